@@ -1,0 +1,215 @@
+#include "link/exchange.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+#include "image/number_entry.h"
+#include "link/frames.h"
+
+Q_LOGGING_CATEGORY(lcLink, "zarvo.link", QtWarningMsg)
+
+namespace zarvo {
+
+const char* const PORT_ERROR_TEXT =
+    "Ошибка компорта! Проверьте подключение и перезапустите программу.";
+const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
+
+class Exchange::Scope {
+public:
+    explicit Scope(Exchange& e) : e_(e) { ++e_.depth_; }
+    ~Scope() {
+        if (--e_.depth_ > 0) return;
+        // Taken out first: a box that spins an event loop may run other handlers meanwhile.
+        std::vector<Message> due;
+        due.swap(e_.messages_);
+        for (const Message& m : due) e_.view_.showMessage(m.kind, m.text);
+    }
+
+private:
+    Exchange& e_;
+};
+
+Exchange::Exchange(Port& port, ExchangeView& view) : port_(port), view_(view) {}
+
+void Exchange::post(MessageKind kind, const QString& text) { messages_.push_back({kind, text}); }
+
+void Exchange::tick() {
+    Scope scope(*this);
+    if (TIMEOUT) TIMEOUTTimer();
+    if (SEND_TIM) SEND_TIMTimer();
+}
+
+void Exchange::SEND_TIMTimer() {
+    Scope scope(*this);
+    const std::uint8_t address = slaveAddressFromText(view_.slaveAddressText());
+    const Request frame = WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG)
+                                  : buildReadRequest(address, REG_CNT);
+    RX_LEN = 0;
+    // The service command is one-shot: the request built above carries it, if it is the write
+    // of register 95, and it is never sent again.
+    if (WR_REG == SERVICE_CMD_REG) {
+        SET_IMG[lowByteOf(SERVICE_CMD_REG)] = 0;
+        WR_PEND = false;
+    }
+    TIMEOUT = true;
+    qCDebug(lcLink) << "tx" << QByteArray(reinterpret_cast<const char*>(frame.data()),
+                                          static_cast<int>(frame.size())).toHex(' ');
+    if (!port_.write(frame.data(), static_cast<int>(frame.size()))) {
+        TIMEOUT = false;
+        portFailed();
+    }
+}
+
+void Exchange::COMPORTRxChar(int count) {
+    Scope scope(*this);
+    // Read everything waiting so the port's buffer empties; bytes past the 256th are dropped.
+    std::uint8_t chunk[IMAGE_SIZE];
+    int left = std::max(count, 1);
+    while (left > 0) {
+        const int got = port_.read(chunk, std::min(left, IMAGE_SIZE));
+        if (got < 0) {
+            receiveFailed();
+            return;
+        }
+        if (got == 0) break;
+        const int kept = std::min(got, IMAGE_SIZE - RX_LEN);
+        std::copy_n(chunk, kept, RX_BUF.begin() + RX_LEN);
+        RX_LEN += kept;
+        left -= got;
+    }
+}
+
+void Exchange::receiveFailed() {
+    Scope scope(*this);
+    // TIMEOUT stays as it is: an evaluation that is due still runs once.
+    if (!SEND_TIM) return;  // already stopped and reported
+    SEND_TIM = false;
+    clearIndication();
+    post(MessageKind::Error, PORT_ERROR_TEXT);
+}
+
+void Exchange::portFailed() {
+    SEND_TIM = false;
+    clearIndication();
+    post(MessageKind::Error, PORT_ERROR_TEXT);
+}
+
+void Exchange::stopSending() { SEND_TIM = false; }
+
+void Exchange::resetState() {
+    RX_LEN = 0;
+    WR_PEND = false;
+    LINK_CNT = 0;
+    REG_CNT = MAP_96.REG_CNT;
+    IMG_LEN = MAP_96.IMG_LEN;
+    FIND_CNT = 5;
+    LOADING = false;
+    rejects_ = 0;
+}
+
+void Exchange::clearIndication() {
+    view_.ClearIndication();
+    LOADING = false;
+    view_.setLoadBarPosition(0);
+}
+
+void Exchange::startUpload() {
+    LOADING = true;
+    view_.setLoadBarPosition(0);
+}
+
+void Exchange::TIMEOUTTimer() {
+    Scope scope(*this);
+    qCDebug(lcLink) << "rx" << QByteArray(reinterpret_cast<const char*>(RX_BUF.data()), RX_LEN)
+                                   .toHex(' ');
+    uploadEnded_ = false;
+    switch (checkReply(RX_BUF.data(), RX_LEN)) {
+        case ReplyKind::Read: evaluateRead(); break;
+        case ReplyKind::Write: evaluateWrite(); break;
+        case ReplyKind::Other: evaluateOther(); break;
+        case ReplyKind::Bad: evaluateBad(); break;
+    }
+    TIMEOUT = false;
+    RX_BUF.fill(0);
+    // The upload ended at this reply's acceptance; its message comes after every other step.
+    if (uploadEnded_) post(MessageKind::Information, UPLOAD_DONE_TEXT);
+}
+
+void Exchange::evaluateRead() {
+    view_.CollectImage(SET_IMG);
+    for (int i = 0; i < IMG_LEN; ++i) {
+        if (SET_IMG[i] == DEV_IMG[i]) continue;
+        WR_REG = registerOfByte(i);
+        if (isWritable(WR_REG)) {
+            if (!WR_PEND) rejects_ = 0;
+            WR_PEND = true;
+            break;
+        }
+    }
+    if (LINK_CNT != 0 && WR_PEND) return;  // a write is due: this reply is not taken
+
+    if (LOADING) {
+        LOADING = false;
+        view_.setLoadBarPosition(0);
+        uploadEnded_ = true;
+    }
+    if (LINK_CNT == 0) WR_PEND = false;
+    LINK_CNT = 10;
+    view_.setOnlineLamp(LampColor::Green);
+    std::copy_n(RX_BUF.begin() + READ_DATA_OFFSET, IMG_LEN, RX_IMG.begin());
+    if (!imagesEqual(RX_IMG, DEV_IMG, IMG_LEN)) {
+        copyImage(DEV_IMG, RX_IMG, IMG_LEN);
+        copyImage(SET_IMG, DEV_IMG, IMG_LEN);
+        view_.ShowImage(DEV_IMG);
+    }
+    if (FIND_CNT > 0) {
+        FIND_CNT = 0;
+        view_.FitModulePanels();
+    }
+    if (view_.GrayIdleModules(DEV_IMG)) view_.ShowImage(DEV_IMG);
+    if (RX_IMG[highByteOf(FIRMWARE_REG)] > 2 && REG_CNT == MAP_96.REG_CNT) {
+        REG_CNT = MAP_116.REG_CNT;
+        IMG_LEN = MAP_116.IMG_LEN;
+        WR_PEND = false;
+    }
+}
+
+void Exchange::evaluateWrite() {
+    DEV_IMG[highByteOf(WR_REG)] = SET_IMG[highByteOf(WR_REG)];
+    DEV_IMG[lowByteOf(WR_REG)] = SET_IMG[lowByteOf(WR_REG)];
+    WR_PEND = false;
+    rejects_ = 0;
+    if (LOADING) view_.setLoadBarPosition(std::min(view_.loadBarPosition() + 1, LOAD_BAR_MAX));
+}
+
+void Exchange::evaluateOther() {
+    // An exception reply: the pending write stays and is sent again, up to MAX_REJECTS times.
+    if (!WR_PEND) return;
+    if (++rejects_ >= MAX_REJECTS) giveUpWrite();
+}
+
+void Exchange::giveUpWrite() {
+    const int reg = WR_REG;
+    WR_PEND = false;
+    rejects_ = 0;
+    copyImage(SET_IMG, DEV_IMG, IMG_LEN);
+    view_.ShowImage(DEV_IMG);
+    QString text = QStringLiteral("Прибор отклонил запись регистра %1!").arg(reg);
+    if (LOADING) {
+        LOADING = false;
+        view_.setLoadBarPosition(0);
+        text += QStringLiteral(" Загрузка конфигурации прервана.");
+    }
+    post(MessageKind::Warning, text);
+}
+
+void Exchange::evaluateBad() {
+    REG_CNT = MAP_96.REG_CNT;
+    IMG_LEN = MAP_96.IMG_LEN;
+    rejects_ = 0;
+    if (LINK_CNT > 0) --LINK_CNT;
+    if (LINK_CNT == 0) clearIndication();
+    --FIND_CNT;
+}
+
+}  // namespace zarvo

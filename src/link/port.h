@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zarvo {
+
+// What the exchange needs of a serial port. The application gives it the real port, the
+// tests a fake that records frames and feeds replies.
+class Port {
+public:
+    virtual ~Port() = default;
+    // Hands `count` bytes to the line; false when the port is not open or the write failed.
+    virtual bool write(const std::uint8_t* bytes, int count) = 0;
+    // Returns at once with up to `maxCount` waiting bytes (0 when none), or -1 on failure.
+    virtual int read(std::uint8_t* bytes, int maxCount) = 0;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "link/exchange_view.h"
+
+namespace zarvo {
+
+// Every message box and file dialog of the window goes through this, so that tests can
+// answer them. The window's own implementation shows the toolkit's boxes.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A box with OK of the given kind (standard icon and title of that kind).
+    virtual void message(MessageKind kind, const QString& text) = 0;
+    // A warning with OK and Cancel; true only for OK.
+    virtual bool question(const QString& text) = 0;
+    // A file error: an error box titled "ZARVO" whose text names the error, ending with ".".
+    virtual void fileError(const QString& text) = 0;
+    // File dialogs with the filter "Configuration Data (*.dat)"; an empty result is a cancel.
+    virtual QString saveFileName(const QString& lastName) = 0;
+    virtual QString openFileName(const QString& lastName) = 0;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+namespace zarvo::test {
+
+// Records every box and answers questions and file dialogs from queued answers.
+class FakeDialogs : public Dialogs {
+public:
+    void message(MessageKind kind, const QString& text) override { messages.emplace_back(kind, text); }
+    bool question(const QString& text) override {
+        questions << text;
+        return answer;
+    }
+    void fileError(const QString& text) override { fileErrors << text; }
+    QString saveFileName(const QString& lastName) override {
+        lastNamesOffered << lastName;
+        return saveName;
+    }
+    QString openFileName(const QString& lastName) override {
+        lastNamesOffered << lastName;
+        return openName;
+    }
+
+    std::vector<std::pair<MessageKind, QString>> messages;
+    QStringList questions, fileErrors, lastNamesOffered;
+    bool answer = true;  // OK
+    QString saveName, openName;
+};
+
+}  // namespace zarvo::test
