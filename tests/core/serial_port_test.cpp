@@ -1,67 +1,20 @@
 // The serial port on a real line: a socat pseudo-terminal pair, one end for the port under
 // test, the other for a peer in the test.
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
-#include <QThread>
 #include <memory>
 #include <vector>
 
 #include "link/serial_port.h"
+#include "support/pty_pair.h"
 
 namespace zarvo {
 namespace {
 
-// Waits for the event loop while `done` is false, for at most `ms` milliseconds.
-template <typename Done>
-bool waitUntil(Done done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void runEventsFor(int ms) {
-    waitUntil([] { return false; }, ms);
-}
-
-// A socat pty pair with both ends as links in a directory of its own.
-class PtyPair {
-public:
-    PtyPair() {
-        near = dir_.filePath("near");
-        far = dir_.filePath("far");
-        socat_.setProgram("socat");
-        socat_.setArguments({"pty,raw,echo=0,link=" + near, "pty,raw,echo=0,link=" + far});
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        socat_.start();
-    }
-    ~PtyPair() { kill(); }
-
-    bool ready() {
-        return socat_.waitForStarted(5000) &&
-               waitUntil([&] { return QFileInfo::exists(near) && QFileInfo::exists(far); }, 5000);
-    }
-    void kill() {
-        if (socat_.state() == QProcess::NotRunning) return;
-        socat_.kill();
-        socat_.waitForFinished(5000);
-    }
-
-    QString near, far;
-
-private:
-    QTemporaryDir dir_;
-    QProcess socat_;
-};
+using test::PtyPair;
+using test::runEventsFor;
+using test::waitUntil;
 
 class SerialPortOnPty : public ::testing::Test {
 protected:

@@ -6,8 +6,10 @@
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
+#include "link/serial_port.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
+#include "support/pty_pair.h"
 #include "ui/control_panel.h"
 
 namespace zarvo {
@@ -345,6 +347,66 @@ TEST_F(LinkSettingsTest, ClosingTheWindowClosesThePortOpenOrNot) {
     link.FormClose();
     EXPECT_EQ(port.calls.count("close"), 2);
     EXPECT_EQ(portErrorBoxes(), 0);
+}
+
+// The whole link on a real line: the port named on the command line is a socat pty, the far
+// end reads the requests, and the cable is pulled (socat killed) while the exchange polls.
+class PulledCable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pair.ready()) << "socat did not make the pty pair";
+        // As the application wires the port to the exchange.
+        QObject::connect(&serial, &SerialPort::received, [this](int count) {
+            exchange.COMPORTRxChar(count);
+            clock.sync();
+        });
+        QObject::connect(&serial, &SerialPort::receiveFailed, [this] {
+            exchange.receiveFailed();
+            clock.sync();
+        });
+        peer.setPortName(pair.far);
+        ASSERT_TRUE(peer.open(QIODevice::ReadWrite));
+    }
+
+    test::PtyPair pair;
+    QStringList log;
+    ControlPanel panel;
+    SerialPort serial;
+    FakePortEnumerator ports;
+    RecordingView view{log};
+    Exchange exchange{serial, view};
+    ExchangeClock clock{exchange};
+    FakeDialogs dialogs;
+    LinkSettings link{*panel.COM, *panel.PCSPD, serial, ports, exchange, clock, dialogs, [] {}};
+    QSerialPort peer;
+};
+
+TEST_F(PulledCable, StopsTheExchangeWithOneBoxAndClosesThePort) {
+    link.FormCreate({pair.near});
+    ASSERT_TRUE(serial.isOpen());
+    clock.start();
+    QByteArray requests;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            requests += peer.readAll();
+            return requests.size() >= 16;  // two read requests of 8 bytes
+        },
+        5000));
+    EXPECT_TRUE(requests.startsWith(QByteArray::fromHex("010300000060")));
+
+    peer.close();
+    pair.kill();
+    ASSERT_TRUE(test::waitUntil([&] { return !exchange.SEND_TIM; }, 5000));
+    // Long enough for the due evaluation and two more periods.
+    test::runEventsFor(1500);
+
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_FALSE(clock.isActive());
+    EXPECT_EQ(view.messages, QStringList{PORT_ERROR_TEXT});
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The window stays usable: the port list still works, and closing the window is quiet.
+    link.FormClose();
+    EXPECT_EQ(view.messages.size(), 1);
 }
 
 }  // namespace
