@@ -124,6 +124,14 @@ TEST_F(SerialPortOnPty, WriteAfterThePeerVanishedFailsWithoutTheSignal) {
     EXPECT_EQ(failed, 0);
 }
 
+TEST_F(SerialPortOnPty, APortInUseCannotBeOpenedAgain) {
+    SerialPort second;
+    second.setPortName(pair.near);
+    EXPECT_FALSE(second.open());
+    port.close();
+    EXPECT_TRUE(second.open());
+}
+
 TEST(SerialPort, OpeningAMissingPortFails) {
     QTemporaryDir dir;
     SerialPort port;
