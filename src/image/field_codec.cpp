@@ -31,7 +31,8 @@ void store(Image& image, const FieldDesc& field, std::uint32_t value) {
 }  // namespace
 
 std::uint16_t fieldValue(const Image& image, const FieldDesc& field) {
-    return static_cast<std::uint16_t>((registerValue(image, field.reg) & field.mask) >> field.shift());
+    return static_cast<std::uint16_t>((registerValue(image, field.reg) & field.mask) >>
+                                      field.shift());
 }
 
 LampColor lampColorOf(const Image& image, const FieldDesc& field) {
@@ -93,8 +94,9 @@ void storeChoice(Image& image, const FieldDesc& field, int choice) {
         clearOnly(image, field);
         return;
     }
-    store(image, field, field.kind == FieldKind::DriveTypeList ? TypeCodeOf(choice)
-                                                               : static_cast<std::uint32_t>(choice));
+    store(image, field,
+          field.kind == FieldKind::DriveTypeList ? TypeCodeOf(choice)
+                                                 : static_cast<std::uint32_t>(choice));
 }
 
 void storeText(Image& image, const FieldDesc& field, QStringView text) {

@@ -24,6 +24,49 @@ enum class FieldKind : std::uint8_t {
     VersionLabel,    // VER: firmware version text
 };
 
+// Which control a row stands for, so that a view binds its typed members without looking
+// anything up by name. Families are consecutive (O1 + i, TD1 + i, IN1 + i, RELAY1 + i).
+enum class FieldId : std::uint8_t {
+    PUSK,
+    PANEL,
+    ADR,
+    SPD,
+    DEL,
+    PARITY,
+    VER,
+    Ut,
+    DRIVES,
+    Cd,
+    CONTACTS,
+    O1,
+    O2,
+    O3,
+    O4,
+    TD1,
+    TP1,
+    TD2,
+    TP2,
+    OUT1,
+    OUT2,
+    IN1,
+    IN2,
+    IN3,
+    IN4,
+    IN5,
+    STATE,
+    FIN,
+    BIN,
+    CS_MODE,
+    RELAY1,
+    RELAY2,
+    RELAY3,
+    RELAY4,
+    CS1,
+    CS2,
+    CU1,
+    CU2,
+};
+
 constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
 
 // One register field. `mask` holds the bits the field shows; its value is the register's
@@ -32,6 +75,7 @@ constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
 // When the field's value is one the control cannot show (no list item, no radio button), the
 // control names no value and CollectImage keeps the `collectMask` bits as the image holds them.
 struct FieldDesc {
+    FieldId id;
     FieldKind kind;
     const char* name;  // control name without the "_k" suffix: "OUT1", "Ut", "ADR", "FIN"
     int module;        // 0..9, or COMMON_FIELD
@@ -40,13 +84,13 @@ struct FieldDesc {
     std::uint16_t mask;
     std::uint16_t collectMask = 0;
     std::uint16_t clearMask = 0;
-    int faultReg = -1;            // ThreeStateLamp, FaultLamp: register of the fault bits
+    int faultReg = -1;  // ThreeStateLamp, FaultLamp: register of the fault bits
     std::uint16_t faultMask = 0;
-    bool inverted = false;        // CheckBox stored inverted
-    bool openListGuard = false;   // list left alone, in both directions, while dropped down
-    std::int32_t minValue = 0;    // NumberEdit: accepted entries
+    bool inverted = false;       // CheckBox stored inverted
+    bool openListGuard = false;  // list left alone, in both directions, while dropped down
+    std::int32_t minValue = 0;   // NumberEdit: accepted entries
     std::int32_t maxValue = 0;
-    int choiceCount = 0;          // RadioGroup buttons, IndexList items, MaskBoxes boxes
+    int choiceCount = 0;                   // RadioGroup buttons, IndexList items, MaskBoxes boxes
     std::array<const char*, 3> buttons{};  // RadioGroup button names, in value order
 
     bool collected() const { return collectMask != 0 || clearMask != 0; }

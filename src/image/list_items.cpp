@@ -2,7 +2,7 @@
 
 namespace zarvo {
 
-const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPES{{
+const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPE_TABLE{{
     {0, "000 не используется (отключен)"},
     {1, "001 пожарные насосы"},
     {2, "002 пожарная задвижка"},
@@ -30,19 +30,20 @@ const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPES{{
 
 std::uint8_t TypeCodeOf(int index) {
     if (index < 0 || index >= DRIVE_TYPE_COUNT) return 0;
-    return DRIVE_TYPES[static_cast<std::size_t>(index)].code;
+    return DRIVE_TYPE_TABLE[static_cast<std::size_t>(index)].code;
 }
 
 std::uint8_t TypeIndexOf(int code) {
     for (int i = 0; i < DRIVE_TYPE_COUNT; ++i) {
-        if (DRIVE_TYPES[static_cast<std::size_t>(i)].code == code) return static_cast<std::uint8_t>(i);
+        if (DRIVE_TYPE_TABLE[static_cast<std::size_t>(i)].code == code)
+            return static_cast<std::uint8_t>(i);
     }
     return NO_TYPE_INDEX;
 }
 
 QStringList driveTypeItems() {
     QStringList items;
-    for (const DriveType& type : DRIVE_TYPES) items << QString::fromUtf8(type.text);
+    for (const DriveType& type : DRIVE_TYPE_TABLE) items << QString::fromUtf8(type.text);
     return items;
 }
 

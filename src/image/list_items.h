@@ -18,7 +18,7 @@ constexpr int DRIVE_TYPE_COUNT = 23;
 constexpr std::uint8_t NO_TYPE_INDEX = 255;  // TypeIndexOf for a code without an item
 constexpr std::uint8_t DRIVE_TYPE_BITS = 0x3F;
 
-extern const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPES;
+extern const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPE_TABLE;
 
 // Type code of list item `index`; 0 (drive not used) for an index outside the list.
 std::uint8_t TypeCodeOf(int index);

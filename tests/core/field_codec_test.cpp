@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "image/field_codec.h"
 #include "image/list_items.h"
@@ -24,6 +25,10 @@ struct LampCase {
     LampColor expected;
 };
 
+void PrintTo(const LampCase& c, std::ostream* os) {
+    *os << c.lamp << "_" << c.module << " reg " << c.reg << " = 0x" << std::hex << c.value;
+}
+
 class LampColours : public ::testing::TestWithParam<LampCase> {};
 
 TEST_P(LampColours, FaultHidesTheStateAndStatusOnlyCountsItsOwnBits) {
@@ -44,10 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         LampCase{"OUT2", 4, 33, 0x0200, LampColor::Green},
         LampCase{"STATE", 4, 35, 0xFFFF, LampColor::Green},  // outputs are not faults
         // Register 25 = 4: module 3's state only; in register 1 the master's CS1 too.
-        LampCase{"STATE", 3, 25, 4, LampColor::Yellow},
-        LampCase{"IN1", 3, 25, 4, LampColor::Green},
-        LampCase{"OUT1", 3, 25, 4, LampColor::Green},
-        LampCase{"CS1", 0, 1, 4, LampColor::Yellow},
+        LampCase{"STATE", 3, 25, 4, LampColor::Yellow}, LampCase{"IN1", 3, 25, 4, LampColor::Green},
+        LampCase{"OUT1", 3, 25, 4, LampColor::Green}, LampCase{"CS1", 0, 1, 4, LampColor::Yellow},
         LampCase{"CS2", 0, 1, 8, LampColor::Yellow},
         LampCase{"IN5", 2, 17, 0x0100, LampColor::Yellow},
         LampCase{"IN4", 2, 17, 0x0080, LampColor::Yellow},
@@ -120,6 +123,10 @@ struct TextCase {
     const char* text;
     std::uint16_t after;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.field << " '" << c.text << "' over 0x" << std::hex << c.before;
+}
 
 class NumberEntry : public ::testing::TestWithParam<TextCase> {};
 

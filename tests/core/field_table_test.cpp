@@ -15,7 +15,7 @@ TEST(DriveTypes, LookupsAreInverseOverTheTableAndRejectTheRest) {
         codes.insert(code);
         EXPECT_EQ(TypeIndexOf(code), index);
         // The first three digits of an item are its code.
-        EXPECT_EQ(QString::fromUtf8(DRIVE_TYPES[index].text).left(3).toInt(), code);
+        EXPECT_EQ(QString::fromUtf8(DRIVE_TYPE_TABLE[index].text).left(3).toInt(), code);
     }
     EXPECT_EQ(codes.size(), 23u);
     int withoutItem = 0;
@@ -37,9 +37,10 @@ TEST(FieldTable, ControlNamesAreUniqueAndCarryTheModuleIndex) {
     std::set<QString> names;
     int controls = 0;
     for (const FieldDesc& field : fieldTable()) {
-        const int choices = field.kind == FieldKind::RadioGroup || field.kind == FieldKind::MaskBoxes
-                                ? field.choiceCount
-                                : 1;
+        const int choices =
+            field.kind == FieldKind::RadioGroup || field.kind == FieldKind::MaskBoxes
+                ? field.choiceCount
+                : 1;
         for (int c = 0; c < choices; ++c) {
             names.insert(controlName(field, choices > 1 ? c : -1));
             ++controls;
@@ -62,9 +63,9 @@ TEST(FieldTable, CollectsExactlyTheBitsThatHaveAControl) {
         SCOPED_TRACE(k);
         EXPECT_EQ(bits[b], k == 0 ? 0xFF : 0x3F);  // contact mode, options, master's CS mode
         EXPECT_EQ(bits[b + 1], 0xFF);              // type, drive count, monitoring
-        for (int i = 2; i <= 5; ++i) EXPECT_EQ(bits[b + i], 0) << i;  // faults, inputs
-        EXPECT_EQ(bits[b + 6], k == 0 ? 0x0F : 0x00);  // relays
-        EXPECT_EQ(bits[b + 7], 0x03);                  // outputs
+        for (int i = 2; i <= 5; ++i) EXPECT_EQ(bits[b + i], 0) << i;     // faults, inputs
+        EXPECT_EQ(bits[b + 6], k == 0 ? 0x0F : 0x00);                    // relays
+        EXPECT_EQ(bits[b + 7], 0x03);                                    // outputs
         for (int i = 8; i < 16; ++i) EXPECT_EQ(bits[b + i], 0xFF) << i;  // delays
     }
     for (int i = 160; i < 170; ++i) EXPECT_EQ(bits[i], 0xFF) << i;  // registers 80-84
