@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+#include "image/field_table.h"
+#include "image/register_image.h"
+#include "link/exchange_view.h"
+
+namespace zarvo {
+
+// What a field's control shows for an image, and what the control's state stores back.
+// The window's bindings and any tool that decodes an image use these, so both read the bits
+// the same way.
+
+// The field's bits, shifted down to bit 0.
+std::uint16_t fieldValue(const Image& image, const FieldDesc& field);
+
+// Lamps: the colour for the image (fault over state).
+LampColor lampColorOf(const Image& image, const FieldDesc& field);
+// CheckBox: checked or not (inverted boxes are checked while the bit is 0).
+bool isCheckedIn(const Image& image, const FieldDesc& field);
+// MaskBoxes: box `box` checked.
+bool isMaskBoxCheckedIn(const Image& image, const FieldDesc& field, int box);
+// RadioGroup button or list item for the image; -1 when the value names none.
+int choiceOf(const Image& image, const FieldDesc& field);
+// NumberEdit and VersionLabel text.
+QString textOf(const Image& image, const FieldDesc& field);
+
+// "1.xx или 2.xx" for a major number up to 2 (the two are not told apart), otherwise
+// major.minor with the minor number in two digits at least.
+QString versionText(std::uint16_t version);
+
+// Collection into `image`. Each writes the field's collectMask bits and clears its clearMask
+// bits; a value that cannot be stored (no choice, a text that does not convert or lies outside
+// the accepted range) keeps the collectMask bits as they are.
+void storeLamp(Image& image, const FieldDesc& field, LampColor color);
+void storeChecked(Image& image, const FieldDesc& field, bool checked);
+void storeChoice(Image& image, const FieldDesc& field, int choice);
+void storeText(Image& image, const FieldDesc& field, QStringView text);
+void storeMaskBoxes(Image& image, const FieldDesc& field, std::uint16_t checkedBoxes);
+
+}  // namespace zarvo

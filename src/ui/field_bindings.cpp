@@ -1,0 +1,277 @@
+#include "ui/field_bindings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "image/field_codec.h"
+#include "ui/main_window.h"
+
+namespace zarvo {
+
+namespace {
+
+int offset(FieldId id, FieldId first) {
+    return static_cast<int>(id) - static_cast<int>(first);
+}
+
+int checkedButton(const std::array<QAbstractButton*, 11>& buttons, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (buttons[static_cast<std::size_t>(i)]->isChecked()) return i;
+    }
+    return -1;
+}
+
+void setChecked(QAbstractButton* button, bool checked) {
+    if (button->isChecked() != checked) button->setChecked(checked);
+}
+
+}  // namespace
+
+FieldBindings::FieldBindings(MainWindow& window) : window_(window) {
+    bindings_.reserve(fieldTable().size());
+    for (const FieldDesc& field : fieldTable()) bindings_.push_back(bind(field));
+
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        ModulePanel* panel = window.DEV[static_cast<std::size_t>(k)];
+        toggles_.push_back(QObject::connect(panel->OUT1, &Lamp::released, panel->OUT1,
+                                            [this, k] { OUT1_kMouseUp(k); }));
+        toggles_.push_back(QObject::connect(panel->OUT2, &Lamp::released, panel->OUT2,
+                                            [this, k] { OUT2_kMouseUp(k); }));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        Lamp* relay = window.DEV[0]->RELAY[static_cast<std::size_t>(n - 1)];
+        toggles_.push_back(
+            QObject::connect(relay, &Lamp::released, relay, [this, n] { RELAYnMouseUp(n); }));
+    }
+}
+
+FieldBindings::~FieldBindings() {
+    for (const QMetaObject::Connection& c : toggles_) QObject::disconnect(c);
+}
+
+FieldBindings::Binding FieldBindings::bind(const FieldDesc& field) const {
+    Binding b;
+    b.field = &field;
+    const ControlPanel& c = *window_.CTRL;
+    const ModulePanel& m =
+        *window_.DEV[static_cast<std::size_t>(field.module == COMMON_FIELD ? 0 : field.module)];
+    switch (field.id) {
+        case FieldId::PUSK:
+            b.lamp = c.PUSK;
+            break;
+        case FieldId::PANEL:
+            b.list = c.PANEL;
+            break;
+        case FieldId::ADR:
+            b.edit = c.ADR;
+            break;
+        case FieldId::SPD:
+            b.list = c.SPD;
+            break;
+        case FieldId::DEL:
+            b.edit = c.DEL;
+            break;
+        case FieldId::PARITY:
+            b.buttons = {c.NOPAR, c.ODD, c.EVEN};
+            break;
+        case FieldId::VER:
+            b.label = c.VER;
+            break;
+        case FieldId::Ut:
+            b.list = m.Ut;
+            break;
+        case FieldId::DRIVES:
+            b.buttons = {m.ONE, m.TWO};
+            break;
+        case FieldId::Cd:
+            b.box = m.Cd;
+            break;
+        case FieldId::CONTACTS:
+            b.buttons = {m.R, m.NZ, m.NO};
+            break;
+        case FieldId::O1:
+        case FieldId::O2:
+        case FieldId::O3:
+        case FieldId::O4:
+            b.box = m.O[static_cast<std::size_t>(offset(field.id, FieldId::O1))];
+            break;
+        case FieldId::TD1:
+            b.edit = m.TD1;
+            break;
+        case FieldId::TP1:
+            b.edit = m.TP1;
+            break;
+        case FieldId::TD2:
+            b.edit = m.TD2;
+            break;
+        case FieldId::TP2:
+            b.edit = m.TP2;
+            break;
+        case FieldId::OUT1:
+            b.lamp = m.OUT1;
+            break;
+        case FieldId::OUT2:
+            b.lamp = m.OUT2;
+            break;
+        case FieldId::IN1:
+        case FieldId::IN2:
+        case FieldId::IN3:
+        case FieldId::IN4:
+        case FieldId::IN5:
+            b.lamp = m.IN[static_cast<std::size_t>(offset(field.id, FieldId::IN1))];
+            break;
+        case FieldId::STATE:
+            b.lamp = m.STATE;
+            break;
+        case FieldId::FIN:
+            for (std::size_t j = 0; j < 10; ++j) b.buttons[j] = m.FIN[j];
+            b.buttons[10] = m.FINA;
+            break;
+        case FieldId::BIN:
+            for (std::size_t j = 0; j < 10; ++j) b.buttons[j] = m.BIN[j];
+            break;
+        case FieldId::CS_MODE:
+            b.buttons = {m.CSR, m.CSNZ, m.CSNO};
+            break;
+        case FieldId::RELAY1:
+        case FieldId::RELAY2:
+        case FieldId::RELAY3:
+        case FieldId::RELAY4:
+            b.lamp = m.RELAY[static_cast<std::size_t>(offset(field.id, FieldId::RELAY1))];
+            break;
+        case FieldId::CS1:
+            b.lamp = m.CS1;
+            break;
+        case FieldId::CS2:
+            b.lamp = m.CS2;
+            break;
+        case FieldId::CU1:
+            b.lamp = m.CU1;
+            break;
+        case FieldId::CU2:
+            b.lamp = m.CU2;
+            break;
+    }
+    return b;
+}
+
+void FieldBindings::ShowImage(const Image& image) {
+    const Image shown = image;  // the caller's buffer may change while controls emit signals
+    for (Binding& binding : bindings_) show(binding, shown);
+}
+
+void FieldBindings::CollectImage(Image& image) const {
+    for (const Binding& binding : bindings_) {
+        if (binding.field->collected()) collect(binding, image);
+    }
+}
+
+void FieldBindings::show(Binding& b, const Image& image) {
+    const FieldDesc& f = *b.field;
+    switch (f.kind) {
+        case FieldKind::ThreeStateLamp:
+        case FieldKind::TwoStateLamp:
+        case FieldKind::FaultLamp:
+        case FieldKind::CommandLamp: {
+            const LampColor color = lampColorOf(image, f);
+            if (b.lamp->color() != color) b.lamp->setColor(color);
+            break;
+        }
+        case FieldKind::CheckBox:
+            setChecked(b.box, isCheckedIn(image, f));
+            break;
+        case FieldKind::RadioGroup: {
+            const int choice = choiceOf(image, f);
+            if (choice < 0) {
+                // The group keeps its choice, but that choice is not the image's value.
+                b.heldChoice = checkedButton(b.buttons, f.choiceCount);
+            } else {
+                b.heldChoice = NOT_HELD;
+                setChecked(b.buttons[static_cast<std::size_t>(choice)], true);
+            }
+            break;
+        }
+        case FieldKind::DriveTypeList:
+        case FieldKind::IndexList: {
+            if (f.openListGuard && b.list->isDroppedDown()) break;
+            const int item = choiceOf(image, f);
+            if (b.list->currentIndex() != item) b.list->setCurrentIndex(item);
+            break;
+        }
+        case FieldKind::NumberEdit: {
+            const QString text = textOf(image, f);
+            if (b.edit->text() != text) b.edit->setText(text);
+            break;
+        }
+        case FieldKind::MaskBoxes:
+            for (int box = 0; box < f.choiceCount; ++box) {
+                setChecked(b.buttons[static_cast<std::size_t>(box)],
+                           isMaskBoxCheckedIn(image, f, box));
+            }
+            break;
+        case FieldKind::VersionLabel: {
+            const QString text = textOf(image, f);
+            if (b.label->text() != text) b.label->setText(text);
+            break;
+        }
+    }
+}
+
+void FieldBindings::collect(const Binding& b, Image& image) const {
+    const FieldDesc& f = *b.field;
+    switch (f.kind) {
+        case FieldKind::ThreeStateLamp:
+        case FieldKind::TwoStateLamp:
+            storeLamp(image, f, b.lamp->color());
+            break;
+        case FieldKind::CheckBox:
+            storeChecked(image, f, b.box->isChecked());
+            break;
+        case FieldKind::RadioGroup: {
+            const int choice = checkedButton(b.buttons, f.choiceCount);
+            storeChoice(image, f, choice == b.heldChoice ? -1 : choice);
+            break;
+        }
+        case FieldKind::DriveTypeList:
+        case FieldKind::IndexList: {
+            const bool guarded = f.openListGuard && b.list->isDroppedDown();
+            storeChoice(image, f, guarded ? -1 : b.list->currentIndex());
+            break;
+        }
+        case FieldKind::NumberEdit:
+            storeText(image, f, b.edit->text());
+            break;
+        case FieldKind::MaskBoxes: {
+            std::uint16_t boxes = 0;
+            for (int box = 0; box < f.choiceCount; ++box) {
+                if (b.buttons[static_cast<std::size_t>(box)]->isChecked()) boxes |= 1u << box;
+            }
+            storeMaskBoxes(image, f, boxes);
+            break;
+        }
+        case FieldKind::FaultLamp:
+        case FieldKind::CommandLamp:
+        case FieldKind::VersionLabel:
+            break;
+    }
+}
+
+void FieldBindings::toggle(Lamp* lamp) {
+    lamp->setColor(lamp->color() == LampColor::Red ? LampColor::Green : LampColor::Red);
+}
+
+void FieldBindings::OUT1_kMouseUp(int k) {
+    toggle(window_.DEV[static_cast<std::size_t>(k)]->OUT1);
+}
+
+void FieldBindings::OUT2_kMouseUp(int k) {
+    toggle(window_.DEV[static_cast<std::size_t>(k)]->OUT2);
+}
+
+void FieldBindings::RELAYnMouseUp(int n) {
+    toggle(window_.DEV[0]->RELAY[static_cast<std::size_t>(n - 1)]);
+}
+
+}  // namespace zarvo

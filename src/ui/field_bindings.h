@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMetaObject>
+#include <array>
+#include <vector>
+
+#include "image/field_table.h"
+#include "image/register_image.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace zarvo {
+
+class ComboBox;
+class Lamp;
+class MainWindow;
+
+// Binds every row of the field table to its control in the window. ShowImage and
+// CollectImage walk the same rows, so a field cannot be shown one way and collected another.
+// The constructor also connects the lamp toggles of the outputs and relays; build one per
+// window, and let it live no longer than the window.
+class FieldBindings {
+public:
+    explicit FieldBindings(MainWindow& window);
+    ~FieldBindings();
+    FieldBindings(const FieldBindings&) = delete;
+    FieldBindings& operator=(const FieldBindings&) = delete;
+
+    // Every control from a copy of `image`. A control is touched only when its value
+    // changes, so a refresh with an unchanged image repaints nothing.
+    void ShowImage(const Image& image);
+    // The operator's settings into `image` (SET_IMG); bits without a control keep their value.
+    void CollectImage(Image& image) const;
+
+    // Toggles on the release of any mouse button: red becomes green, any other colour red.
+    void OUT1_kMouseUp(int k);
+    void OUT2_kMouseUp(int k);
+    void RELAYnMouseUp(int n);  // n = 1..4
+
+private:
+    // A radio group whose last shown value named no button: the button checked then (or
+    // none); while that button is still the checked one the field's bits are kept.
+    static constexpr int NOT_HELD = -2;
+
+    struct Binding {
+        const FieldDesc* field = nullptr;
+        Lamp* lamp = nullptr;
+        QCheckBox* box = nullptr;
+        ComboBox* list = nullptr;
+        QLineEdit* edit = nullptr;
+        QLabel* label = nullptr;
+        std::array<QAbstractButton*, 11> buttons{};  // radio buttons by value, mask boxes by bit
+        int heldChoice = NOT_HELD;
+    };
+
+    Binding bind(const FieldDesc& field) const;
+    void show(Binding& binding, const Image& image);
+    void collect(const Binding& binding, Image& image) const;
+    static void toggle(Lamp* lamp);
+
+    MainWindow& window_;
+    std::vector<Binding> bindings_;
+    std::vector<QMetaObject::Connection> toggles_;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "image/field_table.h"
+#include "image/list_items.h"
+
+namespace zarvo {
+namespace {
+
+TEST(DriveTypes, LookupsAreInverseOverTheTableAndRejectTheRest) {
+    std::set<int> codes;
+    for (int index = 0; index < DRIVE_TYPE_COUNT; ++index) {
+        const int code = TypeCodeOf(index);
+        codes.insert(code);
+        EXPECT_EQ(TypeIndexOf(code), index);
+        // The first three digits of an item are its code.
+        EXPECT_EQ(QString::fromUtf8(DRIVE_TYPE_TABLE[index].text).left(3).toInt(), code);
+    }
+    EXPECT_EQ(codes.size(), 23u);
+    int withoutItem = 0;
+    for (int code = 0; code < 64; ++code) {
+        if (!codes.count(code)) {
+            EXPECT_EQ(TypeIndexOf(code), NO_TYPE_INDEX) << code;
+            ++withoutItem;
+        }
+    }
+    EXPECT_EQ(withoutItem, 41);
+    EXPECT_EQ(TypeCodeOf(-1), 0);
+    EXPECT_EQ(TypeCodeOf(23), 0);
+    EXPECT_EQ(TypeCodeOf(255), 0);
+    EXPECT_EQ(TypeIndexOf(37), 16);
+    EXPECT_EQ(TypeIndexOf(9), NO_TYPE_INDEX);
+}
+
+TEST(FieldTable, ControlNamesAreUniqueAndCarryTheModuleIndex) {
+    std::set<QString> names;
+    int controls = 0;
+    for (const FieldDesc& field : fieldTable()) {
+        const int choices =
+            field.kind == FieldKind::RadioGroup || field.kind == FieldKind::MaskBoxes
+                ? field.choiceCount
+                : 1;
+        for (int c = 0; c < choices; ++c) {
+            names.insert(controlName(field, choices > 1 ? c : -1));
+            ++controls;
+        }
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(controls));
+    for (const char* name : {"OUT1_3", "Ut_9", "R_0", "TWO_5", "FIN3_7", "FINA_0", "BIN9_0",
+                             "TP2_4", "STATE_2", "RELAY4", "CSNO", "CU2", "EVEN", "VER", "PUSK"}) {
+        EXPECT_TRUE(names.count(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_FALSE(names.count("FINA_0_0"));
+}
+
+// Which bits of each byte CollectImage writes; the rest is status or uninterpreted and
+// passes through.
+TEST(FieldTable, CollectsExactlyTheBitsThatHaveAControl) {
+    const Image bits = collectedBits();
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        const int b = 16 * k;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(bits[b], k == 0 ? 0xFF : 0x3F);  // contact mode, options, master's CS mode
+        EXPECT_EQ(bits[b + 1], 0xFF);              // type, drive count, monitoring
+        for (int i = 2; i <= 5; ++i) EXPECT_EQ(bits[b + i], 0) << i;     // faults, inputs
+        EXPECT_EQ(bits[b + 6], k == 0 ? 0x0F : 0x00);                    // relays
+        EXPECT_EQ(bits[b + 7], 0x03);                                    // outputs
+        for (int i = 8; i < 16; ++i) EXPECT_EQ(bits[b + i], 0xFF) << i;  // delays
+    }
+    for (int i = 160; i < 170; ++i) EXPECT_EQ(bits[i], 0xFF) << i;  // registers 80-84
+    for (int i = 170; i < 192; ++i) EXPECT_EQ(bits[i], 0) << i;     // 85-95
+    for (int i = 192; i < 232; ++i) EXPECT_EQ(bits[i], 0xFF) << i;  // masks, written whole
+    for (int i = 232; i < 256; ++i) EXPECT_EQ(bits[i], 0) << i;
+}
+
+}  // namespace
+}  // namespace zarvo

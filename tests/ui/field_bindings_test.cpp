@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include <random>
+
+#include "image/field_table.h"
+#include "image/list_items.h"
+#include "ui/field_bindings.h"
+#include "ui/main_window.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+
+namespace zarvo {
+namespace {
+
+using Bytes = std::vector<std::pair<int, std::uint8_t>>;
+
+class FieldBindingsTest : public ::testing::Test {
+protected:
+    MainWindow window;
+    FieldBindings bindings{window};
+
+    QWidget* control(const QString& name) {
+        QWidget* w = window.findChild<QWidget*>(name);
+        if (!w) ADD_FAILURE() << "no control " << name.toStdString();
+        return w;
+    }
+
+    // What a control shows, as text: lamp colour, 1/0 for buttons, the list's item ("-" for
+    // none), an edit field's or label's text.
+    QString state(const QString& name) {
+        QWidget* w = control(name);
+        if (auto* lamp = qobject_cast<Lamp*>(w)) {
+            static const char* const colours[] = {"gray", "green", "red", "yellow"};
+            return colours[static_cast<int>(lamp->color())];
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->isChecked() ? "1" : "0";
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            return list->currentIndex() < 0 ? "-" : list->currentText();
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        return "?";
+    }
+
+    // The operator's change: a text typed, a box or button set ("1"/"0"), an item chosen.
+    void operate(const QString& name, const QString& value) {
+        QWidget* w = control(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setChecked(value == "1");
+        if (auto* list = qobject_cast<QComboBox*>(w)) list->setCurrentIndex(value.toInt());
+    }
+
+    static Image imageOf(const Bytes& bytes) {
+        Image image{};
+        for (const auto& [at, value] : bytes) image[static_cast<std::size_t>(at)] = value;
+        return image;
+    }
+
+    void release(QWidget* w, Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(6, 6), w->mapToGlobal(QPointF(6, 6)),
+                          button, button, Qt::ShiftModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(40, 40), w->mapToGlobal(QPointF(40, 40)),
+                       button, Qt::NoButton, Qt::ShiftModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &up);
+    }
+};
+
+// Random images whose every field holds a value its control can show.
+Image showableImage(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    Image image{};
+    for (auto& b : image) b = static_cast<std::uint8_t>(byte(rng));
+    auto pick = [&](int n) {
+        return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, n - 1)(rng));
+    };
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        const int b = 16 * k;
+        image[b] = static_cast<std::uint8_t>((image[b] & 0xFC) | pick(3));
+        if (k == 0) image[0] = static_cast<std::uint8_t>((image[0] & 0x3F) | pick(3) << 6);
+        image[b + 1] = static_cast<std::uint8_t>((image[b + 1] & 0xC0) | TypeCodeOf(pick(23)));
+        image[b + 7] &= static_cast<std::uint8_t>(~(image[b + 3] & 0x03));  // yellow reads as 0
+        image[193 + 2 * k - 1] &= 0x07;  // start-source bits 11-15
+        image[213 + 2 * k - 1] &= 0x03;  // blocking bits 10-15
+    }
+    setRegisterValue(image, 80, static_cast<std::uint16_t>(1 + pick(127)));
+    setRegisterValue(image, 81, pick(7));
+    setRegisterValue(image, 82, pick(3));
+    setRegisterValue(
+        image, 83,
+        static_cast<std::uint16_t>(1 + std::uniform_int_distribution<int>(0, 4999)(rng)));
+    setRegisterValue(image, 84, pick(4));
+    return image;
+}
+
+TEST_F(FieldBindingsTest, CollectAfterShowGivesBackEveryCollectedBitAndKeepsTheRest) {
+    std::mt19937 rng(20261230);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const Image collected = collectedBits();
+    for (int round = 0; round < 300; ++round) {
+        const Image shown = showableImage(rng);
+        Image target;
+        for (auto& b : target) b = static_cast<std::uint8_t>(byte(rng));
+        const Image before = target;
+        bindings.ShowImage(shown);
+        bindings.CollectImage(target);
+        for (int i = 0; i < IMAGE_SIZE; ++i) {
+            const std::uint8_t mask = collected[static_cast<std::size_t>(i)];
+            ASSERT_EQ(target[i] & mask, shown[i] & mask) << "round " << round << " byte " << i;
+            ASSERT_EQ(target[i] & ~mask & 0xFF, before[i] & ~mask & 0xFF)
+                << "round " << round << " byte " << i;
+        }
+    }
+}
+
+struct EdgeCase {
+    const char* title;
+    Bytes previous;  // shown first, when the case depends on what the controls held
+    Bytes shown;
+    std::vector<std::pair<const char*, const char*>> operated;
+    std::vector<std::pair<const char*, const char*>>
+        expectedStates;       // after show, before operating
+    Bytes expectedCollected;  // collected into a copy of the shown image
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class FieldEdgeCases : public FieldBindingsTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(FieldEdgeCases, ShowAndCollect) {
+    const EdgeCase& c = GetParam();
+    if (!c.previous.empty()) bindings.ShowImage(imageOf(c.previous));
+    const Image shown = imageOf(c.shown);
+    bindings.ShowImage(shown);
+    for (const auto& [name, expected] : c.expectedStates) {
+        EXPECT_EQ(state(QString::fromLatin1(name)), QString::fromUtf8(expected)) << name;
+    }
+    for (const auto& [name, value] : c.operated)
+        operate(QString::fromLatin1(name), QString::fromUtf8(value));
+    Image set = shown;
+    bindings.CollectImage(set);
+    for (const auto& [at, value] : c.expectedCollected) EXPECT_EQ(set[at], value) << "byte " << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FieldEdgeCases,
+    ::testing::Values(
+        EdgeCase{"type 0xE5",
+                 {},
+                 {{49, 0xE5}},
+                 {},
+                 {{"Ut_3", "037 реверсивный клапан НО Вх.5"},
+                  {"TWO_3", "1"},
+                  {"ONE_3", "0"},
+                  {"Cd_3", "0"}},
+                 {{49, 0xE5}}},
+        EdgeCase{"type without an item is kept",
+                 {{49, 0x45}},
+                 {{49, 0x09}},
+                 {{"ONE_3", "1"}},
+                 {{"Ut_3", "-"}, {"Cd_3", "1"}},
+                 {{49, 0x09}}},
+        EdgeCase{"type chosen from no item", {}, {{49, 0x09}}, {{"Ut_3", "22"}}, {}, {{49, 55}}},
+        EdgeCase{"contacts 0x3C",
+                 {},
+                 {{48, 0x3C}},
+                 {},
+                 {{"R_3", "1"}, {"O1_3", "0"}, {"O2_3", "0"}, {"O3_3", "0"}, {"O4_3", "0"}},
+                 {{48, 0x3C}}},
+        EdgeCase{"contacts 0x02",
+                 {},
+                 {{48, 0x02}},
+                 {},
+                 {{"NO_3", "1"}, {"O1_3", "1"}, {"O2_3", "1"}, {"O3_3", "1"}, {"O4_3", "1"}},
+                 {{48, 0x02}}},
+        EdgeCase{"contact mode 3 keeps the group and its bits",
+                 {{48, 0x01}},
+                 {{48, 0xC3}},
+                 {},
+                 {{"NZ_3", "1"}, {"R_3", "0"}},
+                 {{48, 0xC3}}},
+        EdgeCase{"contact mode 3, then chosen",
+                 {{48, 0x01}},
+                 {{48, 0x03}},
+                 {{"R_3", "1"}},
+                 {},
+                 {{48, 0x00}}},
+        EdgeCase{"master 0x80", {}, {{0, 0x80}}, {}, {{"CSNO", "1"}, {"R_0", "1"}}, {{0, 0x80}}},
+        EdgeCase{"master 0xC0 keeps CSNZ",
+                 {{0, 0x40}},
+                 {{0, 0xC0}},
+                 {},
+                 {{"CSNZ", "1"}, {"CSR", "0"}, {"CSNO", "0"}},
+                 {{0, 0xC0}}},
+        EdgeCase{"master CSNZ, R_0, options checked",
+                 {},
+                 {{0, 0xBE}},
+                 {{"CSNZ", "1"},
+                  {"R_0", "1"},
+                  {"O1_0", "1"},
+                  {"O2_0", "1"},
+                  {"O3_0", "1"},
+                  {"O4_0", "1"}},
+                 {},
+                 {{0, 0x40}}},
+        EdgeCase{"register 2 = 0x3300",
+                 {},
+                 {{4, 0x33}, {36, 0x33}},
+                 {},
+                 {{"CS1", "red"},
+                  {"CS2", "red"},
+                  {"CU1", "red"},
+                  {"CU2", "red"},
+                  {"IN1_0", "green"},
+                  {"IN5_0", "green"},
+                  {"IN1_2", "green"},
+                  {"IN5_2", "green"},
+                  {"STATE_2", "green"}},
+                 {}},
+        EdgeCase{"STATE_3 with register 25 = 4",
+                 {},
+                 {{51, 4}},
+                 {},
+                 {{"STATE_3", "yellow"},
+                  {"OUT1_3", "green"},
+                  {"OUT2_3", "green"},
+                  {"IN1_3", "green"},
+                  {"IN5_3", "green"},
+                  {"CS1", "green"},
+                  {"STATE_0", "green"}},
+                 {}},
+        EdgeCase{
+            "register 1 = 4", {}, {{3, 4}}, {}, {{"CS1", "yellow"}, {"STATE_0", "yellow"}}, {}},
+        EdgeCase{"output on with its fault",
+                 {},
+                 {{83, 1}, {87, 1}},
+                 {},
+                 {{"OUT1_5", "yellow"}, {"STATE_5", "yellow"}},
+                 {{87, 0}}},
+        EdgeCase{"delay shown", {}, {{56, 1}, {57, 2}}, {}, {{"TD1_3", "258"}}, {{56, 1}, {57, 2}}},
+        EdgeCase{"delay 258", {}, {{58, 9}}, {{"TP1_3", "258"}}, {}, {{58, 1}, {59, 2}}},
+        EdgeCase{"delay -1", {}, {{60, 9}}, {{"TD2_3", "-1"}}, {}, {{60, 0}, {61, 255}}},
+        EdgeCase{"delay $FF", {}, {{62, 9}}, {{"TP2_3", "$FF"}}, {}, {{62, 0}, {63, 255}}},
+        EdgeCase{"delay 12a", {}, {{56, 9}, {57, 7}}, {{"TD1_3", "12a"}}, {}, {{56, 9}, {57, 7}}},
+        EdgeCase{"delay trailing blank",
+                 {},
+                 {{56, 9}, {57, 7}},
+                 {{"TD1_3", "12 "}},
+                 {},
+                 {{56, 9}, {57, 7}}},
+        EdgeCase{"delay empty", {}, {{56, 9}, {57, 7}}, {{"TD1_3", ""}}, {}, {{56, 9}, {57, 7}}},
+        EdgeCase{"start mask 0x0405",
+                 {},
+                 {{198, 0x04}, {199, 0x05}},
+                 {},
+                 {{"FINA_3", "1"},
+                  {"FIN2_3", "1"},
+                  {"FIN0_3", "1"},
+                  {"FIN1_3", "0"},
+                  {"FIN8_3", "0"},
+                  {"FIN9_3", "0"}},
+                 {{198, 0x04}, {199, 0x05}}},
+        EdgeCase{"start mask 0xF805",
+                 {},
+                 {{198, 0xF8}, {199, 0x05}},
+                 {},
+                 {{"FINA_3", "0"}, {"FIN2_3", "1"}, {"FIN0_3", "1"}},
+                 {{198, 0x00}, {199, 0x05}}},
+        EdgeCase{"start mask FIN9 only",
+                 {},
+                 {{198, 0x04}, {199, 0x05}},
+                 {{"FINA_3", "0"}, {"FIN2_3", "0"}, {"FIN0_3", "0"}, {"FIN9_3", "1"}},
+                 {},
+                 {{198, 0x02}, {199, 0x00}}},
+        EdgeCase{"blocking mask 0xFFFF",
+                 {},
+                 {{218, 0xFF}, {219, 0xFF}},
+                 {},
+                 {{"BIN0_3", "1"}, {"BIN9_3", "1"}},
+                 {{218, 0x03}, {219, 0xFF}}},
+        EdgeCase{"relays 0x05",
+                 {},
+                 {{6, 0x05}},
+                 {},
+                 {{"RELAY1", "red"}, {"RELAY2", "green"}, {"RELAY3", "red"}, {"RELAY4", "green"}},
+                 {{6, 0x05}}},
+        EdgeCase{"relays 0xF0",
+                 {},
+                 {{6, 0xF0}},
+                 {},
+                 {{"RELAY1", "green"}, {"RELAY4", "green"}},
+                 {{6, 0xF0}}},
+        EdgeCase{"ADR 261 shown, 5 kept",
+                 {},
+                 {{160, 1}, {161, 5}},
+                 {},
+                 {{"ADR", "261"}},
+                 {{160, 0}, {161, 5}}},
+        EdgeCase{"ADR +5", {}, {{161, 9}}, {{"ADR", " +5"}}, {}, {{160, 0}, {161, 5}}},
+        EdgeCase{"ADR $7F", {}, {{161, 9}}, {{"ADR", "$7F"}}, {}, {{161, 127}}},
+        EdgeCase{"ADR 128", {}, {{161, 9}}, {{"ADR", "128"}}, {}, {{161, 9}}},
+        EdgeCase{"ADR 0", {}, {{161, 9}}, {{"ADR", "0"}}, {}, {{161, 9}}},
+        EdgeCase{"DEL 5000", {}, {{167, 9}}, {{"DEL", "5000"}}, {}, {{166, 19}, {167, 136}}},
+        EdgeCase{"DEL 5001", {}, {{167, 9}}, {{"DEL", "5001"}}, {}, {{166, 0}, {167, 9}}},
+        EdgeCase{"DEL 0", {}, {{167, 9}}, {{"DEL", "0"}}, {}, {{166, 0}, {167, 9}}},
+        EdgeCase{"SPD and PANEL without an item keep their low byte",
+                 {},
+                 {{163, 7}, {168, 1}, {169, 3}},
+                 {},
+                 {{"SPD", "-"}, {"PANEL", "-"}},
+                 {{162, 0}, {163, 7}, {168, 0}, {169, 3}}},
+        EdgeCase{"lists chosen",
+                 {},
+                 {{163, 1}, {169, 1}},
+                 {{"SPD", "6"}, {"PANEL", "3"}},
+                 {{"SPD", "2400"}, {"PANEL", "001 ПУ НЗ"}},
+                 {{162, 0}, {163, 6}, {169, 3}}},
+        EdgeCase{"parity 2", {}, {{165, 2}}, {}, {{"EVEN", "1"}, {"NOPAR", "0"}}, {{165, 2}}},
+        EdgeCase{"parity 5 keeps EVEN and the value",
+                 {{165, 2}},
+                 {{164, 1}, {165, 5}},
+                 {},
+                 {{"EVEN", "1"}},
+                 {{164, 0}, {165, 5}}},
+        EdgeCase{
+            "version 0x0163", {}, {{172, 0x01}, {173, 0x63}}, {}, {{"VER", "1.xx или 2.xx"}}, {}},
+        EdgeCase{"version 0x0305", {}, {{172, 0x03}, {173, 0x05}}, {}, {{"VER", "3.05"}}, {}},
+        EdgeCase{"version 0x030C", {}, {{172, 0x03}, {173, 0x0C}}, {}, {{"VER", "3.12"}}, {}},
+        EdgeCase{"version 0x0A00", {}, {{172, 0x0A}, {173, 0x00}}, {}, {{"VER", "10.00"}}, {}},
+        EdgeCase{"PUSK 170", {}, {{189, 170}}, {}, {{"PUSK", "red"}}, {{189, 170}}},
+        EdgeCase{"PUSK 0x01AA", {}, {{188, 1}, {189, 170}}, {}, {{"PUSK", "green"}}, {{188, 1}}},
+        EdgeCase{"PUSK 85", {}, {{189, 85}}, {}, {{"PUSK", "green"}}, {}}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* p = info.param.title; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
+    Image image{};
+    image[49] = 0x01;  // type 1, one drive, monitoring on
+    setRegisterValue(image, 84, 1);
+    setRegisterValue(image, 81, 1);
+    bindings.ShowImage(image);
+    for (const char* name : {"Ut_3", "PANEL", "SPD"})
+        static_cast<QComboBox*>(control(name))->showPopup();
+    ASSERT_TRUE(static_cast<ComboBox*>(control("Ut_3"))->isDroppedDown());
+
+    image[49] = 0x80 | 37;  // new type, monitoring off
+    setRegisterValue(image, 84, 0x0102);
+    setRegisterValue(image, 81, 5);
+    bindings.ShowImage(image);
+    EXPECT_EQ(state("Ut_3"), QString::fromUtf8("001 пожарные насосы"));
+    EXPECT_EQ(state("PANEL"), QString::fromUtf8("001 ПУ НЗ"));
+    EXPECT_EQ(state("SPD"), "38400");
+    EXPECT_EQ(state("Cd_3"), "0");
+
+    operate("Cd_3", "1");
+    operate("TWO_3", "1");
+    Image set{};
+    set[49] = 0x3F;
+    set[168] = 7;
+    set[169] = 9;
+    bindings.CollectImage(set);
+    EXPECT_EQ(set[49], 0x40 | 0x3F);  // type bits kept, drives and monitoring collected
+    EXPECT_EQ(set[168], 0);
+    EXPECT_EQ(set[169], 9);
+    EXPECT_EQ(set[163], 5);
+
+    for (const char* name : {"Ut_3", "PANEL", "SPD"})
+        static_cast<QComboBox*>(control(name))->hidePopup();
+    bindings.CollectImage(set);
+    EXPECT_EQ(set[49], 0x40 | 1);
+    EXPECT_EQ(set[169], 1);
+}
+
+TEST_F(FieldBindingsTest, EveryShowSetsEveryControlButUnchangedValuesAreNotTouched) {
+    Image image{};
+    image[16 * 4 + 1] = 37;
+    image[16 * 4 + 9] = 12;
+    setRegisterValue(image, 80, 5);
+    bindings.ShowImage(image);
+
+    int changes = 0;
+    for (auto* button : window.findChildren<QAbstractButton*>()) {
+        QObject::connect(button, &QAbstractButton::toggled, [&] { ++changes; });
+    }
+    for (auto* edit : window.findChildren<QLineEdit*>()) {
+        QObject::connect(edit, &QLineEdit::textChanged, [&] { ++changes; });
+    }
+    for (auto* list : window.findChildren<QComboBox*>()) {
+        QObject::connect(list, &QComboBox::currentIndexChanged, [&] { ++changes; });
+    }
+    bindings.ShowImage(image);
+    EXPECT_EQ(changes, 0);
+
+    operate("O2_4", "0");
+    operate("TD1_4", "");
+    operate("ADR", "abc");
+    operate("Ut_4", "0");
+    control("OUT1_4") && (static_cast<Lamp*>(control("OUT1_4"))->setColor(LampColor::Gray), true);
+    bindings.ShowImage(image);
+    EXPECT_EQ(state("O2_4"), "1");
+    EXPECT_EQ(state("TD1_4"), "12");
+    EXPECT_EQ(state("ADR"), "5");
+    EXPECT_EQ(state("Ut_4"), QString::fromUtf8("037 реверсивный клапан НО Вх.5"));
+    EXPECT_EQ(state("OUT1_4"), "green");
+}
+
+TEST_F(FieldBindingsTest, OutputAndRelayLampsToggleOnAnyButtonRelease) {
+    const std::pair<const char*, int> outputs[] = {{"OUT1_7", 0}, {"OUT2_7", 1}};
+    for (const auto& [name, bit] : outputs) {
+        auto* lamp = static_cast<Lamp*>(control(name));
+        for (LampColor from : {LampColor::Green, LampColor::Yellow, LampColor::Gray}) {
+            lamp->setColor(from);
+            release(lamp, Qt::RightButton);
+            EXPECT_EQ(lamp->color(), LampColor::Red) << name;
+        }
+        Image set{};
+        bindings.CollectImage(set);
+        EXPECT_EQ(set[16 * 7 + 7] >> bit & 1, 1) << name;
+        release(lamp, Qt::MiddleButton);
+        EXPECT_EQ(lamp->color(), LampColor::Green) << name;
+        bindings.CollectImage(set);
+        EXPECT_EQ(set[16 * 7 + 7] >> bit & 1, 0) << name;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        auto* relay = static_cast<Lamp*>(control(QStringLiteral("RELAY%1").arg(n)));
+        relay->setColor(LampColor::Green);
+        release(relay, Qt::LeftButton);
+        EXPECT_EQ(relay->color(), LampColor::Red);
+        Image set{};
+        bindings.CollectImage(set);
+        EXPECT_EQ(set[6], 1 << (n - 1));
+        release(relay, Qt::LeftButton);
+    }
+    for (const char* name : {"IN1_7", "STATE_7", "CS1", "CU2", "PUSK"}) {
+        auto* lamp = static_cast<Lamp*>(control(name));
+        lamp->setColor(LampColor::Green);
+        release(lamp, Qt::LeftButton);
+        EXPECT_EQ(lamp->color(), LampColor::Green) << name;
+    }
+}
+
+TEST_F(FieldBindingsTest, ListsHoldTheItemsOfTheCoreTables) {
+    const QStringList expected[] = {driveTypeItems(), networkSpeedItems(), panelTypeItems()};
+    const char* names[] = {"Ut_0", "SPD", "PANEL"};
+    for (int i = 0; i < 3; ++i) {
+        auto* list = static_cast<QComboBox*>(control(names[i]));
+        QStringList items;
+        for (int j = 0; j < list->count(); ++j) items << list->itemText(j);
+        EXPECT_EQ(items, expected[i]) << names[i];
+    }
+}
+
+}  // namespace
+}  // namespace zarvo
