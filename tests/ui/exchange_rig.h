@@ -12,12 +12,26 @@
 
 namespace zarvo::test {
 
-// A window without controls: collection leaves SET_IMG as it is (the controls show exactly
-// what was last shown), and every call the exchange makes is recorded.
+// A window without controls, whose controls show exactly the image shown last: collection
+// takes the registers that controls carry (the writable ones up to the masks, but not the
+// version, the unused registers 87..93 and the command registers) from that image. Every
+// call the exchange makes is recorded.
 class RecordingView : public ExchangeView {
 public:
-    void CollectImage(Image&) override {}
-    void ShowImage(const Image& image) override { shown.push_back(image); }
+    static bool carriedByControls(int reg) {
+        return reg < MAP_116.REG_CNT && isWritable(reg) && (reg < FIRMWARE_REG || reg > 95);
+    }
+    void CollectImage(Image& image) override {
+        for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
+            if (!carriedByControls(reg)) continue;
+            image[highByteOf(reg)] = controls[highByteOf(reg)];
+            image[lowByteOf(reg)] = controls[lowByteOf(reg)];
+        }
+    }
+    void ShowImage(const Image& image) override {
+        shown.push_back(image);
+        controls = image;
+    }
     void FitModulePanels() override {}
     bool GrayIdleModules(const Image&) override { return false; }
     void ClearIndication() override { ++clears; }
@@ -32,6 +46,7 @@ public:
         messages.emplace_back(kind, text);
     }
 
+    Image controls{};  // what the controls show: all 0 at start-up
     std::vector<Image> shown;
     std::vector<int> barHistory;
     std::vector<std::pair<MessageKind, QString>> messages;
