@@ -83,9 +83,10 @@ public:
 };
 
 // The exchange on a fake line to a simulated controller; one step is one clock period.
-struct ExchangeRig {
+template <class View>
+struct RigOf {
     FakePort port;
-    RecordingView view;
+    View view;
     Exchange exchange{port, view};
     SimulatedController controller;
 
@@ -109,5 +110,6 @@ struct ExchangeRig {
         return view.messages.size() > before;
     }
 };
+using ExchangeRig = RigOf<RecordingView>;
 
 }  // namespace zarvo::test
