@@ -32,7 +32,7 @@ public:
         shown.push_back(image);
         controls = image;
     }
-    void FitModulePanels() override {}
+    void FitModulePanels() override { ++fits; }
     bool GrayIdleModules(const Image&) override { return false; }
     void ClearIndication() override { ++clears; }
     void setOnlineLamp(LampColor color) override { online = color; }
@@ -51,12 +51,14 @@ public:
     std::vector<int> barHistory;
     std::vector<std::pair<MessageKind, QString>> messages;
     int clears = 0;
+    int fits = 0;
     int bar = 0;
     LampColor online = LampColor::Yellow;
 };
 
 // The controller at the far end of a FakePort: answers function 3 from its registers and
-// function 6 by storing the register and echoing the request.
+// function 6 by storing the register (the service command register excepted) and echoing the
+// request.
 class SimulatedController {
 public:
     Image regs{};
@@ -70,6 +72,8 @@ public:
             regs[highByteOf(reg)] = request[4];
             regs[lowByteOf(reg)] = request[5];
             writtenRegisters.push_back(reg);
+            // A service command is carried out at once; the register then reads 0 again.
+            if (reg == SERVICE_CMD_REG) setRegisterValue(regs, reg, 0);
             return request;
         }
         const int count = request[4] << 8 | request[5];
