@@ -24,11 +24,14 @@ IoError openErrorForWrite(const QSaveFile& file, const QString& path) {
     if (!info.absoluteDir().exists()) return IoError::PathNotFound;
     if (info.isDir()) return IoError::AccessDenied;
     switch (file.error()) {
-        case QFileDevice::ResourceError: return IoError::TooManyOpenFiles;
+        case QFileDevice::ResourceError:
+            return IoError::TooManyOpenFiles;
         case QFileDevice::WriteError:  // an existing file that may not be written
         case QFileDevice::OpenError:   // no temporary file in the directory: not writable
-        case QFileDevice::PermissionsError: return IoError::AccessDenied;
-        default: return IoError::DiskWrite;
+        case QFileDevice::PermissionsError:
+            return IoError::AccessDenied;
+        default:
+            return IoError::DiskWrite;
     }
 }
 
@@ -36,9 +39,12 @@ IoError openErrorForWrite(const QSaveFile& file, const QString& path) {
 
 QString ioErrorText(IoError error) {
     switch (error) {
-        case IoError::FileNotFound: return QStringLiteral("File not found.");
-        case IoError::AccessDenied: return QStringLiteral("File access denied.");
-        default: return QStringLiteral("I/O error %1.").arg(static_cast<int>(error));
+        case IoError::FileNotFound:
+            return QStringLiteral("File not found.");
+        case IoError::AccessDenied:
+            return QStringLiteral("File access denied.");
+        default:
+            return QStringLiteral("I/O error %1.").arg(static_cast<int>(error));
     }
 }
 

@@ -34,9 +34,13 @@ void OperatorCommands::ST_BUTClick() {
     pusk_.setColor(LampColor::Green);
 }
 
-void OperatorCommands::RES_BUTClick() { askAndStoreService(RESET_QUESTION_TEXT, CMD_ON); }
+void OperatorCommands::RES_BUTClick() {
+    askAndStoreService(RESET_QUESTION_TEXT, CMD_ON);
+}
 
-void OperatorCommands::RESTOREClick() { askAndStoreService(RESTORE_QUESTION_TEXT, CMD_OFF); }
+void OperatorCommands::RESTOREClick() {
+    askAndStoreService(RESTORE_QUESTION_TEXT, CMD_OFF);
+}
 
 void OperatorCommands::FINDClick() {
     if (!serviceAvailable()) return;

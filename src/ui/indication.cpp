@@ -8,7 +8,9 @@ namespace zarvo {
 
 namespace {
 
-void gray(Lamp* lamp) { lamp->setColor(LampColor::Gray); }
+void gray(Lamp* lamp) {
+    lamp->setColor(LampColor::Gray);
+}
 
 void grayOutputsAndInputs(ModulePanel& module) {
     gray(module.OUT1);
@@ -30,7 +32,9 @@ void ClearIndication(ControlPanel& ctrl, const ModulePanels& modules) {
     ctrl.LOAD_BAR->setValue(0);
 }
 
-void ClearIndication(MainWindow& window) { ClearIndication(*window.CTRL, window.DEV); }
+void ClearIndication(MainWindow& window) {
+    ClearIndication(*window.CTRL, window.DEV);
+}
 
 bool GrayIdleModules(const ModulePanels& modules, const Image& image) {
     bool usedModuleGray = false;

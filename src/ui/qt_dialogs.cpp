@@ -9,9 +9,12 @@ namespace {
 
 QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return QMessageBox::Critical;
-        case MessageKind::Information: return QMessageBox::Information;
-        case MessageKind::Warning: return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,9 +43,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
 
 QString titleOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return QStringLiteral("Ошибка");
-        case MessageKind::Information: return QStringLiteral("Информация");
-        case MessageKind::Warning: return QStringLiteral("Предупреждение");
+        case MessageKind::Error:
+            return QStringLiteral("Ошибка");
+        case MessageKind::Information:
+            return QStringLiteral("Информация");
+        case MessageKind::Warning:
+            return QStringLiteral("Предупреждение");
     }
     return {};
 }

@@ -75,8 +75,7 @@ const ServiceRow SERVICE_ROWS[] = {
     {"FindOk", Button::Find, 10, 3, false, -1, NONE, NONE, 0, 5},
 };
 
-class ServiceCommandTest : public CommandsTest,
-                           public ::testing::WithParamInterface<ServiceRow> {};
+class ServiceCommandTest : public CommandsTest, public ::testing::WithParamInterface<ServiceRow> {};
 
 TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
     const ServiceRow& row = GetParam();
@@ -85,9 +84,15 @@ TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
     rig.exchange.SET_IMG.fill(0);
     dialogs.answer = row.answer;
     switch (row.button) {
-        case Button::Reset: commands.RES_BUTClick(); break;
-        case Button::Restore: commands.RESTOREClick(); break;
-        case Button::Find: commands.FINDClick(); break;
+        case Button::Reset:
+            commands.RES_BUTClick();
+            break;
+        case Button::Restore:
+            commands.RESTOREClick();
+            break;
+        case Button::Find:
+            commands.FINDClick();
+            break;
     }
 
     if (row.messageKind < 0) {

@@ -1,8 +1,8 @@
 #include "ui/config_actions.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/fake_dialogs.h"
 #include "ui/exchange_rig.h"
@@ -33,7 +33,8 @@ protected:
     ConfigActionsTest() {
         // A controller with firmware 3.05, so that the masks are polled too, and every
         // register not 0, up to register 127.
-        for (int i = 0; i < IMAGE_SIZE; ++i) rig.controller.regs[i] = static_cast<std::uint8_t>(i | 1);
+        for (int i = 0; i < IMAGE_SIZE; ++i)
+            rig.controller.regs[i] = static_cast<std::uint8_t>(i | 1);
         setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0305);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -70,8 +71,7 @@ TEST_F(ConfigActionsTest, EachDialogOffersItsOwnLastName) {
     actions.LOAD_CFGClick();
     actions.SAVE_CFGClick();
     actions.LOAD_CFGClick();
-    EXPECT_EQ(dialogs.lastNamesOffered,
-              QStringList({"", "*.dat", path("a.dat"), path("b.dat")}));
+    EXPECT_EQ(dialogs.lastNamesOffered, QStringList({"", "*.dat", path("a.dat"), path("b.dat")}));
 }
 
 TEST_F(ConfigActionsTest, CancelledDialogsDoNothing) {

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/fake_dialogs.h"
 #include "ui/config_actions.h"
@@ -51,9 +51,9 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     linkUp();
     ASSERT_EQ(rig.exchange.REG_CNT, 116);
     Image file = rig.controller.regs;
-    setRegisterValue(file, 3, 0x0001);    // output 1 of module 0
-    setRegisterValue(file, 9, 0xFFFF);    // module 1's faults: status, never written
-    setRegisterValue(file, 20, 0x000F);   // module 2's delay
+    setRegisterValue(file, 3, 0x0001);            // output 1 of module 0
+    setRegisterValue(file, 9, 0xFFFF);            // module 1's faults: status, never written
+    setRegisterValue(file, 20, 0x000F);           // module 2's delay
     setRegisterValue(file, MODULE_COUNT_REG, 9);  // never written
     setRegisterValue(file, FIRMWARE_REG, 0x0307);
     setRegisterValue(file, RUN_CMD_REG, CMD_ON);
@@ -63,8 +63,8 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     ASSERT_TRUE(rig.exchange.LOADING);
 
     ASSERT_TRUE(rig.stepUntilMessage(40));
-    EXPECT_EQ(lastMessage(), std::make_pair(MessageKind::Information,
-                                            QString::fromUtf8(UPLOAD_DONE_TEXT)));
+    EXPECT_EQ(lastMessage(),
+              std::make_pair(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT)));
     EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
     EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(rig.exchange.LOADING);
