@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "image/register_image.h"
+
+namespace zarvo {
+
+// A configuration file is a register image stored byte for byte: file byte i is image byte i,
+// with no header and no check of size or content.
+
+// Numbers of the classic DOS run-time I/O errors; the error box names the error by them.
+enum class IoError {
+    None = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    DiskRead = 100,
+    DiskWrite = 101,
+};
+
+// "File not found.", "File access denied.", or "I/O error N." for the others.
+QString ioErrorText(IoError error);
+
+// Writes the 256 bytes of `image` to `path`, replacing any file of that name. The bytes go to
+// a temporary file that replaces the old one only once it is complete, so a save that fails
+// leaves the old file as it was.
+IoError saveConfigFile(const QString& path, const Image& image);
+
+// The leading bytes of a configuration file (at most 256; more are not read), or the error.
+struct LoadedConfig {
+    IoError error = IoError::None;
+    QByteArray bytes;
+};
+LoadedConfig readConfigFile(const QString& path);
+
+// Overwrites the leading bytes of `image` with `bytes` (at most 256); a shorter run changes
+// only its own length of bytes, an empty one nothing.
+void applyConfigBytes(Image& image, const QByteArray& bytes);
+
+// Reads the whole file first and changes `image` only when the read succeeded, so a failed
+// load never leaves part of a file in the image.
+IoError loadConfigFile(const QString& path, Image& image);
+
+}  // namespace zarvo

@@ -1,0 +1,70 @@
+#include "ui/commands.h"
+
+#include "link/exchange.h"
+#include "ui/dialogs.h"
+#include "ui/widgets/lamp.h"
+
+namespace zarvo {
+
+const char* const NOT_CONNECTED_TEXT = "Прибор не подключен!";
+const char* const NOT_SUPPORTED_TEXT = "В данной версии прошивки функция не поддерживается!";
+const char* const RESET_QUESTION_TEXT = "Сброс сигнала ПОЖАР! Продолжить?";
+const char* const RESTORE_QUESTION_TEXT = "Восстановление заводских настроек ГЛОР! Продолжить?";
+
+namespace {
+
+// The low byte of register 85 as the controller reported it; 0 from firmware without the
+// service functions.
+int moduleCount(const Exchange& exchange) {
+    return exchange.DEV_IMG[lowByteOf(MODULE_COUNT_REG)];
+}
+
+}  // namespace
+
+OperatorCommands::OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs)
+    : exchange_(exchange), pusk_(pusk), dialogs_(dialogs) {}
+
+void OperatorCommands::GO_BUTClick() {
+    exchange_.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+    pusk_.setColor(LampColor::Red);
+}
+
+void OperatorCommands::ST_BUTClick() {
+    exchange_.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+    pusk_.setColor(LampColor::Green);
+}
+
+void OperatorCommands::RES_BUTClick() {
+    askAndStoreService(RESET_QUESTION_TEXT, CMD_ON);
+}
+
+void OperatorCommands::RESTOREClick() {
+    askAndStoreService(RESTORE_QUESTION_TEXT, CMD_OFF);
+}
+
+void OperatorCommands::FINDClick() {
+    if (!serviceAvailable()) return;
+    exchange_.FIND_CNT = 5;
+}
+
+bool OperatorCommands::serviceAvailable() {
+    if (exchange_.LINK_CNT == 0) {
+        dialogs_.message(MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT));
+        return false;
+    }
+    if (moduleCount(exchange_) == 0) {
+        dialogs_.message(MessageKind::Information, QString::fromUtf8(NOT_SUPPORTED_TEXT));
+        return false;
+    }
+    return true;
+}
+
+void OperatorCommands::askAndStoreService(const char* question, unsigned char command) {
+    if (!serviceAvailable()) return;
+    // The exchange goes on while the question is open; an OK after the link was lost
+    // still stores the command.
+    if (!dialogs_.question(QString::fromUtf8(question))) return;
+    exchange_.SET_IMG[lowByteOf(SERVICE_CMD_REG)] = command;
+}
+
+}  // namespace zarvo

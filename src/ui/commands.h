@@ -1,0 +1,40 @@
+#pragma once
+
+namespace zarvo {
+
+class Dialogs;
+class Exchange;
+class Lamp;
+
+extern const char* const NOT_CONNECTED_TEXT;
+extern const char* const NOT_SUPPORTED_TEXT;
+extern const char* const RESET_QUESTION_TEXT;
+extern const char* const RESTORE_QUESTION_TEXT;
+
+// The command buttons. None talks to the controller: each puts a command value into SET_IMG
+// (or asks for a panel re-fit), and the exchange writes it like any other change.
+class OperatorCommands {
+public:
+    OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs);
+
+    // Run command register 94: start (170) or stop (85); `PUSK` shows the request at once.
+    void GO_BUTClick();
+    void ST_BUTClick();
+    // Service command register 95, after a confirmation: fire-alarm reset (170) or factory
+    // restore (85). Both need the link up and a firmware that reports its modules.
+    void RES_BUTClick();
+    void RESTOREClick();
+    // Module search: the panels are fitted again at the next accepted read reply.
+    void FINDClick();
+
+private:
+    // Shows why a service function cannot run now; true when it can.
+    bool serviceAvailable();
+    void askAndStoreService(const char* question, unsigned char command);
+
+    Exchange& exchange_;
+    Lamp& pusk_;
+    Dialogs& dialogs_;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+#include "ui/commands.h"
+#include "ui/config_actions.h"
+
+namespace zarvo {
+
+class ControlPanel;
+
+// The handlers of the control panel's command and configuration buttons, connected to the
+// buttons' clicks for as long as this object lives.
+class OperatorButtons : public QObject {
+    Q_OBJECT
+public:
+    // `show` is the window's ShowImage, used right after a load.
+    OperatorButtons(ControlPanel& panel, Exchange& exchange, Dialogs& dialogs,
+                    ConfigActions::ShowImageFn show, QObject* parent = nullptr);
+
+    OperatorCommands commands;
+    ConfigActions config;
+};
+
+}  // namespace zarvo

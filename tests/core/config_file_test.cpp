@@ -1,0 +1,144 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <csignal>
+
+namespace zarvo {
+namespace {
+
+Image patternImage(std::uint8_t seed) {
+    Image image{};
+    for (int i = 0; i < IMAGE_SIZE; ++i) image[i] = static_cast<std::uint8_t>(seed + 7 * i);
+    return image;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ConfigFileTest, SaveWritesTheImageByteForByteAndReplacesAnOldFile) {
+    writeAll(path("a.dat"), QByteArray(1000, 'x'));
+    const Image image = patternImage(3);
+    ASSERT_EQ(saveConfigFile(path("a.dat"), image), IoError::None);
+    const QByteArray saved = readAll(path("a.dat"));
+    ASSERT_EQ(saved.size(), IMAGE_SIZE);
+    EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char*>(image.data()), IMAGE_SIZE));
+}
+
+// Rows: file length, and what the loaded image must hold afterwards.
+struct LoadRow {
+    int fileLength;
+    int bytesChanged;  // leading bytes taken from the file; the rest keep the old image
+};
+
+class ConfigLoadTest : public ConfigFileTest, public ::testing::WithParamInterface<LoadRow> {};
+
+TEST_P(ConfigLoadTest, ChangesOnlyTheFilesLeadingBytes) {
+    const LoadRow row = GetParam();
+    QByteArray file(row.fileLength, 0);
+    for (int i = 0; i < row.fileLength; ++i) file[i] = static_cast<char>(0xA0 ^ i);
+    writeAll(path("in.dat"), file);
+
+    const Image before = patternImage(1);
+    Image image = before;
+    ASSERT_EQ(loadConfigFile(path("in.dat"), image), IoError::None);
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        const std::uint8_t expected =
+            i < row.bytesChanged ? static_cast<std::uint8_t>(0xA0 ^ i) : before[i];
+        ASSERT_EQ(image[i], expected) << "byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadTest,
+                         ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
+                                           LoadRow{300, 256}));
+
+TEST_F(ConfigFileTest, FailedOpensNameTheErrorAndChangeNothing) {
+    struct Row {
+        QString path;
+        QString text;
+    } rows[] = {
+        {path("missing.dat"), "File not found."},
+        {path("no-dir/x.dat"), "I/O error 3."},
+        {dir.path(), "File access denied."},  // a directory cannot be read as a file
+    };
+    for (const Row& row : rows) {
+        const Image before = patternImage(9);
+        Image image = before;
+        const IoError error = loadConfigFile(row.path, image);
+        EXPECT_EQ(ioErrorText(error), row.text) << row.path.toStdString();
+        EXPECT_EQ(image, before) << row.path.toStdString();
+    }
+}
+
+TEST_F(ConfigFileTest, ReadFailingAfterTheOpenLeavesTheImageUnchanged) {
+    // Reading this process's memory at address 0 opens fine and then fails with EIO.
+    if (!QFile::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    const Image before = patternImage(5);
+    Image image = before;
+    const IoError error = loadConfigFile("/proc/self/mem", image);
+    EXPECT_EQ(ioErrorText(error), "I/O error 100.");
+    EXPECT_EQ(image, before);
+}
+
+TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryFailsWithoutCreatingAFile) {
+    EXPECT_EQ(ioErrorText(saveConfigFile(path("no-dir/x.dat"), Image{})), "I/O error 3.");
+    EXPECT_FALSE(QFile::exists(path("no-dir/x.dat")));
+    EXPECT_EQ(ioErrorText(saveConfigFile(dir.path(), Image{})), "File access denied.");
+}
+
+// Lowers the largest file this process may write, so a write fails part-way through.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(ConfigFileTest, SaveFailingPartWayLeavesTheOldFileIntact) {
+    const Image old = patternImage(11);
+    ASSERT_EQ(saveConfigFile(path("keep.dat"), old), IoError::None);
+    IoError error;
+    {
+        FileSizeLimit limit(100);  // the new file's 256 bytes do not fit
+        error = saveConfigFile(path("keep.dat"), patternImage(12));
+    }
+    EXPECT_EQ(ioErrorText(error), "I/O error 101.");
+    EXPECT_EQ(readAll(path("keep.dat")),
+              QByteArray(reinterpret_cast<const char*>(old.data()), IMAGE_SIZE));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
+}
+
+}  // namespace
+}  // namespace zarvo

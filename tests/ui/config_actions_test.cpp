@@ -1,0 +1,163 @@
+#include "ui/config_actions.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/fake_dialogs.h"
+#include "ui/exchange_rig.h"
+
+namespace zarvo {
+namespace {
+
+using test::ExchangeRig;
+using test::FakeDialogs;
+
+QByteArray bytesOf(const Image& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()), IMAGE_SIZE);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ConfigActionsTest : public ::testing::Test {
+protected:
+    ConfigActionsTest() {
+        // A controller with firmware 3.05, so that the masks are polled too, and every
+        // register not 0, up to register 127.
+        for (int i = 0; i < IMAGE_SIZE; ++i)
+            rig.controller.regs[i] = static_cast<std::uint8_t>(i | 1);
+        setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0305);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void linkUp() { rig.steps(4); }  // 96-register read, then the 116-register one
+
+    QTemporaryDir dir;
+    ExchangeRig rig;
+    FakeDialogs dialogs;
+    ConfigActions actions{rig.exchange, dialogs,
+                          [this](const Image& image) { shownByLoad.push_back(image); }};
+    std::vector<Image> shownByLoad;
+};
+
+TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges) {
+    linkUp();
+    ASSERT_EQ(rig.exchange.REG_CNT, 116);
+    rig.exchange.SET_IMG[41] ^= 0xFF;  // a change the controller has not confirmed
+    dialogs.saveName = path("plant");  // typed without an extension
+    actions.SAVE_CFGClick();
+
+    const QByteArray saved = readAll(path("plant.dat"));
+    ASSERT_EQ(saved, bytesOf(rig.exchange.DEV_IMG));
+    EXPECT_NE(saved[41], static_cast<char>(rig.exchange.SET_IMG[41]));
+    EXPECT_EQ(saved.right(24), QByteArray(24, 0)) << "registers 116..127 are never read";
+    EXPECT_EQ(saved[231], static_cast<char>(rig.controller.regs[231])) << "masks are saved";
+    EXPECT_TRUE(dialogs.fileErrors.isEmpty());
+}
+
+TEST_F(ConfigActionsTest, EachDialogOffersItsOwnLastName) {
+    dialogs.saveName = path("a");
+    dialogs.openName = path("b.dat");
+    writeAll(path("b.dat"), QByteArray(4, 1));
+    actions.SAVE_CFGClick();
+    actions.LOAD_CFGClick();
+    actions.SAVE_CFGClick();
+    actions.LOAD_CFGClick();
+    EXPECT_EQ(dialogs.lastNamesOffered, QStringList({"", "*.dat", path("a.dat"), path("b.dat")}));
+}
+
+TEST_F(ConfigActionsTest, CancelledDialogsDoNothing) {
+    dialogs.saveName.clear();
+    dialogs.openName.clear();
+    const Image before = rig.exchange.SET_IMG;
+    actions.SAVE_CFGClick();
+    actions.LOAD_CFGClick();
+    EXPECT_EQ(rig.exchange.SET_IMG, before);
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_TRUE(shownByLoad.empty());
+    EXPECT_TRUE(dialogs.fileErrors.isEmpty());
+    EXPECT_EQ(actions.loadDialogName(), "*.dat");
+}
+
+struct LoadRow {
+    int fileLength;
+    int bytesTaken;
+};
+
+class ConfigLoadActionTest : public ConfigActionsTest,
+                             public ::testing::WithParamInterface<LoadRow> {};
+
+TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload) {
+    const LoadRow row = GetParam();
+    QByteArray file(row.fileLength, 0);
+    for (int i = 0; i < row.fileLength; ++i) file[i] = static_cast<char>(0x5A ^ i);
+    writeAll(path("in.dat"), file);
+    Image before{};
+    before.fill(0x33);
+    rig.exchange.SET_IMG = before;
+    rig.view.bar = 17;  // an upload already under way starts over
+
+    dialogs.openName = path("in.dat");
+    actions.LOAD_CFGClick();
+
+    const Image& set = rig.exchange.SET_IMG;
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        ASSERT_EQ(set[i], i < row.bytesTaken ? static_cast<std::uint8_t>(0x5A ^ i) : 0x33)
+            << "byte " << i;
+    }
+    ASSERT_EQ(shownByLoad.size(), 1u);
+    EXPECT_EQ(shownByLoad[0], set);
+    EXPECT_TRUE(rig.exchange.LOADING);
+    EXPECT_EQ(rig.view.bar, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadActionTest,
+                         ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
+                                           LoadRow{300, 256}));
+
+TEST_F(ConfigActionsTest, FailedLoadReportsTheErrorAndChangesNothing) {
+    struct Row {
+        QString name;
+        QString error;
+    } rows[] = {
+        {path("missing.dat"), "File not found."},
+        {dir.path(), "File access denied."},
+        {"/proc/self/mem", "I/O error 100."},  // opens, then the read fails
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        dialogs.fileErrors.clear();
+        const Image before = rig.exchange.SET_IMG;
+        dialogs.openName = row.name;
+        actions.LOAD_CFGClick();
+        EXPECT_EQ(dialogs.fileErrors, QStringList{row.error});
+        EXPECT_EQ(rig.exchange.SET_IMG, before);
+        EXPECT_FALSE(rig.exchange.LOADING);
+        EXPECT_TRUE(shownByLoad.empty());
+    }
+}
+
+TEST_F(ConfigActionsTest, FailedSaveReportsTheError) {
+    dialogs.saveName = path("no-such-dir/x.dat");
+    actions.SAVE_CFGClick();
+    EXPECT_EQ(dialogs.fileErrors, QStringList{"I/O error 3."});
+    EXPECT_FALSE(QFile::exists(path("no-such-dir/x.dat")));
+}
+
+TEST(DatExtension, OnlyANameWithoutExtensionGetsOne) {
+    EXPECT_EQ(withDatExtension("/x/plant"), "/x/plant.dat");
+    EXPECT_EQ(withDatExtension("/x/plant.dat"), "/x/plant.dat");
+    EXPECT_EQ(withDatExtension("/x/plant.bak"), "/x/plant.bak");
+    EXPECT_EQ(withDatExtension("/x.d/plant"), "/x.d/plant.dat");
+}
+
+}  // namespace
+}  // namespace zarvo

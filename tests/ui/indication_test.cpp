@@ -1,0 +1,208 @@
+#include "ui/indication.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/exchange_rig.h"
+#include "ui/main_window.h"
+
+namespace zarvo {
+namespace {
+
+using test::RecordingView;
+
+// The real window's lamps behind the exchange. The display stands in for the field bindings:
+// it paints every lamp green and writes a version text.
+class WindowView : public RecordingView {
+public:
+    void ShowImage(const Image& image) override {
+        RecordingView::ShowImage(image);
+        for (Lamp* lamp : moduleLamps()) lamp->setColor(LampColor::Green);
+        window.CTRL->PUSK->setColor(LampColor::Green);
+        window.CTRL->VER->setText("3.05");
+    }
+    bool GrayIdleModules(const Image& image) override {
+        return zarvo::GrayIdleModules(window, image);
+    }
+    void ClearIndication() override {
+        RecordingView::ClearIndication();
+        zarvo::ClearIndication(window);
+    }
+    void setOnlineLamp(LampColor color) override { window.CTRL->ONLINE->setColor(color); }
+    int loadBarPosition() const override { return window.CTRL->LOAD_BAR->value(); }
+    void setLoadBarPosition(int position) override { window.CTRL->LOAD_BAR->setValue(position); }
+
+    std::vector<Lamp*> moduleLamps() const {
+        std::vector<Lamp*> all;
+        for (ModulePanel* module : window.DEV) {
+            for (Lamp* lamp : module->lamps()) all.push_back(lamp);
+        }
+        return all;
+    }
+
+    MainWindow window;
+};
+
+using Rig = test::RigOf<WindowView>;
+
+constexpr int TYPE_CODE = 5;
+
+class IndicationTest : public ::testing::Test {
+protected:
+    IndicationTest() {
+        for (int k = 0; k < MODULE_COUNT; ++k) setDriveType(k, TYPE_CODE);
+        setRegisterValue(rig.controller.regs, MODULE_COUNT_REG, 10);
+        rig.exchange.clearIndication();  // what the window's creation does
+    }
+    void setDriveType(int k, int code) {
+        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(0xC0 | code);
+    }
+    void linkUp() { rig.steps(3); }
+    void outage() {
+        rig.controller.connected = false;
+        rig.steps(11);
+        rig.controller.connected = true;
+        rig.step();  // the request in flight fails; the next one is answered
+    }
+    ModulePanel& module(int k) { return *rig.view.window.DEV[k]; }
+    ControlPanel& ctrl() { return *rig.view.window.CTRL; }
+
+    // The lamps the idle graying takes for module k: outputs, inputs, and STATE_k for k >= 1.
+    std::vector<Lamp*> idleLamps(int k) {
+        ModulePanel& m = module(k);
+        std::vector<Lamp*> lamps{m.OUT1, m.OUT2};
+        lamps.insert(lamps.end(), m.IN.begin(), m.IN.end());
+        if (k != 0) lamps.push_back(m.STATE);
+        return lamps;
+    }
+    static bool allAre(const std::vector<Lamp*>& lamps, LampColor color) {
+        for (Lamp* lamp : lamps) {
+            if (lamp->color() != color) return false;
+        }
+        return true;
+    }
+    // Every lamp of the window except ONLINE.
+    std::vector<Lamp*> offlineLamps() {
+        std::vector<Lamp*> lamps;
+        for (Lamp* lamp : rig.view.window.findChildren<Lamp*>()) {
+            if (lamp != ctrl().ONLINE) lamps.push_back(lamp);
+        }
+        return lamps;
+    }
+
+    Rig rig;
+};
+
+TEST_F(IndicationTest, AfterStartUpEveryLampButTheLinkLampIsGray) {
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Yellow);
+    // 10 x (OUT1, OUT2, IN1..IN5, STATE) + RELAY1..4 + CS1, CS2, CU1, CU2 + PUSK.
+    EXPECT_EQ(offlineLamps().size(), 89u);
+    EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
+    EXPECT_TRUE(ctrl().VER->text().isEmpty());
+    EXPECT_EQ(ctrl().LOAD_BAR->value(), 0);
+}
+
+TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
+    linkUp();
+    ASSERT_EQ(ctrl().ONLINE->color(), LampColor::Green);
+    ASSERT_TRUE(allAre(rig.view.moduleLamps(), LampColor::Green));
+    module(2).Cd->setChecked(true);
+    module(2).TD1->setText("12");
+    module(2).Ut->setCurrentIndex(3);
+    const QRect panelGeometry = module(2).geometry();
+
+    rig.controller.connected = false;
+    rig.step();  // the last answered read
+    rig.exchange.startUpload();
+    ctrl().LOAD_BAR->setValue(30);
+    rig.steps(9);
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green) << "nine failures leave the link up";
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green);
+    rig.step();
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Yellow);
+    EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
+    EXPECT_TRUE(ctrl().VER->text().isEmpty());
+    EXPECT_EQ(ctrl().LOAD_BAR->value(), 0);
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_TRUE(rig.view.messages.empty());
+    EXPECT_TRUE(module(2).Cd->isChecked());
+    EXPECT_EQ(module(2).TD1->text(), "12");
+    EXPECT_EQ(module(2).Ut->currentIndex(), 3);
+    EXPECT_EQ(module(2).geometry(), panelGeometry);
+
+    const int clears = rig.view.clears;
+    rig.step();
+    EXPECT_EQ(rig.view.clears, clears + 1) << "repeated at every failure while down";
+}
+
+TEST_F(IndicationTest, IdleModulesAreGrayedAfterEveryAcceptedRead) {
+    setDriveType(3, 0);
+    linkUp();
+    EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
+    EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
+
+    const std::size_t shows = rig.view.shown.size();
+    rig.controller.regs[40] ^= 1;  // the controller changes: the display is refreshed
+    rig.steps(2);
+    ASSERT_EQ(rig.view.shown.size(), shows + 1);
+    EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
+    EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
+}
+
+TEST_F(IndicationTest, AnIdleMasterUnitKeepsItsStateRelayAndCommandSignalLamps) {
+    setDriveType(0, 0);
+    linkUp();
+    EXPECT_TRUE(allAre(idleLamps(0), LampColor::Gray));
+    ModulePanel& master = module(0);
+    std::vector<Lamp*> kept{master.STATE, master.CS1, master.CS2, master.CU1, master.CU2};
+    kept.insert(kept.end(), master.RELAY.begin(), master.RELAY.end());
+    EXPECT_TRUE(allAre(kept, LampColor::Green));
+    EXPECT_EQ(ctrl().PUSK->color(), LampColor::Green);
+}
+
+TEST_F(IndicationTest, LinkBackWithAnUnchangedImageRepaintsOnceThenGraysTheIdleModulesAgain) {
+    setDriveType(3, 0);
+    linkUp();
+    outage();
+    const std::size_t shows = rig.view.shown.size();
+    rig.step();  // first accepted read: equals DEV_IMG, so only the graying asks for a repaint
+    EXPECT_EQ(rig.view.shown.size(), shows + 1);
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green);
+    EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
+    EXPECT_TRUE(allAre(idleLamps(3), LampColor::Green)) << "the repaint colours them too";
+    rig.steps(2);  // the 116-register read, then one more
+    EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
+    EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
+}
+
+TEST_F(IndicationTest, WithEveryModuleIdleNothingRepaintsAfterAnOutage) {
+    for (int k = 0; k < MODULE_COUNT; ++k) setDriveType(k, 0);
+    linkUp();
+    outage();
+    const std::size_t shows = rig.view.shown.size();
+    rig.steps(3);
+    EXPECT_EQ(rig.view.shown.size(), shows);
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green);
+    EXPECT_EQ(module(0).STATE->color(), LampColor::Gray);
+    EXPECT_EQ(ctrl().PUSK->color(), LampColor::Gray);
+    EXPECT_TRUE(ctrl().VER->text().isEmpty());
+}
+
+TEST_F(IndicationTest, GrayingPassesOverAModuleWhoseFirstOutputIsAlreadyGray) {
+    Image image{};  // every module idle
+    image[16 * 5 + 1] = TYPE_CODE;
+    for (Lamp* lamp : rig.view.moduleLamps()) lamp->setColor(LampColor::Red);
+    module(2).OUT1->setColor(LampColor::Gray);
+
+    EXPECT_FALSE(GrayIdleModules(rig.view.window, image));
+    EXPECT_EQ(module(2).IN[0]->color(), LampColor::Red) << "module 2 counts as grayed";
+    EXPECT_TRUE(allAre(idleLamps(1), LampColor::Gray));
+    EXPECT_TRUE(allAre(module(5).lamps(), LampColor::Red));
+
+    module(5).OUT1->setColor(LampColor::Gray);
+    EXPECT_TRUE(GrayIdleModules(rig.view.window, image)) << "a used module is gray";
+    image[16 * 5 + 1] = 0x40;  // bits 6 and 7 are not part of the type code
+    EXPECT_FALSE(GrayIdleModules(rig.view.window, image));
+}
+
+}  // namespace
+}  // namespace zarvo

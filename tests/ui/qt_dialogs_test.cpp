@@ -1,0 +1,120 @@
+#include "ui/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace zarvo {
+namespace {
+
+// Runs `act` on the modal dialog of type T once it is open.
+template <class T>
+void whenOpen(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    ~QtDialogsTest() override {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(w)) w->close();
+        }
+    }
+    QWidget window;
+    QtDialogs dialogs{&window};
+};
+
+TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
+    struct Row {
+        MessageKind kind;
+        QMessageBox::Icon icon;
+    } rows[] = {{MessageKind::Error, QMessageBox::Critical},
+                {MessageKind::Information, QMessageBox::Information},
+                {MessageKind::Warning, QMessageBox::Warning}};
+    for (const Row& row : rows) {
+        dialogs.message(row.kind, "Прибор не подключен!");
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), row.icon);
+        EXPECT_EQ(box->windowTitle(), titleOf(row.kind));
+        EXPECT_EQ(box->text(), "Прибор не подключен!");
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        QPointer<QMessageBox> guard(box);
+        box->button(QMessageBox::Ok)->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull()) << "the box deletes itself when closed";
+    }
+}
+
+TEST_F(QtDialogsTest, FileErrorIsAnErrorBoxTitledWithTheApplication) {
+    dialogs.fileError("File not found.");
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), "ZARVO");
+    EXPECT_EQ(box->text(), "File not found.");
+}
+
+TEST_F(QtDialogsTest, QuestionIsTrueOnlyForOkAndTimersRunWhileItIsOpen) {
+    struct Row {
+        std::function<void(QMessageBox*)> answer;
+        bool result;
+    } rows[] = {
+        {[](QMessageBox* b) { b->button(QMessageBox::Ok)->click(); }, true},
+        {[](QMessageBox* b) { b->button(QMessageBox::Cancel)->click(); }, false},
+        {[](QMessageBox* b) { b->reject(); }, false},  // closed from the title bar or Esc
+    };
+    for (const Row& row : rows) {
+        int ticks = 0;
+        QTimer exchangeClock;
+        QObject::connect(&exchangeClock, &QTimer::timeout, [&ticks] { ++ticks; });
+        exchangeClock.start(5);
+        whenOpen<QMessageBox>([&ticks, &row](QMessageBox* box) {
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+            auto* wait = new QTimer;
+            QObject::connect(wait, &QTimer::timeout, [wait, box, &ticks, &row] {
+                if (ticks < 3) return;
+                wait->deleteLater();
+                wait->stop();
+                row.answer(box);
+            });
+            wait->start(5);
+        });
+        EXPECT_EQ(dialogs.question("Сброс сигнала ПОЖАР! Продолжить?"), row.result);
+        EXPECT_GE(ticks, 3);
+    }
+}
+
+TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndTheDatFilter) {
+    QString seenFilter, seenSuffix, seenName;
+    whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+        seenFilter = dialog->nameFilters().value(0);
+        seenSuffix = dialog->defaultSuffix();
+        auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        seenName = nameEdit ? nameEdit->text() : QStringLiteral("(no name field)");
+        dialog->reject();
+    });
+    EXPECT_TRUE(dialogs.openFileName("*.dat").isEmpty()) << "a cancel gives no name";
+    EXPECT_EQ(seenFilter, "Configuration Data (*.dat)");
+    EXPECT_EQ(seenSuffix, "dat");
+    EXPECT_EQ(seenName, "*.dat");
+}
+
+}  // namespace
+}  // namespace zarvo

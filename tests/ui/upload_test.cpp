@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/fake_dialogs.h"
+#include "ui/config_actions.h"
+#include "ui/exchange_rig.h"
+
+namespace zarvo {
+namespace {
+
+using test::ExchangeRig;
+using test::FakeDialogs;
+
+// A loaded configuration carried to the controller by the real exchange over a fake line.
+class UploadTest : public ::testing::Test {
+protected:
+    UploadTest() {
+        Image& c = rig.controller.regs;
+        for (int reg = 0; reg < 80; ++reg) setRegisterValue(c, reg, 0x0100 + reg);
+        setRegisterValue(c, MODULE_COUNT_REG, 3);
+        setRegisterValue(c, FIRMWARE_REG, 0x0305);
+        for (int reg = 96; reg < 116; ++reg) setRegisterValue(c, reg, 0x0200 + reg);
+    }
+
+    void load(const Image& file) {
+        const QString name = dir.filePath("upload.dat");
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(file.data()), IMAGE_SIZE);
+        out.close();
+        dialogs.openName = name;
+        actions.LOAD_CFGClick();
+        ASSERT_TRUE(dialogs.fileErrors.isEmpty());
+    }
+    void linkUp() { rig.steps(4); }
+    void linkDown() {
+        rig.controller.connected = false;
+        rig.steps(11);
+        rig.controller.connected = true;
+    }
+    const std::pair<MessageKind, QString>& lastMessage() const { return rig.view.messages.back(); }
+
+    QTemporaryDir dir;
+    ExchangeRig rig;
+    FakeDialogs dialogs;
+    ConfigActions actions{rig.exchange, dialogs, [this](const Image& i) { rig.view.ShowImage(i); }};
+};
+
+TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
+    linkUp();
+    ASSERT_EQ(rig.exchange.REG_CNT, 116);
+    Image file = rig.controller.regs;
+    setRegisterValue(file, 3, 0x0001);            // output 1 of module 0
+    setRegisterValue(file, 9, 0xFFFF);            // module 1's faults: status, never written
+    setRegisterValue(file, 20, 0x000F);           // module 2's delay
+    setRegisterValue(file, MODULE_COUNT_REG, 9);  // never written
+    setRegisterValue(file, FIRMWARE_REG, 0x0307);
+    setRegisterValue(file, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(file, 100, 0x0405);  // module 4's start-source mask
+    setRegisterValue(file, 120, 0x1234);  // beyond the map: kept, never compared
+    load(file);
+    ASSERT_TRUE(rig.exchange.LOADING);
+
+    ASSERT_TRUE(rig.stepUntilMessage(40));
+    EXPECT_EQ(lastMessage(),
+              std::make_pair(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT)));
+    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
+    EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_EQ(registerValue(rig.controller.regs, 9), 0x0109);
+    EXPECT_EQ(registerValue(rig.controller.regs, MODULE_COUNT_REG), 3);
+    EXPECT_EQ(rig.exchange.SET_IMG[240], 0x12);
+    rig.steps(10);
+    EXPECT_EQ(rig.view.messages.size(), 1u) << "the end is reported once";
+}
+
+TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
+    setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0263);
+    linkUp();
+    ASSERT_EQ(rig.exchange.REG_CNT, 96);
+    Image file = rig.exchange.DEV_IMG;
+    setRegisterValue(file, 20, 0x000F);
+    setRegisterValue(file, 100, 0x0405);
+    load(file);
+    EXPECT_EQ(registerValue(rig.view.shown.back(), 100), 0x0405);
+
+    ASSERT_TRUE(rig.stepUntilMessage(20));
+    EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
+    EXPECT_EQ(registerValue(rig.controller.regs, 100), 0x0200 + 100);
+    EXPECT_EQ(registerValue(rig.exchange.SET_IMG, 100), 0x0405);
+}
+
+TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
+    linkUp();
+    Image file = rig.controller.regs;
+    for (int reg : {3, 4, 5, 6, 7}) setRegisterValue(file, reg, 0x0001);
+    load(file);
+    rig.steps(3);  // read, write of register 3, its echo evaluated
+    ASSERT_EQ(rig.view.bar, 1);
+    linkDown();
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_EQ(rig.view.bar, 0);
+    EXPECT_TRUE(rig.view.messages.empty());
+}
+
+// A load made while the link is down. Every failed exchange while the link is down runs the
+// offline reset, which ends the upload silently; only a load made just before the first good
+// read reply reaches that reply, which then ends the upload at once, before anything is
+// written. What happens to the file's values afterwards depends on whether the controller's
+// image still equals DEV_IMG.
+TEST_F(UploadTest, LoadBeforeTheFirstReplyIsEndedAtOnceAndReplacedByADifferentController) {
+    Image file = rig.controller.regs;
+    setRegisterValue(file, 20, 0x000F);
+    load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
+    ASSERT_TRUE(rig.stepUntilMessage(5));
+    EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
+    EXPECT_EQ(registerValue(rig.exchange.SET_IMG, 20), 0x0100 + 20);
+    EXPECT_EQ(registerValue(rig.view.shown.back(), 20), 0x0100 + 20);
+    rig.steps(10);
+    EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "the file is abandoned";
+}
+
+TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerIsWrittenAfterTheEndMessage) {
+    linkUp();
+    linkDown();
+    rig.step();  // the request in flight fails; the next one is answered
+    Image file = rig.exchange.DEV_IMG;
+    setRegisterValue(file, 20, 0x000F);
+    setRegisterValue(file, 21, 0x0010);
+    load(file);
+    ASSERT_TRUE(rig.stepUntilMessage(5));
+    EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
+    EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "reported before any write";
+    rig.steps(10);
+    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{20, 21}));
+    EXPECT_EQ(rig.view.barHistory.back(), 0) << "no bar once the upload is reported ended";
+    EXPECT_EQ(rig.view.messages.size(), 1u);
+}
+
+TEST_F(UploadTest, LoadDuringAnOutageIsEndedSilentlyAndItsValuesWrittenWhenTheLinkReturns) {
+    linkUp();
+    linkDown();
+    rig.controller.connected = false;
+    Image file = rig.exchange.DEV_IMG;
+    setRegisterValue(file, 20, 0x000F);
+    load(file);
+    rig.steps(2);
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_EQ(rig.view.bar, 0);
+    rig.controller.connected = true;
+    rig.steps(10);
+    EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
+    EXPECT_TRUE(rig.view.messages.empty());
+}
+
+}  // namespace
+}  // namespace zarvo
