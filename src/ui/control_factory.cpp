@@ -1,0 +1,93 @@
+#include "ui/control_factory.h"
+
+namespace zarvo {
+
+QFont windowFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();  // a label is as wide as its text
+    return label;
+}
+
+Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top, LampColor color) {
+    auto* lamp = new Lamp(parent, color);
+    lamp->setObjectName(name);
+    lamp->setGeometry(left, top, Lamp::SIZE, Lamp::SIZE);
+    return lamp;
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& title,
+                        const QRect& geometry) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& geometry) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::ClickFocus);
+    return box;
+}
+
+QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
+                              const QRect& geometry) {
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QRadioButton* makeHiddenRadioButton(QWidget* parent, const QString& name, const QString& text,
+                                    const QRect& geometry) {
+    QRadioButton* button = makeRadioButton(parent, name, text, geometry);
+    button->setVisible(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+LimitedLineEdit* makeEdit(QWidget* parent, const QString& name, int typedLimit,
+                          const QRect& geometry, const QString& text) {
+    auto* edit = new LimitedLineEdit(typedLimit, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setText(text);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+ComboBox* makeList(QWidget* parent, const QString& name, const QStringList& items, int rows,
+                   const QRect& geometry) {
+    auto* list = new ComboBox(parent);
+    list->setObjectName(name);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->setMaxVisibleItems(rows);
+    list->setGeometry(geometry);
+    list->setFocusPolicy(Qt::ClickFocus);
+    return list;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& hint, const QRect& geometry, bool tabStop) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    return button;
+}
+
+}  // namespace zarvo

@@ -1,0 +1,153 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "ui/control_factory.h"
+
+namespace zarvo {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("WIN");
+    setWindowTitle(QStringLiteral("ZARVO 3.20"));
+    setFont(windowFont());
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("WIN_SCROLL");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    content_ = new QWidget;
+    content_->setObjectName("WIN_CONTENT");
+
+    // Created first, so it lies beneath every panel.
+    BACKGROUND = new QLabel(content_);
+    BACKGROUND->setObjectName("BACKGROUND");
+    BACKGROUND->setScaledContents(true);  // stretched, proportions not kept
+    BACKGROUND->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+
+    CTRL = new ControlPanel(content_);
+    connect(CTRL, &StripPanel::collapseClicked, this, &MainWindow::MIN_CTRLClick);
+    connect(CTRL, &StripPanel::surfaceClicked, this, &MainWindow::CTRLClick);
+    for (int k = 0; k < int(DEV.size()); ++k) {
+        DEV[k] = new ModulePanel(k, content_);
+        connect(DEV[k], &StripPanel::collapseClicked, this, [this, k] { MIN_kClick(k); });
+        connect(DEV[k], &StripPanel::surfaceClicked, this, [this, k] { DEV_kClick(k); });
+    }
+    scroll_->setWidget(content_);
+    setCentralWidget(scroll_);
+
+    // Normal size centred on the desktop; the window opens maximised.
+    QRect normal(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        normal.moveCenter(screen->availableGeometry().center());
+    setGeometry(normal);
+    setWindowState(Qt::WindowMaximized);
+    PlacePanels();
+}
+
+std::array<StripPanel*, STRIP_PANEL_COUNT> MainWindow::panels() const {
+    std::array<StripPanel*, STRIP_PANEL_COUNT> all{};
+    all[0] = CTRL;
+    std::copy(DEV.begin(), DEV.end(), all.begin() + 1);
+    return all;
+}
+
+int MainWindow::stripEnd() const {
+    const StripPanel* last = DEV.back();
+    return last->x() + last->width();
+}
+
+QSize MainWindow::clientSize() const { return scroll_->viewport()->size(); }
+
+int MainWindow::scrollX() const { return scroll_->horizontalScrollBar()->value(); }
+
+void MainWindow::setScrollX(int x) { scroll_->horizontalScrollBar()->setValue(x); }
+
+void MainWindow::PlacePanels() {
+    const int keptScroll = scrollX();
+    int x = 0;
+    for (StripPanel* panel : panels()) {
+        panel->setGeometry(x, PANEL_TOP, panel->width(), PANEL_HEIGHT);
+        x += panel->width() + PANEL_GAP;
+    }
+    const int contentWidth = stripEnd();
+    const int contentHeight = PANEL_TOP + PANEL_HEIGHT;
+    fitScrollBars(contentWidth, contentHeight);
+    const QSize client = clientSize();
+    BACKGROUND->setGeometry(0, 0, client.width(), client.height());
+    content_->resize(std::max(contentWidth, client.width()),
+                     std::max(contentHeight, client.height()));
+    setScrollX(keptScroll);  // the scroll bar clamps it to the new range
+}
+
+void MainWindow::fitScrollBars(int contentWidth, int contentHeight) {
+    const QSize area = scroll_->size();
+    const int barWidth = scroll_->verticalScrollBar()->sizeHint().width();
+    const int barHeight = scroll_->horizontalScrollBar()->sizeHint().height();
+    bool needH = contentWidth > area.width();
+    const bool needV = contentHeight > area.height() - (needH ? barHeight : 0);
+    if (needV && !needH) needH = contentWidth > area.width() - barWidth;
+    scroll_->setHorizontalScrollBarPolicy(needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // A hidden window lays out its scroll bars only when shown; size the viewport now so
+    // that the picture gets the client area it will have.
+    if (!scroll_->isVisible())
+        scroll_->viewport()->resize(area.width() - (needV ? barWidth : 0),
+                                    area.height() - (needH ? barHeight : 0));
+}
+
+void MainWindow::FitModulePanels(int moduleCount, bool linkDown) {
+    if (linkDown || moduleCount == 0) return;
+    setPanelWidth(DEV[0], DEV_WIDTH);
+    for (int k = 1; k < int(DEV.size()); ++k)
+        setPanelWidth(DEV[k], moduleCount > k ? DEV_WIDTH : COLLAPSED_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::FormResize() {
+    const int outerHeight = frameGeometry().height();
+    if (outerHeight < MIN_OUTER_HEIGHT)
+        resize(width(), height() + MIN_OUTER_HEIGHT - outerHeight);
+    PlacePanels();
+}
+
+void MainWindow::MIN_CTRLClick() {
+    setPanelWidth(CTRL, COLLAPSED_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::MIN_kClick(int k) {
+    setPanelWidth(DEV[k], COLLAPSED_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::CTRLClick() {
+    if (CTRL->width() >= CTRL_WIDTH) return;
+    setPanelWidth(CTRL, CTRL_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::DEV_kClick(int k) {
+    if (DEV[k]->width() >= DEV_WIDTH) return;
+    setPanelWidth(DEV[k], DEV_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::setPanelWidth(StripPanel* panel, int width) {
+    panel->resize(width, panel->height());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    emit closing();
+    event->accept();
+}
+
+}  // namespace zarvo

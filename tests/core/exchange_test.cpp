@@ -1,0 +1,396 @@
+// The exchange cycle against a fake port and a fake window, one tick at a time.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "link/exchange.h"
+#include "link/frames.h"
+#include "support/fake_port.h"
+#include "support/fake_view.h"
+
+namespace zarvo {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::FakePort;
+using test::FakeView;
+
+Bytes withCrc(Bytes frame) {
+    const Crc c = CalcCrc(frame.data(), static_cast<int>(frame.size()));
+    frame.push_back(c.low);
+    frame.push_back(c.high);
+    return frame;
+}
+
+// What a controller answers to a read of `regCount` registers.
+Bytes readReply(const Image& controller, int regCount) {
+    Bytes frame{0x01, 0x03, static_cast<std::uint8_t>(2 * regCount)};
+    frame.insert(frame.end(), controller.begin(), controller.begin() + 2 * regCount);
+    return withCrc(frame);
+}
+
+Bytes bytesOf(const Request& r) { return Bytes(r.begin(), r.end()); }
+
+const Bytes READ_96 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
+const Bytes READ_116 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x74, 0x45, 0xED};
+const Bytes EXCEPTION = {0x01, 0x86, 0x02, 0xC3, 0xA1};
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    ExchangeTest() {
+        setRegisterValue(controller, 3, 0x0102);   // module 0: some setting
+        setRegisterValue(controller, 20, 10);      // module 2: switch-on delay 1
+        setRegisterValue(controller, FIRMWARE_REG, 0x0305);
+        setRegisterValue(controller, MODULE_COUNT_REG, 3);
+        setRegisterValue(controller, 100, 0x0007);  // a start-source mask
+    }
+
+    // The controller answers the last request the way a real one would.
+    void answer() {
+        const Bytes& req = port.lastWrite();
+        if (req[1] == 3) {
+            port.feed(readReply(controller, req[5]));
+        } else {
+            controller[highByteOf(req[3])] = req[4];
+            controller[lowByteOf(req[3])] = req[5];
+            port.feed(req);
+        }
+        deliver();
+    }
+    void deliver() { ex.COMPORTRxChar(static_cast<int>(port.waiting.size())); }
+    // Tick, then let the controller answer what was sent.
+    void cycle() {
+        ex.tick();
+        answer();
+    }
+    // Start-up, then the first accepted read and the map switch to 116 registers.
+    void linkUp() {
+        cycle();
+        cycle();
+        ASSERT_EQ(ex.LINK_CNT, 10);
+        ASSERT_EQ(ex.REG_CNT, 116);
+    }
+    int writesSent() const {
+        int n = 0;
+        for (const Bytes& f : port.written) n += f[1] == 6;
+        return n;
+    }
+
+    Image controller{};
+    FakePort port;
+    FakeView view;
+    Exchange ex{port, view};
+};
+
+TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
+    linkUp();
+    cycle();  // a read reply equal to DEV_IMG
+    const int shows = view.shows;
+    EXPECT_EQ(port.lastWrite(), READ_116);
+
+    view.edits[41] = 15;  // operator types 15 into the delay field
+    ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
+    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_TRUE(ex.WR_PEND);
+    EXPECT_EQ(ex.WR_REG, 20);
+    answer();
+    ex.tick();  // confirmation, then a read
+    EXPECT_FALSE(ex.WR_PEND);
+    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 15);
+    EXPECT_EQ(port.lastWrite(), READ_116);
+    answer();
+    ex.tick();  // accepted, equal to DEV_IMG: no redisplay
+    EXPECT_EQ(view.shows, shows);
+    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(writesSent(), 1);
+}
+
+TEST_F(ExchangeTest, FirstReplyAfterStartIsTakenAndNoWriteFollows) {
+    view.edits[7] = 99;  // the controls hold something else before any reply
+    ex.tick();
+    EXPECT_EQ(port.lastWrite(), READ_96);
+    answer();
+    ex.tick();
+    EXPECT_FALSE(ex.WR_PEND);
+    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(view.online, LampColor::Green);
+    EXPECT_EQ(view.shows, 1);
+    EXPECT_EQ(view.shown, ex.DEV_IMG);
+    EXPECT_EQ(view.fits, 1);
+    EXPECT_EQ(ex.FIND_CNT, 0);
+    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 10);
+    EXPECT_EQ(port.lastWrite(), READ_116);  // firmware 3.05 switched the map
+    EXPECT_EQ(ex.DEV_IMG[200], 0);          // masks not yet read under the 96-register map
+    answer();
+    ex.tick();
+    EXPECT_EQ(ex.DEV_IMG[201], 7);
+    EXPECT_EQ(writesSent(), 0);
+}
+
+TEST_F(ExchangeTest, MapFallsBackAfterABadReplyAndReturns) {
+    linkUp();
+    ex.tick();  // read 116 sent, no answer
+    ex.tick();  // bad: back to 96
+    EXPECT_EQ(ex.REG_CNT, 96);
+    EXPECT_EQ(port.lastWrite(), READ_96);
+    answer();
+    ex.tick();
+    EXPECT_EQ(port.lastWrite(), READ_116);
+}
+
+TEST_F(ExchangeTest, OldFirmwareStaysOnTheShortMap) {
+    setRegisterValue(controller, FIRMWARE_REG, 0x0263);
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(port.lastWrite(), READ_96);
+    for (int b = 192; b < 232; ++b) EXPECT_EQ(ex.DEV_IMG[b], 0) << b;
+}
+
+TEST_F(ExchangeTest, TenFailuresTakeTheLinkDownAndKeepClearing) {
+    linkUp();
+    ex.tick();  // the last answered read is taken; from here on the controller is silent
+    const int clears = view.clears;
+    for (int i = 1; i <= 9; ++i) ex.tick();
+    EXPECT_EQ(ex.LINK_CNT, 1);
+    EXPECT_EQ(view.clears, clears);
+    ex.tick();  // tenth
+    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_EQ(view.clears, clears + 1);
+    ex.tick();
+    ex.tick();
+    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_EQ(view.clears, clears + 3);
+    answer();
+    ex.tick();
+    EXPECT_EQ(ex.LINK_CNT, 10);
+}
+
+TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
+    linkUp();
+    view.edits[41] = 15;
+    ex.tick();  // evaluation of the last read: write chosen and sent
+    ASSERT_EQ(port.lastWrite()[1], 6);
+    ex.tick();  // no echo: bad reply, write stays pending and goes out again
+    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_EQ(ex.LINK_CNT, 9);
+    EXPECT_EQ(writesSent(), 2);
+}
+
+TEST_F(ExchangeTest, StatusRegistersAndModuleCountAreNeverWritten) {
+    linkUp();
+    for (int reg : {1, 2, 9, 74, 85}) view.edits[highByteOf(reg)] = 0x77;
+    ex.tick();
+    answer();
+    ex.tick();
+    EXPECT_EQ(writesSent(), 0);
+    EXPECT_EQ(ex.WR_REG, 85);  // the scan still met the last difference
+    EXPECT_FALSE(ex.WR_PEND);
+}
+
+TEST_F(ExchangeTest, WritableRule) {
+    for (int reg = 0; reg < 128; ++reg) {
+        const bool status = reg < 80 && (reg % 8 == 1 || reg % 8 == 2);
+        EXPECT_EQ(isWritable(reg), !status && reg != 85) << reg;
+    }
+}
+
+TEST_F(ExchangeTest, MaskDifferenceIsWrittenOnlyUnderTheLongMap) {
+    setRegisterValue(controller, FIRMWARE_REG, 0x0205);
+    cycle();
+    view.edits[200] = 0x12;  // register 100
+    cycle();
+    cycle();
+    EXPECT_EQ(writesSent(), 0);
+    EXPECT_EQ(ex.SET_IMG[240], 0);
+}
+
+TEST_F(ExchangeTest, ServiceCommandIsSentExactlyOnce) {
+    linkUp();
+    ex.SET_IMG[lowByteOf(SERVICE_CMD_REG)] = CMD_ON;  // fire-alarm reset
+    ex.tick();
+    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x5F, 0x00, 0xAA, 0x39, 0xA7}));
+    EXPECT_EQ(ex.SET_IMG[191], 0);
+    EXPECT_FALSE(ex.WR_PEND);
+    answer();
+    // The simulated controller would hold 170; a real one clears it after acting.
+    controller[191] = 0;
+    ex.tick();
+    EXPECT_EQ(ex.DEV_IMG[191], 0);
+    for (int i = 0; i < 3; ++i) cycle();
+    EXPECT_EQ(writesSent(), 1);
+}
+
+TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
+    linkUp();
+    ex.SET_IMG[191] = CMD_ON;
+    ex.tick();
+    answer();
+    controller[191] = 0;
+    ex.tick();  // confirmation, read sent; WR_REG stays 95
+    answer();
+    ex.TIMEOUTTimer();  // accepted, nothing left to write
+    ex.SET_IMG[191] = CMD_OFF;
+    ex.SEND_TIMTimer();  // builds a read and clears the command all the same
+    EXPECT_EQ(ex.SET_IMG[191], 0);
+    EXPECT_EQ(port.lastWrite()[1], 3);
+    answer();
+    ex.tick();
+    EXPECT_EQ(writesSent(), 1);
+}
+
+TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
+    linkUp();
+    ex.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+    ex.tick();  // write of 94 with 170 goes out
+    ASSERT_EQ(port.lastWrite()[5], CMD_ON);
+    ex.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+    answer();
+    ex.tick();  // confirmation records what SET_IMG holds now
+    EXPECT_EQ(ex.DEV_IMG[189], CMD_OFF);
+    answer();
+    ex.tick();  // the controller reports 170: it differs, so the display follows it
+    EXPECT_EQ(writesSent(), 1);
+    EXPECT_EQ(ex.DEV_IMG[189], CMD_ON);
+    EXPECT_EQ(ex.SET_IMG[189], CMD_ON);
+}
+
+TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
+    linkUp();
+    ex.tick();
+    port.feed(Bytes(300, 0x55));
+    deliver();
+    EXPECT_EQ(ex.RX_LEN, 256);
+    EXPECT_TRUE(port.waiting.empty());
+    ex.tick();
+    EXPECT_EQ(ex.LINK_CNT, 9);
+}
+
+TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
+    ex.tick();
+    const Bytes reply = readReply(controller, 96);
+    port.feed(Bytes(reply.begin(), reply.begin() + 100));
+    deliver();
+    port.feed(Bytes(reply.begin() + 100, reply.end()));
+    deliver();
+    ex.tick();
+    EXPECT_EQ(ex.LINK_CNT, 10);
+}
+
+TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
+    linkUp();
+    view.edits[41] = 15;
+    ex.tick();  // write sent
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        port.feed(EXCEPTION);
+        deliver();
+        ex.tick();
+        EXPECT_TRUE(ex.WR_PEND) << attempt;
+        EXPECT_EQ(port.lastWrite()[1], 6) << attempt;
+        EXPECT_EQ(ex.LINK_CNT, 10);
+        EXPECT_TRUE(view.messages.empty());
+    }
+    port.feed(EXCEPTION);
+    deliver();
+    const int shows = view.shows;
+    ex.tick();  // third refusal: given up, back to the controller's value
+    EXPECT_FALSE(ex.WR_PEND);
+    EXPECT_EQ(ex.SET_IMG, ex.DEV_IMG);
+    EXPECT_EQ(view.shows, shows + 1);
+    EXPECT_EQ(port.lastWrite(), READ_116);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
+    EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Прибор отклонил запись регистра 20!"));
+    answer();
+    ex.tick();
+    EXPECT_EQ(writesSent(), 3);
+}
+
+TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
+    linkUp();
+    setRegisterValue(ex.SET_IMG, 4, 0x0909);
+    ex.startUpload();
+    ex.tick();  // write of register 4 chosen and sent
+    for (int i = 0; i < 3; ++i) {
+        port.feed(EXCEPTION);
+        deliver();
+        ex.tick();
+    }
+    EXPECT_FALSE(ex.LOADING);
+    EXPECT_EQ(view.bar, 0);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].second, QString::fromUtf8(
+        "Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
+    answer();
+    ex.tick();
+    EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
+}
+
+TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
+    linkUp();
+    setRegisterValue(ex.SET_IMG, 4, 0x0909);
+    setRegisterValue(ex.SET_IMG, 88, 0x0001);
+    setRegisterValue(ex.SET_IMG, 9, 0x0101);  // status: never written
+    ex.startUpload();
+    std::size_t framesAtMessage = 0;
+    view.onMessage = [&] { framesAtMessage = port.written.size(); };
+    for (int i = 0; i < 5; ++i) cycle();
+    EXPECT_EQ(writesSent(), 2);
+    EXPECT_EQ(view.bar, 0);
+    EXPECT_FALSE(ex.LOADING);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].first, MessageKind::Information);
+    EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Конфигурация загружена!"));
+    // The box came after the tick's send, not between the evaluation and the send.
+    EXPECT_EQ(framesAtMessage, port.written.size());
+}
+
+TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
+    linkUp();
+    setRegisterValue(ex.SET_IMG, 4, 0x0909);
+    ex.startUpload();
+    ex.tick();   // write sent
+    ex.tick();   // unanswered
+    EXPECT_EQ(view.bar, 0);
+    answer();
+    ex.tick();
+    EXPECT_EQ(view.bar, 1);
+}
+
+TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
+    port.failWrite = true;
+    ex.tick();
+    EXPECT_FALSE(ex.SEND_TIM);
+    EXPECT_FALSE(ex.TIMEOUT);
+    EXPECT_EQ(view.clears, 1);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].first, MessageKind::Error);
+    EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
+}
+
+TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
+    linkUp();
+    ex.tick();
+    port.failRead = true;
+    port.feed({1});
+    deliver();
+    EXPECT_FALSE(ex.SEND_TIM);
+    EXPECT_TRUE(ex.TIMEOUT);
+    ex.receiveFailed();  // the port's error signal after the read: no second box
+    const std::size_t frames = port.written.size();
+    ex.tick();
+    EXPECT_FALSE(ex.TIMEOUT);
+    EXPECT_EQ(ex.LINK_CNT, 9);
+    EXPECT_EQ(port.written.size(), frames);
+    EXPECT_EQ(view.messages.size(), 1u);
+}
+
+TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
+    view.address = "247";
+    ex.tick();
+    EXPECT_EQ(port.lastWrite()[0], 0xF7);
+    view.address = "300";
+    ex.tick();
+    EXPECT_EQ(port.lastWrite()[0], 0x2C);
+}
+
+}  // namespace
+}  // namespace zarvo
