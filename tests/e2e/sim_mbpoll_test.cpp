@@ -55,10 +55,9 @@ TEST(SimMbpoll, ReadsTheCommonRegistersTheOptionsSet) {
     ASSERT_TRUE(line.ok()) << line.error();
     const Poll poll = mbpoll(line, "-a 7 -r 80 -c 16");
     ASSERT_EQ(poll.exitCode, 0) << poll.output;
-    const std::map<int, long> expected{{80, 7},  {81, 3}, {82, 0},     {83, 1000}, {84, 1},
-                                       {85, 5},  {86, 0x030C}, {87, 0}, {88, 0},   {89, 0},
-                                       {90, 0},  {91, 0}, {92, 0},     {93, 0},    {94, 85},
-                                       {95, 0}};
+    const std::map<int, long> expected{
+        {80, 7}, {81, 3}, {82, 0}, {83, 1000}, {84, 1}, {85, 5}, {86, 0x030C}, {87, 0},
+        {88, 0}, {89, 0}, {90, 0}, {91, 0},    {92, 0}, {93, 0}, {94, 85},     {95, 0}};
     EXPECT_EQ(poll.registers, expected) << poll.output;
     EXPECT_EQ(line.requests(), std::vector<std::string>{hexFrame({7, 3, 0, 80, 0, 16})});
 }
@@ -77,9 +76,10 @@ TEST(SimMbpoll, WritesTakeAndOwnRegistersAreRefused) {
         int reg;
         const char* refusal;  // empty: the write is taken
     };
-    for (const Row& row : {Row{20, ""}, Row{81, ""}, Row{115, ""}, Row{1, "Illegal data address"},
-                           Row{74, "Illegal data address"}, Row{85, "Illegal data address"},
-                           Row{116, "Illegal data address"}, Row{30, "Slave device or server failure"}}) {
+    for (const Row& row :
+         {Row{20, ""}, Row{81, ""}, Row{115, ""}, Row{1, "Illegal data address"},
+          Row{74, "Illegal data address"}, Row{85, "Illegal data address"},
+          Row{116, "Illegal data address"}, Row{30, "Slave device or server failure"}}) {
         const Poll write = mbpoll(line, "-r " + std::to_string(row.reg), "4");
         const Poll read = mbpoll(line, "-r " + std::to_string(row.reg));
         if (*row.refusal == 0) {

@@ -72,9 +72,9 @@ SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
     socat_ = spawn({"socat", "pty,rawer,echo=0,link=" + dir_ + "/sim",
                     "pty,rawer,echo=0,link=" + dir_ + "/app"},
                    dir_ + "/socat.out");
-    const bool ptys = waitFor(
-        [this] { return fs::exists(dir_ + "/sim") && fs::exists(dir_ + "/app"); },
-        std::chrono::seconds(5));
+    const bool ptys =
+        waitFor([this] { return fs::exists(dir_ + "/sim") && fs::exists(dir_ + "/app"); },
+                std::chrono::seconds(5));
     if (socat_ < 0 || !ptys) {
         error_ = "socat made no pty pair: " + readTextFile(dir_ + "/socat.out");
         return;
@@ -100,8 +100,8 @@ bool SimLine::startSimulator(const std::vector<std::string>& simArgs) {
     argv.insert(argv.end(), {"--log", log, dir_ + "/sim"});
     sim_ = spawn(argv, dir_ + "/sim.out");
     // The log file appears once the simulator has opened its end and is about to serve.
-    const bool ready = waitFor([&] { return fs::exists(log) || reaped(sim_); },
-                               std::chrono::seconds(5));
+    const bool ready =
+        waitFor([&] { return fs::exists(log) || reaped(sim_); }, std::chrono::seconds(5));
     if (!ready || !fs::exists(log)) {
         error_ = "zarvo-sim did not start: " + simulatorOutput();
         return false;
@@ -119,7 +119,9 @@ std::vector<std::string> SimLine::requests() const {
     return lines;
 }
 
-std::string SimLine::simulatorOutput() const { return readTextFile(dir_ + "/sim.out"); }
+std::string SimLine::simulatorOutput() const {
+    return readTextFile(dir_ + "/sim.out");
+}
 
 void SimLine::pauseReplies() {
     if (sim_ > 0) ::kill(sim_, SIGUSR1);
@@ -134,16 +136,20 @@ bool SimLine::restartSimulator(std::vector<std::string> simArgs) {
     return startSimulator(simArgs);
 }
 
-void SimLine::pullCable() { stop(socat_); }
+void SimLine::pullCable() {
+    stop(socat_);
+}
 
-bool SimLine::simulatorRunning() { return !reaped(sim_); }
+bool SimLine::simulatorRunning() {
+    return !reaped(sim_);
+}
 
 void SimLine::stop(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status = 0;
-    const bool gone = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
-                              std::chrono::seconds(2));
+    const bool gone =
+        waitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(2));
     if (!gone) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

@@ -16,14 +16,30 @@ constexpr std::array<std::uint8_t, MODULE_COUNT> FACTORY_TYPES{1, 4, 2, 6, 11, 5
 constexpr std::array<std::uint8_t, 22> DRIVE_TYPES{1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 21,
                                                    22, 30, 31, 36, 37, 38, 39, 52, 53, 54, 55};
 
-constexpr int configReg(int k) { return 8 * k; }
-constexpr int faultReg(int k) { return 8 * k + 1; }
-constexpr int inputReg(int k) { return 8 * k + 2; }
-constexpr int outputReg(int k) { return 8 * k + 3; }
-constexpr int switchOnDelayReg(int k, int output) { return 8 * k + 4 + 2 * output; }
-constexpr int switchOffDelayReg(int k, int output) { return 8 * k + 5 + 2 * output; }
-constexpr int startMaskReg(int k) { return 96 + k; }
-constexpr int blockMaskReg(int k) { return 106 + k; }
+constexpr int configReg(int k) {
+    return 8 * k;
+}
+constexpr int faultReg(int k) {
+    return 8 * k + 1;
+}
+constexpr int inputReg(int k) {
+    return 8 * k + 2;
+}
+constexpr int outputReg(int k) {
+    return 8 * k + 3;
+}
+constexpr int switchOnDelayReg(int k, int output) {
+    return 8 * k + 4 + 2 * output;
+}
+constexpr int switchOffDelayReg(int k, int output) {
+    return 8 * k + 5 + 2 * output;
+}
+constexpr int startMaskReg(int k) {
+    return 96 + k;
+}
+constexpr int blockMaskReg(int k) {
+    return 106 + k;
+}
 
 constexpr int NETWORK_ADDRESS_REG = 80;
 constexpr int NETWORK_SPEED_REG = 81;
@@ -94,7 +110,8 @@ ControllerModel::ControllerModel(const ModelSettings& settings, std::int64_t now
         const int contactMode = randomBetween(0, 2);
         const int options = randomBetween(0, 15) << 2;
         const int commandMode = k == 0 ? randomBetween(0, 2) << 6 : 0;
-        image_[highByteOf(configReg(k))] = static_cast<std::uint8_t>(commandMode | options | contactMode);
+        image_[highByteOf(configReg(k))] =
+            static_cast<std::uint8_t>(commandMode | options | contactMode);
         const int type = DRIVE_TYPES[static_cast<std::size_t>(randomBetween(0, 21))];
         image_[lowByteOf(configReg(k))] =
             static_cast<std::uint8_t>(type | randomBetween(0, 1) << 6 | randomBetween(0, 1) << 7);
@@ -104,9 +121,12 @@ ControllerModel::ControllerModel(const ModelSettings& settings, std::int64_t now
             setRegisterValue(image_, switchOffDelayReg(k, output),
                              static_cast<std::uint16_t>(randomBetween(0, 300)));
         }
-        if (k == 0) image_[highByteOf(outputReg(0))] = static_cast<std::uint8_t>(randomBetween(0, 15));
-        setRegisterValue(image_, startMaskReg(k), static_cast<std::uint16_t>(randomBetween(0, 0x7FF)));
-        setRegisterValue(image_, blockMaskReg(k), static_cast<std::uint16_t>(randomBetween(0, 0x3FF)));
+        if (k == 0)
+            image_[highByteOf(outputReg(0))] = static_cast<std::uint8_t>(randomBetween(0, 15));
+        setRegisterValue(image_, startMaskReg(k),
+                         static_cast<std::uint16_t>(randomBetween(0, 0x7FF)));
+        setRegisterValue(image_, blockMaskReg(k),
+                         static_cast<std::uint16_t>(randomBetween(0, 0x3FF)));
     }
 }
 
@@ -175,9 +195,9 @@ void ControllerModel::fireAlarmReset() {
 void ControllerModel::factoryRestore() {
     const Image factory = factoryImage(settings_);
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        for (int reg : {configReg(k), switchOnDelayReg(k, 0), switchOffDelayReg(k, 0),
-                        switchOnDelayReg(k, 1), switchOffDelayReg(k, 1), startMaskReg(k),
-                        blockMaskReg(k)}) {
+        for (int reg :
+             {configReg(k), switchOnDelayReg(k, 0), switchOffDelayReg(k, 0), switchOnDelayReg(k, 1),
+              switchOffDelayReg(k, 1), startMaskReg(k), blockMaskReg(k)}) {
             setRegisterValue(image_, reg, registerValue(factory, reg));
         }
     }
@@ -198,7 +218,8 @@ void ControllerModel::liveStep(std::int64_t nowMs) {
         if (isUsed(k)) used.push_back(k);
     }
     if (used.empty()) return;
-    const int k = used[static_cast<std::size_t>(randomBetween(0, static_cast<int>(used.size()) - 1))];
+    const int k =
+        used[static_cast<std::size_t>(randomBetween(0, static_cast<int>(used.size()) - 1))];
     if (randomBetween(0, 4) == 0) {
         const std::uint16_t bit = LIVE_FAULTS[static_cast<std::size_t>(randomBetween(0, 6))];
         setBit(image_, faultReg(k), bit, true);

@@ -15,22 +15,27 @@ volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t silenceRequested = 0;
 
 void onSignal(int signal) {
-    if (signal == SIGUSR1) silenceRequested = 1;
-    else if (signal == SIGUSR2) silenceRequested = 0;
-    else stopRequested = 1;
+    if (signal == SIGUSR1)
+        silenceRequested = 1;
+    else if (signal == SIGUSR2)
+        silenceRequested = 0;
+    else
+        stopRequested = 1;
 }
 
 void installSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+        sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool readImage(const std::string& path, zarvo::Image& image) {
     std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     if (!file.eof() && !file.good()) return false;
     if (bytes.size() != image.size()) return false;
     std::copy(bytes.begin(), bytes.end(), image.begin());
@@ -62,10 +67,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         // The file's module count and firmware hold unless the command line names them.
-        if (options.modulesGiven) setRegisterValue(initial, MODULE_COUNT_REG, static_cast<std::uint16_t>(options.model.moduleCount));
-        else options.model.moduleCount = initial[lowByteOf(MODULE_COUNT_REG)];
-        if (options.firmwareGiven) setRegisterValue(initial, FIRMWARE_REG, options.model.firmware);
-        else options.model.firmware = registerValue(initial, FIRMWARE_REG);
+        if (options.modulesGiven)
+            setRegisterValue(initial, MODULE_COUNT_REG,
+                             static_cast<std::uint16_t>(options.model.moduleCount));
+        else
+            options.model.moduleCount = initial[lowByteOf(MODULE_COUNT_REG)];
+        if (options.firmwareGiven)
+            setRegisterValue(initial, FIRMWARE_REG, options.model.firmware);
+        else
+            options.model.firmware = registerValue(initial, FIRMWARE_REG);
     }
     sim::ControllerModel model(options.model, nowMs());
     if (!options.imagePath.empty()) model.load(initial);

@@ -39,24 +39,38 @@ bool crcMatches(const std::uint8_t* bytes, int length) {
 
 speed_t speedOf(int baud) {
     switch (baud) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        case 460800: return B460800;
-        case 921600: return B921600;
-        default: return B0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return B0;
     }
 }
 
 // The end of a frame: 3.5 character times (11 bits each) of silence, but not less than a
 // pseudo-terminal's scheduling jitter.
-int silenceMs(int baud) { return std::max(20, (35 * 1000 + baud - 1) / baud); }
+int silenceMs(int baud) {
+    return std::max(20, (35 * 1000 + baud - 1) / baud);
+}
 
 }  // namespace
 
@@ -124,8 +138,8 @@ int RtuSlave::run(const volatile std::sig_atomic_t& stop,
     while (!stop) {
         int timeout = MODEL_STEP_MS;
         if (!rx_.empty()) {
-            timeout = static_cast<int>(std::clamp<std::int64_t>(
-                lastByteMs + silence - nowMs(), 0, MODEL_STEP_MS));
+            timeout = static_cast<int>(
+                std::clamp<std::int64_t>(lastByteMs + silence - nowMs(), 0, MODEL_STEP_MS));
         }
         pollfd line{fd_, POLLIN, 0};
         const int ready = ::poll(&line, 1, timeout);
@@ -191,9 +205,11 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
     const int function = request[1];
     int written = 0;
     if ((function == 3 || function == 6) && request.size() != REQUEST_LENGTH) {
-        written = modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+        written =
+            modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
     } else if (function == 3) {
-        for (int reg = 0; reg < REGISTER_COUNT; ++reg) mapping_->tab_registers[reg] = model_.read(reg);
+        for (int reg = 0; reg < REGISTER_COUNT; ++reg)
+            mapping_->tab_registers[reg] = model_.read(reg);
         written = modbus_reply(modbus_, request.data(), static_cast<int>(request.size()), mapping_);
     } else if (function == 6) {
         const int reg = request[2] << 8 | request[3];
@@ -205,10 +221,12 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
             written = modbus_reply_exception(modbus_, request.data(),
                                              MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
         } else {
-            written = modbus_reply(modbus_, request.data(), static_cast<int>(request.size()), mapping_);
+            written =
+                modbus_reply(modbus_, request.data(), static_cast<int>(request.size()), mapping_);
         }
     } else {
-        written = modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+        written =
+            modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     }
     std::vector<std::uint8_t> reply(static_cast<std::size_t>(std::max(written, 0)));
     const ssize_t n = reply.empty() ? 0 : ::read(pipe_[0], reply.data(), reply.size());
@@ -220,11 +238,12 @@ void RtuSlave::sendReply(std::vector<std::uint8_t> reply, long number) {
     const FaultSwitches& faults = options_.faults;
     if (faults.corruptEvery > 0 && number % faults.corruptEvery == 0) reply.back() ^= 0x5A;
     if (faults.garbageEvery > 0 && number % faults.garbageEvery == 0) {
-        for (int i = 0; i < GARBAGE_BYTES; ++i) reply.push_back(static_cast<std::uint8_t>(random_()));
+        for (int i = 0; i < GARBAGE_BYTES; ++i)
+            reply.push_back(static_cast<std::uint8_t>(random_()));
     }
     sleepMs(faults.lateMs);
-    const std::size_t chunk = faults.splitBytes > 0 ? static_cast<std::size_t>(faults.splitBytes)
-                                                    : reply.size();
+    const std::size_t chunk =
+        faults.splitBytes > 0 ? static_cast<std::size_t>(faults.splitBytes) : reply.size();
     for (std::size_t at = 0; at < reply.size(); at += chunk) {
         if (at > 0) sleepMs(faults.splitGapMs);
         if (!writeAll(reply.data() + at, std::min(chunk, reply.size() - at))) return;

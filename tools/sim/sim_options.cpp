@@ -50,8 +50,23 @@ bool toFirmware(std::string_view text, std::uint16_t& version) {
 }
 
 enum Option {
-    ADDRESS = 1000, BAUD, FIRMWARE, MODULES, IMAGE, SEED, LIVE, DELAY_UNIT, LOG, DROP, CORRUPT,
-    GARBAGE, REJECT, LATE, SPLIT, SILENT, HELP
+    ADDRESS = 1000,
+    BAUD,
+    FIRMWARE,
+    MODULES,
+    IMAGE,
+    SEED,
+    LIVE,
+    DELAY_UNIT,
+    LOG,
+    DROP,
+    CORRUPT,
+    GARBAGE,
+    REJECT,
+    LATE,
+    SPLIT,
+    SILENT,
+    HELP
 };
 
 }  // namespace
@@ -101,17 +116,23 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
                 options.model.moduleCount = static_cast<int>(n);
                 options.modulesGiven = true;
                 break;
-            case IMAGE: options.imagePath = arg; break;
+            case IMAGE:
+                options.imagePath = arg;
+                break;
             case SEED:
                 ok = toNumber(arg, 0, 0xFFFFFFFFL, n);
                 options.model.seed = static_cast<std::uint32_t>(n);
                 break;
-            case LIVE: options.model.live = true; break;
+            case LIVE:
+                options.model.live = true;
+                break;
             case DELAY_UNIT:
                 ok = toNumber(arg, 0, 60000, n);
                 options.model.delayUnitMs = static_cast<int>(n);
                 break;
-            case LOG: options.logPath = arg; break;
+            case LOG:
+                options.logPath = arg;
+                break;
             case DROP:
                 ok = toNumber(arg, 0, 1000000, n);
                 options.faults.dropEvery = static_cast<int>(n);
@@ -147,8 +168,12 @@ bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error
                 ok = toNumber(arg, 0, 1L << 30, n);
                 options.faults.silentAfter = n;
                 break;
-            case HELP: error.clear(); return false;
-            default: error = std::string("unknown option ") + argv[optind - 1]; return false;
+            case HELP:
+                error.clear();
+                return false;
+            default:
+                error = std::string("unknown option ") + argv[optind - 1];
+                return false;
         }
         if (!ok) {
             error = std::string("bad value '") + arg + "' for " + argv[optind - 1];
