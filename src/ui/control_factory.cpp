@@ -1,5 +1,10 @@
 #include "ui/control_factory.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
+
+#include "ui/widgets/group_box.h"
+
 namespace zarvo {
 
 QFont windowFont() {
@@ -26,7 +31,7 @@ Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top, LampColo
 
 QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& title,
                         const QRect& geometry) {
-    auto* box = new QGroupBox(title, parent);
+    auto* box = new GroupBox(title, parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     return box;
@@ -76,6 +81,12 @@ ComboBox* makeList(QWidget* parent, const QString& name, const QStringList& item
     list->setMaxVisibleItems(rows);
     list->setGeometry(geometry);
     list->setFocusPolicy(Qt::ClickFocus);
+    // The dropped-down list is as wide as its longest item, even where the closed list
+    // has to shorten the selected one.
+    int widest = 0;
+    for (const QString& item : items)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(item));
+    list->view()->setMinimumWidth(widest + 2 * list->view()->frameWidth() + 8);
     return list;
 }
 

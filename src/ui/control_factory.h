@@ -15,6 +15,11 @@
 
 namespace zarvo {
 
+// Widths of the entries that take three or four typed digits: 6.1 px per digit of the
+// window font and the entry's 2 px margins on either side (3 x 6.1 + 4, 4 x 6.1 + 4).
+constexpr int EDIT3_WIDTH = 23;
+constexpr int EDIT4_WIDTH = 29;
+
 // The one font of the window and all its controls: Liberation Sans, 11 px.
 QFont windowFont();
 

@@ -9,6 +9,7 @@ namespace {
 const QStringList SPEEDS = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
 constexpr int PCSPD_DEFAULT = 3;  // 9600
 
+
 }  // namespace
 
 ControlPanel::ControlPanel(QWidget* parent) : StripPanel("CTRL", CTRL_WIDTH, parent) {
@@ -46,13 +47,13 @@ void ControlPanel::buildCommands() {
 
 void ControlPanel::buildNetwork() {
     NET = makeGroupBox(this, "NET", QStringLiteral("Сеть"), {8, 248, 113, 121});
-    ADR = makeEdit(NET, "ADR", 3, {8, 18, 20, 13}, "0");
+    ADR = makeEdit(NET, "ADR", 3, {8, 18, EDIT3_WIDTH, 13}, "0");
     Labadr = makeLabel(NET, "Labadr", QStringLiteral("Адрес"), 37, 18);
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
     Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
     SPD = makeList(NET, "SPD", SPEEDS, 7, {8, 60, 97, 19});
-    DEL = makeEdit(NET, "DEL", 4, {8, 94, 25, 13}, "0");
+    DEL = makeEdit(NET, "DEL", 4, {8, 94, EDIT4_WIDTH, 13}, "0");
     Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
     EVEN = makeHiddenRadioButton(NET, "EVEN", QStringLiteral("Чет"), {72, 8, 41, 17});
     NOPAR = makeHiddenRadioButton(NET, "NOPAR", QStringLiteral("Без четности"), {72, 24, 89, 17});
@@ -62,7 +63,7 @@ void ControlPanel::buildNetwork() {
 void ControlPanel::buildLink() {
     INTERCOM = makeGroupBox(this, "INTERCOM", QStringLiteral("Связь"), {8, 432, 113, 121});
     COM = makeList(INTERCOM, "COM", {QString()}, 14, {8, 16, 97, 19});
-    SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, 20, 13}, "1");
+    SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, EDIT3_WIDTH, 13}, "1");
     Labpcadr = makeLabel(INTERCOM, "Labpcadr", QStringLiteral("Адрес"), 37, 50);
     Labpcspd = makeLabel(INTERCOM, "Labpcspd", QStringLiteral("Скорость"), 8, 76);
     PCSPD = makeList(INTERCOM, "PCSPD", SPEEDS, 7, {8, 92, 97, 19});

@@ -67,13 +67,13 @@ void ModulePanel::buildDrive() {
     ONE = makeRadioButton(DRV, "ONE" + s, QStringLiteral("Один привод"), {8, 40, 89, 17});
     TWO = makeRadioButton(DRV, "TWO" + s, QStringLiteral("Два привода"), {8, 56, 89, 17});
     Cd = makeCheckBox(DRV, "Cd" + s, QStringLiteral("Контроль приводов"), {112, 40, 121, 17});
-    TD1 = makeEdit(DRV, "TD1" + s, 3, {112, 64, 20, 13});
+    TD1 = makeEdit(DRV, "TD1" + s, 3, {112, 64, EDIT3_WIDTH, 13});
     Labtd1 = makeLabel(DRV, "Labtd1" + s, QStringLiteral("Задержка вкл. 1"), 138, 64);
-    TP1 = makeEdit(DRV, "TP1" + s, 3, {112, 80, 20, 13});
+    TP1 = makeEdit(DRV, "TP1" + s, 3, {112, 80, EDIT3_WIDTH, 13});
     Labtp1 = makeLabel(DRV, "Labtp1" + s, QStringLiteral("Задержка откл. 1"), 138, 80);
-    TD2 = makeEdit(DRV, "TD2" + s, 3, {112, 96, 20, 13});
+    TD2 = makeEdit(DRV, "TD2" + s, 3, {112, 96, EDIT3_WIDTH, 13});
     Labtd2 = makeLabel(DRV, "Labtd2" + s, QStringLiteral("Задержка вкл. 2"), 138, 96);
-    TP2 = makeEdit(DRV, "TP2" + s, 3, {112, 112, 20, 13});
+    TP2 = makeEdit(DRV, "TP2" + s, 3, {112, 112, EDIT3_WIDTH, 13});
     Labtp2 = makeLabel(DRV, "Labtp2" + s, QStringLiteral("Задержка откл. 2"), 138, 112);
     OUT1 = makeLamp(DRV, "OUT1" + s, 8, 96);
     Labout1 = makeLabel(DRV, "Labout1" + s, QStringLiteral("Выход 1"), 26, 96);

@@ -6,7 +6,6 @@
 #include "ui/strip_layout.h"
 
 namespace zarvo {
-
 // The mark sits 11 px inside the full width: 117 on the control panel, 245 on a module panel.
 StripPanel::StripPanel(const QString& name, int fullWidth, QWidget* parent)
     : QFrame(parent), fullWidth_(fullWidth) {

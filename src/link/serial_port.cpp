@@ -1,0 +1,109 @@
+#include "link/serial_port.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPort, "zarvo.port", QtWarningMsg)
+
+namespace zarvo {
+
+namespace {
+
+// Sets a flag for the length of a call and restores it, also on an early return.
+class CallGuard {
+public:
+    explicit CallGuard(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~CallGuard() { flag_ = saved_; }
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+}  // namespace
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {
+    port_.setBaudRate(DEFAULT_BAUD);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(READ_BUFFER_SIZE);
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort() {
+    // Closed before the signals go, so that nothing is raised from a half-destroyed object.
+    disconnect(&port_, nullptr, this, nullptr);
+    port_.close();
+}
+
+bool SerialPort::write(const std::uint8_t* bytes, int count) {
+    if (!port_.isOpen()) return false;
+    CallGuard guard(inCall_);
+    if (port_.write(reinterpret_cast<const char*>(bytes), count) != count) return false;
+    // 8 bytes: 100 * 8 + 1000 = 1800 ms at most.
+    if (port_.waitForBytesWritten(WRITE_MS_PER_BYTE * count + WRITE_MS_EXTRA)) return true;
+    // A write that has not gone out when the time is up is not a failure; an error is. An error
+    // may also have closed the port meanwhile.
+    return port_.isOpen() && port_.error() == QSerialPort::TimeoutError;
+}
+
+int SerialPort::read(std::uint8_t* bytes, int maxCount) {
+    if (!port_.isOpen()) return -1;
+    CallGuard guard(inCall_);
+    const qint64 got = port_.read(reinterpret_cast<char*>(bytes), maxCount);
+    return got < 0 || !port_.isOpen() ? -1 : static_cast<int>(got);
+}
+
+void SerialPort::setPortName(const QString& name) {
+    port_.setPortName(name);
+}
+
+QString SerialPort::portName() const {
+    return port_.portName();
+}
+
+bool SerialPort::setBaudRate(int baud) {
+    return port_.setBaudRate(baud);
+}
+
+int SerialPort::baudRate() const {
+    return port_.baudRate();
+}
+
+bool SerialPort::open() {
+    if (port_.isOpen()) return true;
+    if (!port_.open(QIODevice::ReadWrite)) {
+        qCDebug(lcPort) << "open" << port_.portName() << "failed:" << port_.errorString();
+        return false;
+    }
+    // Pseudo-terminals and some adapters have no modem lines; the port works without them.
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(true);
+    port_.clearError();
+    return true;
+}
+
+void SerialPort::close() {
+    port_.close();
+}
+
+bool SerialPort::isOpen() const {
+    return port_.isOpen();
+}
+
+void SerialPort::onReadyRead() {
+    const qint64 waiting = port_.bytesAvailable();
+    if (waiting > 0) emit received(static_cast<int>(waiting));
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error) {
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    if (!port_.isOpen()) return;
+    qCDebug(lcPort) << "port" << port_.portName() << "failed:" << port_.errorString();
+    port_.close();
+    if (!inCall_) emit receiveFailed();
+}
+
+}  // namespace zarvo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zarvo {
+
+// What the command line asks of a normal start.
+struct CommandLineOptions {
+    // `--port NAME`, in the order given: each name joins the port list, the first is opened.
+    QStringList ports;
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    CommandLineOptions options;
+    // For Help and Version what to print on standard output, for Error on standard error.
+    QString text;
+};
+
+// `arguments` without the program name. Options are taken in order; the first --help,
+// --version or error decides.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// Parses argv and either prints help, the version or an error and returns the exit code, or
+// hands a normal start to `run`. Parsing comes before any application object exists, so
+// --help and --version work without a display.
+using RunApplication = int (*)(int& argc, char** argv, const CommandLineOptions& options);
+int runCommandLine(int& argc, char** argv, RunApplication run);
+
+}  // namespace zarvo

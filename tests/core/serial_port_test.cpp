@@ -1,0 +1,151 @@
+// The serial port on a real line: a socat pseudo-terminal pair, one end for the port under
+// test, the other for a peer in the test.
+#include <gtest/gtest.h>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "link/serial_port.h"
+#include "support/pty_pair.h"
+
+namespace zarvo {
+namespace {
+
+using test::PtyPair;
+using test::runEventsFor;
+using test::waitUntil;
+
+class SerialPortOnPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pair.ready()) << "socat did not make the pty pair";
+        port.setPortName(pair.near);
+        ASSERT_TRUE(port.open());
+        peer.setPortName(pair.far);
+        ASSERT_TRUE(peer.open(QIODevice::ReadWrite));
+    }
+
+    std::vector<std::uint8_t> readAll(int count) {
+        std::vector<std::uint8_t> got(count + 16);
+        const int n = port.read(got.data(), static_cast<int>(got.size()));
+        got.resize(n < 0 ? 0 : n);
+        return got;
+    }
+
+    PtyPair pair;
+    SerialPort port;
+    QSerialPort peer;
+};
+
+TEST_F(SerialPortOnPty, WritesReachThePeerAndRepliesRaiseTheReceiveEvent) {
+    const std::uint8_t request[] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
+    ASSERT_TRUE(port.write(request, sizeof request));
+    QByteArray atPeer;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            atPeer += peer.readAll();
+            return atPeer.size() >= 8;
+        },
+        3000));
+    EXPECT_EQ(atPeer.toHex(' '), "01 03 00 00 00 60 45 e2");
+
+    std::vector<int> received;
+    QObject::connect(&port, &SerialPort::received, [&](int count) { received.push_back(count); });
+    peer.write(QByteArray::fromHex("0106001400 0f89ca"));
+    peer.waitForBytesWritten(1000);
+    int arrived = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!received.empty()) arrived = received.front();
+            return arrived > 0;
+        },
+        3000));
+    // The count is what is waiting now; read() hands over at least that much at once.
+    const std::vector<std::uint8_t> got = readAll(arrived);
+    EXPECT_GE(static_cast<int>(got.size()), arrived);
+    EXPECT_EQ(got.front(), 0x01);
+}
+
+TEST_F(SerialPortOnPty, ReadWithNothingWaitingReturnsAtOnceWithNone) {
+    std::uint8_t buffer[16];
+    EXPECT_EQ(port.read(buffer, sizeof buffer), 0);
+}
+
+TEST_F(SerialPortOnPty, ClosedPortFailsReadsAndWritesAndCanBeReopened) {
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    std::uint8_t buffer[8] = {};
+    EXPECT_FALSE(port.write(buffer, 8));
+    EXPECT_EQ(port.read(buffer, 8), -1);
+    port.close();  // closing twice does nothing
+    EXPECT_TRUE(port.setBaudRate(1200));
+    ASSERT_TRUE(port.open());
+    EXPECT_EQ(port.baudRate(), 1200);
+    EXPECT_TRUE(port.write(buffer, 8));
+}
+
+// The far end vanishes while the port is open and the receive event is being waited for: one
+// receive failure, the port closed, and no stream of errors after it.
+TEST_F(SerialPortOnPty, PulledCableGivesOneReceiveFailureAndClosesThePort) {
+    int failed = 0;
+    QObject::connect(&port, &SerialPort::receiveFailed, [&] { ++failed; });
+    auto* inner = port.findChild<QSerialPort*>();
+    ASSERT_NE(inner, nullptr);
+    int errors = 0;
+    QObject::connect(inner, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) ++errors;
+    });
+
+    peer.close();
+    pair.kill();
+    ASSERT_TRUE(waitUntil([&] { return failed > 0; }, 5000));
+    runEventsFor(500);  // would see thousands of errors if the port had stayed open
+
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_LE(errors, 2);
+    std::uint8_t buffer[8] = {};
+    EXPECT_FALSE(port.write(buffer, 8));
+    EXPECT_EQ(port.read(buffer, 8), -1);
+}
+
+// A write that meets the vanished far end reports it by its result; the signal is for
+// failures nobody asked about, so the exchange shows one box, not two.
+TEST_F(SerialPortOnPty, WriteAfterThePeerVanishedFailsWithoutTheSignal) {
+    int failed = 0;
+    QObject::connect(&port, &SerialPort::receiveFailed, [&] { ++failed; });
+    peer.close();
+    pair.kill();
+    const std::uint8_t request[] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
+    EXPECT_FALSE(port.write(request, sizeof request));
+    EXPECT_FALSE(port.isOpen());
+    runEventsFor(200);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(SerialPortOnPty, APortInUseCannotBeOpenedAgain) {
+    SerialPort second;
+    second.setPortName(pair.near);
+    EXPECT_FALSE(second.open());
+    port.close();
+    EXPECT_TRUE(second.open());
+}
+
+TEST(SerialPort, OpeningAMissingPortFails) {
+    QTemporaryDir dir;
+    SerialPort port;
+    port.setPortName(dir.filePath("no-such-port"));
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    std::uint8_t buffer[8] = {};
+    EXPECT_FALSE(port.write(buffer, 8));
+}
+
+TEST(SerialPort, StartsAt9600Baud) {
+    SerialPort port;
+    EXPECT_EQ(port.baudRate(), 9600);
+}
+
+}  // namespace
+}  // namespace zarvo

@@ -1,0 +1,94 @@
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace zarvo {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Row {
+    QStringList arguments;
+    Action action;
+    QStringList ports;  // for Run
+    QString textPart;   // for the others: a piece of what is printed
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.arguments.join(' ').toStdString();
+}
+
+class ParseCommandLine : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ParseCommandLine, GivesTheActionAndThePortsInOrder) {
+    const Row& row = GetParam();
+    const CommandLine line = parseCommandLine(row.arguments);
+    EXPECT_EQ(line.action, row.action);
+    if (row.action == Action::Run) {
+        EXPECT_EQ(line.options.ports, row.ports);
+    } else {
+        EXPECT_TRUE(line.text.contains(row.textPart)) << line.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParseCommandLine,
+    ::testing::Values(
+        Row{{}, Action::Run, {}, {}}, Row{{"--port", "/tmp/ptyA"}, Action::Run, {"/tmp/ptyA"}, {}},
+        Row{{"--port", "COM7", "--port=ttyUSB0", "--port", "COM2"},
+            Action::Run,
+            {"COM7", "ttyUSB0", "COM2"},
+            {}},
+        // A name that looks like an option is still the name: --port always takes the next.
+        Row{{"--port", "--help"}, Action::Run, {"--help"}, {}},
+        Row{{"--help"}, Action::Help, {}, "--port ИМЯ"}, Row{{"-h"}, Action::Help, {}, "--version"},
+        Row{{"--port", "COM1", "--version"}, Action::Version, {}, "ZARVO 3.20"},
+        Row{{"--version", "--bogus"}, Action::Version, {}, "ZARVO 3.20"},
+        Row{{"--port"}, Action::Error, {}, "--port"}, Row{{"--port="}, Action::Error, {}, "--port"},
+        Row{{"--port", ""}, Action::Error, {}, "--port"},
+        Row{{"--speed", "9600"}, Action::Error, {}, "«--speed»"},
+        Row{{"-platform", "offscreen"}, Action::Error, {}, "«-platform»"},
+        Row{{"COM3"}, Action::Error, {}, "«COM3»"},
+        Row{{"--bogus", "--help"}, Action::Error, {}, "zarvo --help"}));
+
+TEST(ParseCommandLine, VersionIsTheTitleLine) {
+    EXPECT_EQ(parseCommandLine({"--version"}).text, "ZARVO 3.20\n");
+}
+
+// runCommandLine hands argv to the start untouched, so that the application object sees the
+// same arguments, and reports --help, --version and errors by exit codes without starting.
+TEST(RunCommandLine, StartsOnlyForANormalRunAndGivesExitCodes) {
+    static CommandLineOptions seen;
+    static int started;
+    const RunApplication run = [](int& argc, char** argv, const CommandLineOptions& options) {
+        ++started;
+        seen = options;
+        EXPECT_EQ(argc, 3);
+        EXPECT_STREQ(argv[0], "zarvo");
+        return 7;
+    };
+    struct Case {
+        std::vector<const char*> argv;
+        int exitCode;
+        int starts;
+    };
+    const Case cases[] = {
+        {{"zarvo", "--port", "/tmp/x"}, 7, 1},
+        {{"zarvo", "--version"}, 0, 0},
+        {{"zarvo", "--help"}, 0, 0},
+        {{"zarvo", "--what"}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        started = 0;
+        std::vector<char*> argv;
+        for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(c.argv.size());
+        EXPECT_EQ(runCommandLine(argc, argv.data(), run), c.exitCode) << c.argv[1];
+        EXPECT_EQ(started, c.starts) << c.argv[1];
+    }
+    EXPECT_EQ(seen.ports, QStringList{"/tmp/x"});
+}
+
+}  // namespace
+}  // namespace zarvo

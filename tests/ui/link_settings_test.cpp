@@ -1,0 +1,413 @@
+// The link settings against the real lists of the control panel, a fake port, a fake port
+// list and a real exchange and clock.
+#include "ui/link_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "link/exchange.h"
+#include "link/exchange_clock.h"
+#include "link/serial_port.h"
+#include "support/fake_dialogs.h"
+#include "support/fake_serial_port.h"
+#include "support/pty_pair.h"
+#include "ui/control_panel.h"
+
+namespace zarvo {
+namespace {
+
+using test::FakeDialogs;
+using test::FakePortEnumerator;
+using test::FakeSerialPort;
+
+// Records what the exchange does to the window, in one log with the panel placing.
+class RecordingView : public ExchangeView {
+public:
+    explicit RecordingView(QStringList& log) : log_(log) {}
+    void CollectImage(Image&) override {}
+    void ShowImage(const Image&) override {}
+    void FitModulePanels() override {}
+    bool GrayIdleModules(const Image&) override { return false; }
+    void ClearIndication() override { log_ << "ClearIndication"; }
+    void setOnlineLamp(LampColor) override {}
+    int loadBarPosition() const override { return 0; }
+    void setLoadBarPosition(int) override {}
+    QString slaveAddressText() const override { return "1"; }
+    void showMessage(MessageKind, const QString& text) override { messages << text; }
+
+    QStringList messages;
+
+private:
+    QStringList& log_;
+};
+
+class LinkSettingsTest : public ::testing::Test {
+protected:
+    QStringList comItems() const {
+        QStringList items;
+        for (int i = 0; i < panel.COM->count(); ++i) items << panel.COM->itemText(i);
+        return items;
+    }
+    // Every port error box, from the link settings and from the exchange.
+    int portErrorBoxes() const {
+        int n = view.messages.count(PORT_ERROR_TEXT);
+        for (const auto& [kind, text] : dialogs.messages)
+            if (kind == MessageKind::Error && text == PORT_ERROR_TEXT) ++n;
+        return n;
+    }
+    // A few exchange periods with the controller silent.
+    void runExchange(int periods = 3) {
+        for (int i = 0; i < periods; ++i) exchange.tick();
+    }
+
+    QStringList log;
+    ControlPanel panel;
+    FakeSerialPort port;
+    FakePortEnumerator ports;
+    RecordingView view{log};
+    Exchange exchange{port, view};
+    ExchangeClock clock{exchange};
+    FakeDialogs dialogs;
+    LinkSettings link{*panel.COM, *panel.PCSPD, port,    ports,
+                      exchange,   clock,        dialogs, [this] { log << "PlacePanels"; }};
+};
+
+struct EnumerationRow {
+    QStringList present;
+    QStringList commandLine;
+    QStringList listed;
+    QString opened;
+};
+
+void PrintTo(const EnumerationRow& row, std::ostream* os) {
+    *os << row.present.join(',').toStdString() << " + " << row.commandLine.join(',').toStdString();
+}
+
+class PortList : public LinkSettingsTest, public ::testing::WithParamInterface<EnumerationRow> {};
+
+TEST_P(PortList, IsSortedAsTextAndTheChosenEntryIsOpened) {
+    const EnumerationRow& row = GetParam();
+    ports.names = row.present;
+    link.FormCreate(row.commandLine);
+    EXPECT_EQ(comItems(), row.listed);
+    EXPECT_EQ(panel.COM->currentText(), row.opened);
+    EXPECT_EQ(port.portName(), row.opened);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(portErrorBoxes(), 0);
+    EXPECT_TRUE(exchange.SEND_TIM);
+    // Filling the list is not a change by the operator: the port was opened once.
+    EXPECT_EQ(port.calls.count("open"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PortList,
+    ::testing::Values(
+        EnumerationRow{{"COM1", "COM3", "COM10"}, {}, {"COM1", "COM10", "COM3"}, "COM3"},
+        EnumerationRow{{"com2", "COM1", "Com10"}, {}, {"COM1", "Com10", "com2"}, "com2"},
+        EnumerationRow{{"ttyUSB0"}, {}, {"ttyUSB0"}, "ttyUSB0"},
+        // Named on the command line: joins the list in sorted place and is opened.
+        EnumerationRow{{"COM1", "COM3"},
+                       {"/tmp/zarvo/ptyA", "COM2"},
+                       {"/tmp/zarvo/ptyA", "COM1", "COM2", "COM3"},
+                       "/tmp/zarvo/ptyA"},
+        EnumerationRow{{"COM1", "COM3", "COM10"}, {"COM10"}, {"COM1", "COM10", "COM3"}, "COM10"},
+        EnumerationRow{{}, {"COM4"}, {"COM4"}, "COM4"}));
+
+TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsTheIndication) {
+    ports.names = {"COM1"};
+    exchange.LINK_CNT = 7;
+    exchange.FIND_CNT = -2;
+    exchange.WR_PEND = true;
+    exchange.REG_CNT = 116;
+    exchange.IMG_LEN = 232;
+    exchange.RX_LEN = 40;
+    exchange.LOADING = true;
+    link.FormCreate();
+    EXPECT_EQ(port.calls, (QStringList{"name COM1", "open"}));
+    EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
+    EXPECT_EQ(exchange.LINK_CNT, 0);
+    EXPECT_EQ(exchange.FIND_CNT, 5);
+    EXPECT_FALSE(exchange.WR_PEND);
+    EXPECT_EQ(exchange.REG_CNT, 96);
+    EXPECT_EQ(exchange.IMG_LEN, 192);
+    EXPECT_EQ(exchange.RX_LEN, 0);
+    EXPECT_FALSE(exchange.LOADING);
+    // The speed and the interval are those of the list's start entry, 9600 and 500 ms.
+    EXPECT_EQ(panel.PCSPD->currentText(), "9600");
+    EXPECT_EQ(port.baudRate(), 9600);
+    EXPECT_EQ(clock.interval(), 500);
+    runExchange(1);
+    EXPECT_EQ(port.written.size(), 1u);
+}
+
+TEST_F(LinkSettingsTest, NoPortAtAllStopsTheExchangeWithOneBox) {
+    clock.start();
+    link.FormCreate();
+    EXPECT_TRUE(comItems().isEmpty());
+    EXPECT_EQ(panel.COM->currentIndex(), -1);
+    EXPECT_EQ(port.portName(), "");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(clock.isActive());
+    // Start-up goes on after the box.
+    EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
+    runExchange();
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(portErrorBoxes(), 1);
+}
+
+// The port is used by another program: an error at start-up; choosing a free port afterwards
+// opens it without a box, but the exchange stays stopped until the program is started again.
+TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensButNothingIsSent) {
+    ports.names = {"COM1", "COM3"};
+    port.missing = {"COM3"};
+    link.FormCreate();
+    EXPECT_EQ(portErrorBoxes(), 1);
+    EXPECT_FALSE(exchange.SEND_TIM);
+
+    port.calls.clear();
+    panel.COM->setCurrentIndex(0);
+    EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(portErrorBoxes(), 1);
+    runExchange();
+    EXPECT_TRUE(port.written.empty());
+}
+
+TEST_F(LinkSettingsTest, ChangingThePortKeepsTheExchangeState) {
+    ports.names = {"COM1", "COM3"};
+    link.FormCreate();
+    exchange.LINK_CNT = 7;
+    exchange.WR_PEND = true;
+    log.clear();
+    port.calls.clear();
+    panel.COM->setCurrentIndex(0);
+    EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
+    EXPECT_EQ(exchange.LINK_CNT, 7);
+    EXPECT_TRUE(exchange.WR_PEND);
+    EXPECT_TRUE(exchange.SEND_TIM);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(portErrorBoxes(), 0);
+}
+
+TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
+    ports.names = {"COM1", "COM3"};
+    link.FormCreate();
+    clock.start();
+    log.clear();
+    port.missing = {"COM1"};
+    panel.COM->setCurrentIndex(0);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(clock.isActive());
+    EXPECT_EQ(log, QStringList{"ClearIndication"});
+    runExchange();
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(portErrorBoxes(), 1);
+}
+
+// A request in flight when the port fails is still evaluated once: the clock keeps running
+// for it.
+TEST_F(LinkSettingsTest, FailedPortChangeLetsTheDueEvaluationRun) {
+    ports.names = {"COM1", "COM3"};
+    link.FormCreate();
+    clock.start();
+    exchange.SEND_TIMTimer();
+    ASSERT_TRUE(exchange.TIMEOUT);
+    port.failOpen = true;
+    panel.COM->setCurrentIndex(0);
+    EXPECT_TRUE(clock.isActive());
+    exchange.tick();
+    clock.sync();
+    EXPECT_FALSE(exchange.TIMEOUT);
+    EXPECT_FALSE(clock.isActive());
+}
+
+struct SpeedRow {
+    QString item;
+    int baud;
+    int intervalMs;
+};
+
+class SpeedList : public LinkSettingsTest, public ::testing::WithParamInterface<SpeedRow> {};
+
+TEST_P(SpeedList, SetsTheBaudAndTheIntervalAndReopens) {
+    const SpeedRow& row = GetParam();
+    ports.names = {"COM1"};
+    link.FormCreate();
+    // Start from another entry, so that every row is a change.
+    panel.PCSPD->setCurrentIndex(row.item == "1200" ? 6 : 0);
+    port.calls.clear();
+    panel.PCSPD->setCurrentText(row.item);
+    EXPECT_EQ(port.calls, (QStringList{"close", "baud " + QString::number(row.baud), "open"}));
+    EXPECT_EQ(port.baudRate(), row.baud);
+    EXPECT_EQ(clock.interval(), row.intervalMs);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(exchange.SEND_TIM);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpeedList,
+    ::testing::Values(SpeedRow{"1200", 1200, 4000}, SpeedRow{"2400", 2400, 2000},
+                      SpeedRow{"4800", 4800, 1000}, SpeedRow{"9600", 9600, 500},
+                      SpeedRow{"19200", 19200, 500}, SpeedRow{"38400", 38400, 500},
+                      SpeedRow{"57600", 57600, 500}));
+
+TEST_F(LinkSettingsTest, SpeedChangeKeepsARunningClockRunningAndAStoppedOneStopped) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    clock.start();
+    panel.PCSPD->setCurrentText("1200");
+    EXPECT_TRUE(clock.isActive());
+    EXPECT_EQ(clock.interval(), 4000);
+
+    exchange.stopSending();
+    clock.sync();
+    panel.PCSPD->setCurrentText("19200");
+    EXPECT_FALSE(clock.isActive());
+    EXPECT_EQ(clock.interval(), 500);
+    EXPECT_EQ(port.baudRate(), 19200);
+}
+
+// A speed the port cannot be reopened at is not reported at once; the next send tick reports
+// it and stops the exchange.
+TEST_F(LinkSettingsTest, SpeedChangeFailuresAreSilentUntilTheNextSend) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    port.failOpen = true;
+    panel.PCSPD->setCurrentText("2400");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(clock.interval(), 2000);
+    EXPECT_EQ(portErrorBoxes(), 0);
+    EXPECT_TRUE(exchange.SEND_TIM);
+    runExchange();
+    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_EQ(portErrorBoxes(), 1);
+}
+
+TEST_F(LinkSettingsTest, RefusedSpeedLeavesTheIntervalAndThePortClosed) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    port.failBaud = true;
+    port.calls.clear();
+    panel.PCSPD->setCurrentText("1200");
+    EXPECT_EQ(port.calls, (QStringList{"close", "baud 1200"}));
+    EXPECT_EQ(clock.interval(), 500);
+    EXPECT_EQ(portErrorBoxes(), 0);
+}
+
+TEST_F(LinkSettingsTest, SpeedChangeWithNoEntrySelectedOnlyReopens) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    port.calls.clear();
+    panel.PCSPD->setCurrentIndex(-1);
+    EXPECT_EQ(port.calls, (QStringList{"close", "open"}));
+    EXPECT_EQ(port.baudRate(), 9600);
+    EXPECT_EQ(clock.interval(), 500);
+}
+
+// While the operator has the speed list open, its changes are not applied; the port list has
+// no such guard.
+TEST_F(LinkSettingsTest, OpenSpeedListIgnoresChangesButOpenPortListDoesNot) {
+    ports.names = {"COM1", "COM3"};
+    link.FormCreate();
+    port.calls.clear();
+    panel.PCSPD->showPopup();
+    ASSERT_TRUE(panel.PCSPD->isDroppedDown());
+    panel.PCSPD->setCurrentText("1200");
+    EXPECT_TRUE(port.calls.isEmpty());
+    EXPECT_EQ(clock.interval(), 500);
+    panel.PCSPD->hidePopup();
+
+    panel.COM->showPopup();
+    ASSERT_TRUE(panel.COM->isDroppedDown());
+    panel.COM->setCurrentIndex(0);
+    EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
+    panel.COM->hidePopup();
+}
+
+TEST_F(LinkSettingsTest, UnreadablePortListSkipsTheRestOfStartUp) {
+    ports.fail = true;
+    link.FormCreate({"COM4"});
+    EXPECT_EQ(dialogs.fileErrors, QStringList{"Ошибка обращения к системному реестру."});
+    EXPECT_TRUE(port.calls.isEmpty());
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(portErrorBoxes(), 0);
+    // The first send tick then meets the closed port.
+    runExchange();
+    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_EQ(log, QStringList{"ClearIndication"});
+    EXPECT_EQ(portErrorBoxes(), 1);
+}
+
+TEST_F(LinkSettingsTest, ClosingTheWindowClosesThePortOpenOrNot) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    link.FormClose();
+    EXPECT_FALSE(port.isOpen());
+    link.FormClose();
+    EXPECT_EQ(port.calls.count("close"), 2);
+    EXPECT_EQ(portErrorBoxes(), 0);
+}
+
+// The whole link on a real line: the port named on the command line is a socat pty, the far
+// end reads the requests, and the cable is pulled (socat killed) while the exchange polls.
+class PulledCable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pair.ready()) << "socat did not make the pty pair";
+        // As the application wires the port to the exchange.
+        QObject::connect(&serial, &SerialPort::received, [this](int count) {
+            exchange.COMPORTRxChar(count);
+            clock.sync();
+        });
+        QObject::connect(&serial, &SerialPort::receiveFailed, [this] {
+            exchange.receiveFailed();
+            clock.sync();
+        });
+        peer.setPortName(pair.far);
+        ASSERT_TRUE(peer.open(QIODevice::ReadWrite));
+    }
+
+    test::PtyPair pair;
+    QStringList log;
+    ControlPanel panel;
+    SerialPort serial;
+    FakePortEnumerator ports;
+    RecordingView view{log};
+    Exchange exchange{serial, view};
+    ExchangeClock clock{exchange};
+    FakeDialogs dialogs;
+    LinkSettings link{*panel.COM, *panel.PCSPD, serial, ports, exchange, clock, dialogs, [] {}};
+    QSerialPort peer;
+};
+
+TEST_F(PulledCable, StopsTheExchangeWithOneBoxAndClosesThePort) {
+    link.FormCreate({pair.near});
+    ASSERT_TRUE(serial.isOpen());
+    clock.start();
+    QByteArray requests;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            requests += peer.readAll();
+            return requests.size() >= 16;  // two read requests of 8 bytes
+        },
+        5000));
+    EXPECT_TRUE(requests.startsWith(QByteArray::fromHex("010300000060")));
+
+    peer.close();
+    pair.kill();
+    ASSERT_TRUE(test::waitUntil([&] { return !exchange.SEND_TIM; }, 5000));
+    // Long enough for the due evaluation and two more periods.
+    test::runEventsFor(1500);
+
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_FALSE(clock.isActive());
+    EXPECT_EQ(view.messages, QStringList{PORT_ERROR_TEXT});
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The window stays usable: the port list still works, and closing the window is quiet.
+    link.FormClose();
+    EXPECT_EQ(view.messages.size(), 1);
+}
+
+}  // namespace
+}  // namespace zarvo
