@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+namespace zarvo::test {
+
+// A virtual serial line with the simulated controller on one end: socat makes a pty pair in a
+// fresh temporary directory, zarvo-sim serves one end and logs every request it receives, the
+// test opens the other end (appPort()). The destructor ends both processes and removes the
+// directory with the pty links, so nothing outlives the test.
+class SimLine {
+public:
+    // `simulator` is the zarvo-sim executable, `simArgs` its options (the device and the log
+    // are added here). Check ok() afterwards; error() says what failed.
+    SimLine(std::string simulator, std::vector<std::string> simArgs);
+    ~SimLine();
+    SimLine(const SimLine&) = delete;
+    SimLine& operator=(const SimLine&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    const std::string& directory() const { return dir_; }
+    // The end the test (the window, mbpoll) opens.
+    std::string appPort() const { return dir_ + "/app"; }
+    // Every request the simulator received so far, as "01 03 00 00 00 60 45 E2".
+    std::vector<std::string> requests() const;
+    // What the simulator wrote to stderr.
+    std::string simulatorOutput() const;
+
+    // The simulator stops answering, or answers again (it keeps logging requests).
+    void pauseReplies();
+    void resumeReplies();
+    // Ends the simulator and starts it again on the same line with other options; the log
+    // starts afresh.
+    bool restartSimulator(std::vector<std::string> simArgs);
+    // Ends socat: both ptys vanish, as when the cable is pulled.
+    void pullCable();
+    bool simulatorRunning();
+
+private:
+    bool startSimulator(const std::vector<std::string>& simArgs);
+    static void stop(pid_t& pid);
+
+    std::string simulator_;
+    std::string dir_;
+    std::string error_;
+    pid_t socat_ = -1;
+    pid_t sim_ = -1;
+};
+
+// The whole content of a text file; empty when it cannot be read.
+std::string readTextFile(const std::string& path);
+
+}  // namespace zarvo::test

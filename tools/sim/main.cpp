@@ -1,0 +1,93 @@
+// zarvo-sim: a simulated drive controller on a serial line, for the demo and the tests.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "sim/controller_model.h"
+#include "sim/rtu_slave.h"
+#include "sim/sim_options.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t silenceRequested = 0;
+
+void onSignal(int signal) {
+    if (signal == SIGUSR1)
+        silenceRequested = 1;
+    else if (signal == SIGUSR2)
+        silenceRequested = 0;
+    else
+        stopRequested = 1;
+}
+
+void installSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool readImage(const std::string& path, zarvo::Image& image) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (!file.eof() && !file.good()) return false;
+    if (bytes.size() != image.size()) return false;
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zarvo;
+    sim::SimOptions options;
+    std::string error;
+    if (!sim::parseOptions(argc, argv, options, error)) {
+        if (!error.empty()) std::fprintf(stderr, "zarvo-sim: %s\n", error.c_str());
+        std::fputs(sim::USAGE, error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+
+    Image initial{};
+    if (!options.imagePath.empty()) {
+        if (!readImage(options.imagePath, initial)) {
+            std::fprintf(stderr, "zarvo-sim: %s: not a 256-byte .dat file\n",
+                         options.imagePath.c_str());
+            return 2;
+        }
+        // The file's module count and firmware hold unless the command line names them.
+        if (options.modulesGiven)
+            setRegisterValue(initial, MODULE_COUNT_REG,
+                             static_cast<std::uint16_t>(options.model.moduleCount));
+        else
+            options.model.moduleCount = initial[lowByteOf(MODULE_COUNT_REG)];
+        if (options.firmwareGiven)
+            setRegisterValue(initial, FIRMWARE_REG, options.model.firmware);
+        else
+            options.model.firmware = registerValue(initial, FIRMWARE_REG);
+    }
+    sim::ControllerModel model(options.model, nowMs());
+    if (!options.imagePath.empty()) model.load(initial);
+
+    installSignals();
+    sim::RtuSlave slave(options, model);
+    if (!slave.open(error)) {
+        std::fprintf(stderr, "zarvo-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "zarvo-sim: address %d, %d baud, firmware %d.%02d, %d modules on %s\n",
+                 options.model.address, options.model.baud, options.model.firmware >> 8,
+                 options.model.firmware & 0xFF, options.model.moduleCount, options.device.c_str());
+    return slave.run(stopRequested, silenceRequested);
+}
