@@ -19,6 +19,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     scroll_->setObjectName("WIN_SCROLL");
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     content_ = new QWidget;
     content_->setObjectName("WIN_CONTENT");
 

@@ -1,0 +1,304 @@
+// The window's controls against the inventory: names, kinds, parents, captions, geometry,
+// visibility, the typed members, radio groups, lists, hints, tab stops and caption room.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QProgressBar>
+#include <QSet>
+#include <QStyleOptionButton>
+#include <gtest/gtest.h>
+
+#include "ui/main_window.h"
+
+namespace zarvo {
+namespace {
+
+enum class Kind { Label, Lamp, GroupBox, CheckBox, Radio, List, Edit, Button, Bar };
+
+struct Row {
+    const char* name;
+    Kind kind;
+    const char* parent;
+    const char* caption;  // text, title or edit contents
+    QRect geometry;       // labels: only the top left corner counts
+    bool visible = true;
+};
+
+// A sample of every kind from each panel; entries are 3 px wider than stored (23, 29) so
+// that three or four digits fit.
+const Row ROWS[] = {
+    {"MIN_CTRL", Kind::Label, "CTRL", "X", {117, 0, 7, 13}},
+    {"CTRL_NAME", Kind::Label, "CTRL", "Общие", {48, 8, 0, 0}},
+    {"CMD", Kind::GroupBox, "CTRL", "Команды", {8, 24, 113, 161}},
+    {"PUSK", Kind::Lamp, "CMD", "", {8, 20, 13, 13}},
+    {"Labpusk", Kind::Label, "CMD", "Ком. сигнал", {26, 20, 0, 0}},
+    {"ST_BUT", Kind::Button, "CMD", "Останов", {8, 65, 96, 23}},
+    {"RESTORE", Kind::Button, "CMD", "Восст. зав. настр.", {8, 126, 96, 23}},
+    {"PANEL", Kind::List, "PU", "", {9, 16, 96, 19}},
+    {"ADR", Kind::Edit, "NET", "0", {8, 18, 23, 13}},
+    {"FIND", Kind::Button, "NET", "@", {80, 14, 23, 23}},
+    {"SPD", Kind::List, "NET", "", {8, 60, 97, 19}},
+    {"DEL", Kind::Edit, "NET", "0", {8, 94, 29, 13}},
+    {"Labdel", Kind::Label, "NET", "Таймаут, мс", {40, 94, 0, 0}},
+    {"EVEN", Kind::Radio, "NET", "Чет", {72, 8, 41, 17}, false},
+    {"NOPAR", Kind::Radio, "NET", "Без четности", {72, 24, 89, 17}, false},
+    {"ODD", Kind::Radio, "NET", "Нечет", {72, 40, 49, 17}, false},
+    {"VER", Kind::Label, "VERSION", "", {8, 20, 0, 0}},
+    {"COM", Kind::List, "INTERCOM", "", {8, 16, 97, 19}},
+    {"SENDADR", Kind::Edit, "INTERCOM", "1", {8, 50, 23, 13}},
+    {"PCSPD", Kind::List, "INTERCOM", "9600", {8, 92, 97, 19}},
+    {"RadioButton2", Kind::Radio, "INTERCOM", "Чет", {72, 40, 41, 17}, false},
+    {"RadioButton1", Kind::Radio, "INTERCOM", "Без четности", {72, 56, 89, 17}, false},
+    {"RadioButton3", Kind::Radio, "INTERCOM", "Нечет", {72, 72, 49, 17}, false},
+    {"LOAD_BAR", Kind::Bar, "CONFILE", "", {8, 20, 96, 13}},
+    {"LOAD_CFG", Kind::Button, "CONFILE", "Загрузить", {8, 65, 96, 23}},
+    {"ONLINE", Kind::Lamp, "CTRL", "", {16, 672, 13, 13}},
+    {"Labonline", Kind::Label, "CTRL", "Обмен", {34, 672, 0, 0}},
+
+    {"MIN_3", Kind::Label, "DEV_3", "X", {245, 0, 7, 13}},
+    {"NAME_0", Kind::Label, "DEV_0", "ГЛОР-01", {104, 8, 0, 0}},
+    {"NAME_7", Kind::Label, "DEV_7", "ГЛОР-МР №7", {96, 8, 0, 0}},
+    {"DRV_4", Kind::GroupBox, "DEV_4", "Привод", {8, 24, 242, 137}},
+    {"Ut_9", Kind::List, "DRV_9", "", {9, 16, 224, 19}},
+    {"TWO_2", Kind::Radio, "DRV_2", "Два привода", {8, 56, 89, 17}},
+    {"Cd_5", Kind::CheckBox, "DRV_5", "Контроль приводов", {112, 40, 121, 17}},
+    {"TP2_8", Kind::Edit, "DRV_8", "", {112, 112, 23, 13}},
+    {"Labtp1_1", Kind::Label, "DRV_1", "Задержка откл. 1", {138, 80, 0, 0}},
+    {"OUT2_6", Kind::Lamp, "DRV_6", "", {8, 112, 13, 13}},
+    {"INPUTS_0", Kind::GroupBox, "DEV_0", "Датчики/концевики", {8, 168, 129, 161}},
+    {"INPUTS_1", Kind::GroupBox, "DEV_1", "Датчики/концевики", {8, 168, 241, 161}},
+    {"NO_4", Kind::Radio, "INPUTS_4", "НО контакт", {8, 48, 89, 17}},
+    {"IN5_3", Kind::Lamp, "INPUTS_3", "", {8, 136, 13, 13}},
+    {"Labin2_3", Kind::Label, "INPUTS_3", "Вход 2", {26, 88, 0, 0}},
+    {"RELAYS_2", Kind::GroupBox, "DEV_2", "Обобщенные выходные сигналы (реле)", {8, 336, 241, 89}},
+    {"O3_7", Kind::CheckBox, "RELAYS_7", "Автоматика отключена", {8, 48, 153, 17}},
+    {"GroupBox1", Kind::GroupBox, "DEV_0", "Источник пускового сигнала", {8, 432, 241, 121}},
+    {"GroupBox10", Kind::GroupBox, "DEV_9", "Источник пускового сигнала", {8, 432, 241, 121}},
+    {"FINA_2", Kind::CheckBox, "GroupBox3", "Вход командного сигнала ГЛОР-01", {8, 16, 217, 17}},
+    {"FIN0_4", Kind::CheckBox, "GroupBox5", "ГЛОР-01", {8, 32, 97, 17}},
+    {"FIN7_4", Kind::CheckBox, "GroupBox5", "ГЛОР-МР №7", {128, 64, 97, 17}},
+    {"GroupBox20", Kind::GroupBox, "DEV_9", "Блокировка при срабатывании", {8, 560, 241, 105}},
+    {"BIN9_0", Kind::CheckBox, "GroupBox11", "ГЛОР-МР №9", {128, 80, 97, 17}},
+    {"BIN4_6", Kind::CheckBox, "GroupBox17", "ГЛОР-МР №4", {8, 80, 97, 17}},
+    {"STATE_8", Kind::Lamp, "DEV_8", "", {16, 672, 13, 13}},
+    {"Labstate_8", Kind::Label, "DEV_8", "Норма/Неисправность", {34, 672, 0, 0}},
+    {"CS", Kind::GroupBox, "DEV_0", "Ком. сигналы", {144, 168, 105, 161}},
+    {"CSNZ", Kind::Radio, "CS", "НЗ контакт", {8, 32, 81, 17}},
+    {"CU2", Kind::Lamp, "CS", "", {8, 136, 13, 13}},
+    {"Labgor", Kind::Label, "CS", "Пуск СК", {26, 72, 0, 0}},
+    {"RELAY3", Kind::Lamp, "RELAYS_0", "", {216, 50, 13, 13}},
+};
+
+QString captionOf(QWidget* w, Kind kind) {
+    switch (kind) {
+        case Kind::Label: return qobject_cast<QLabel*>(w)->text();
+        case Kind::GroupBox: return qobject_cast<QGroupBox*>(w)->title();
+        case Kind::CheckBox:
+        case Kind::Radio:
+        case Kind::Button: return qobject_cast<QAbstractButton*>(w)->text();
+        case Kind::List: return qobject_cast<QComboBox*>(w)->currentText();
+        case Kind::Edit: return qobject_cast<QLineEdit*>(w)->text();
+        default: return {};
+    }
+}
+
+bool isKind(QWidget* w, Kind kind) {
+    switch (kind) {
+        case Kind::Label: return qobject_cast<QLabel*>(w);
+        case Kind::Lamp: return qobject_cast<Lamp*>(w);
+        case Kind::GroupBox: return qobject_cast<QGroupBox*>(w);
+        case Kind::CheckBox: return qobject_cast<QCheckBox*>(w);
+        case Kind::Radio: return qobject_cast<QRadioButton*>(w);
+        case Kind::List: return qobject_cast<ComboBox*>(w);
+        case Kind::Edit: return qobject_cast<LimitedLineEdit*>(w);
+        case Kind::Button: return qobject_cast<QPushButton*>(w);
+        case Kind::Bar: return qobject_cast<QProgressBar*>(w);
+    }
+    return false;
+}
+
+class InventoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win.setWindowState(Qt::WindowNoState);
+        win.resize(1400, 800);
+        win.show();
+        QApplication::processEvents();
+    }
+    // Every named control inside the panels; Qt's own parts of a control (list popups and
+    // their views) are unnamed or named "qt_...".
+    QList<QWidget*> controls() const {
+        QList<QWidget*> all;
+        for (StripPanel* panel : win.panels())
+            for (QWidget* w : panel->findChildren<QWidget*>())
+                if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) all << w;
+        return all;
+    }
+    MainWindow win;
+};
+
+TEST_F(InventoryTest, SampleOfEveryKindMatchesTheInventory) {
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE(row.name);
+        const auto found = win.findChildren<QWidget*>(row.name);
+        ASSERT_EQ(found.size(), 1);
+        QWidget* w = found.front();
+        EXPECT_TRUE(isKind(w, row.kind));
+        EXPECT_EQ(w->parentWidget()->objectName(), QString(row.parent));
+        EXPECT_EQ(captionOf(w, row.kind), QString::fromUtf8(row.caption));
+        if (row.kind == Kind::Label) {
+            EXPECT_EQ(w->pos(), row.geometry.topLeft());
+        } else {
+            EXPECT_EQ(w->geometry(), row.geometry);
+        }
+        EXPECT_EQ(w->isVisible(), row.visible);
+    }
+}
+
+TEST_F(InventoryTest, ObjectNamesAreUniqueAndFamiliesCarryTheirIndices) {
+    QSet<QString> seen;
+    for (QWidget* w : controls()) {
+        EXPECT_FALSE(seen.contains(w->objectName())) << w->objectName().toStdString();
+        seen.insert(w->objectName());
+    }
+    for (int k = 0; k < 10; ++k) {
+        const ModulePanel* dev = win.DEV[k];
+        EXPECT_EQ(dev->index(), k);
+        const QString s = QStringLiteral("_%1").arg(k);
+        for (int j = 0; j < 10; ++j) {
+            EXPECT_EQ(dev->FIN[j]->objectName(), QStringLiteral("FIN%1").arg(j) + s);
+            EXPECT_EQ(dev->BIN[j]->objectName(), QStringLiteral("BIN%1").arg(j) + s);
+            EXPECT_EQ(dev->FIN[j]->parentWidget(), dev->FIN_BOX);
+            EXPECT_EQ(dev->BIN[j]->parentWidget(), dev->BIN_BOX);
+        }
+        for (int j = 1; j <= 5; ++j)
+            EXPECT_EQ(dev->IN[j - 1]->objectName(), QStringLiteral("IN%1").arg(j) + s);
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_EQ(dev->O[j - 1]->objectName(), QStringLiteral("O%1").arg(j) + s);
+        EXPECT_EQ(dev->FIN_BOX->objectName(), QStringLiteral("GroupBox%1").arg(k + 1));
+        EXPECT_EQ(dev->BIN_BOX->objectName(), QStringLiteral("GroupBox%1").arg(k + 11));
+        EXPECT_EQ(dev->CS != nullptr, k == 0);
+        EXPECT_EQ(dev->RELAY[3] != nullptr, k == 0);
+        EXPECT_EQ(dev->lamps().size(), k == 0 ? 16u : 8u);
+    }
+    for (int j = 1; j <= 4; ++j)
+        EXPECT_EQ(win.DEV[0]->RELAY[j - 1]->objectName(), QStringLiteral("RELAY%1").arg(j));
+}
+
+TEST_F(InventoryTest, RadioButtonsFormOneGroupPerParent) {
+    ModulePanel* dev0 = win.DEV[0];
+    dev0->R->setChecked(true);
+    dev0->CSNO->setChecked(true);
+    dev0->ONE->setChecked(true);
+    win.DEV[1]->NZ->setChecked(true);
+    win.CTRL->EVEN->setChecked(true);
+    win.CTRL->RadioButton1->setChecked(true);
+
+    dev0->NZ->setChecked(true);
+    EXPECT_FALSE(dev0->R->isChecked());
+    EXPECT_TRUE(dev0->CSNO->isChecked()) << "the command-signal group is its own";
+    EXPECT_TRUE(dev0->ONE->isChecked());
+    EXPECT_TRUE(win.DEV[1]->NZ->isChecked()) << "each module has its own groups";
+
+    dev0->CSR->setChecked(true);
+    EXPECT_FALSE(dev0->CSNO->isChecked());
+    EXPECT_TRUE(dev0->NZ->isChecked());
+
+    dev0->TWO->setChecked(true);
+    EXPECT_FALSE(dev0->ONE->isChecked());
+
+    win.CTRL->ODD->setChecked(true);
+    EXPECT_FALSE(win.CTRL->EVEN->isChecked());
+    EXPECT_TRUE(win.CTRL->RadioButton1->isChecked());
+    for (QRadioButton* hidden : {win.CTRL->EVEN, win.CTRL->ODD, win.CTRL->NOPAR,
+                                 win.CTRL->RadioButton1, win.CTRL->RadioButton2,
+                                 win.CTRL->RadioButton3})
+        EXPECT_FALSE(hidden->isVisible()) << "selected or not, never shown";
+}
+
+TEST_F(InventoryTest, ListsHoldTheirItemsAndShowThemAllWhenDroppedDown) {
+    struct ListRow {
+        ComboBox* list;
+        int items;
+        int rows;
+        const char* first;
+        const char* last;
+        int selected;
+    };
+    const ListRow lists[] = {
+        {win.DEV[6]->Ut, 23, 23, "000 не используется (отключен)",
+         "055 реверсивный клапан (2х-пол.) НЗ Вх.5", -1},
+        {win.CTRL->PANEL, 4, 14, "000 нет", "003 ПУ КНС", -1},
+        {win.CTRL->SPD, 7, 7, "1200", "57600", -1},
+        {win.CTRL->PCSPD, 7, 7, "1200", "57600", 3},
+        {win.CTRL->COM, 1, 14, "", "", -1},
+    };
+    for (const ListRow& row : lists) {
+        SCOPED_TRACE(row.list->objectName().toStdString());
+        EXPECT_EQ(row.list->count(), row.items);
+        EXPECT_EQ(row.list->maxVisibleItems(), row.rows);
+        EXPECT_EQ(row.list->itemText(0), QString::fromUtf8(row.first));
+        EXPECT_EQ(row.list->itemText(row.items - 1), QString::fromUtf8(row.last));
+        EXPECT_EQ(row.list->currentIndex(), row.selected);
+        EXPECT_FALSE(row.list->isEditable());
+        int widest = 0;
+        for (int i = 0; i < row.list->count(); ++i)
+            widest = std::max(widest, row.list->fontMetrics().horizontalAdvance(row.list->itemText(i)));
+        EXPECT_GE(row.list->view()->minimumWidth(), widest) << "dropped down, items are whole";
+    }
+}
+
+TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
+    QSet<QString> hinted;
+    for (QWidget* w : controls())
+        if (!w->toolTip().isEmpty()) hinted.insert(w->objectName());
+    QSet<QString> expected{"MIN_CTRL", "GO_BUT", "ST_BUT", "RES_BUT", "RESTORE", "FIND"};
+    for (int k = 0; k < 10; ++k) expected.insert(QStringLiteral("MIN_%1").arg(k));
+    EXPECT_EQ(hinted, expected);
+    EXPECT_EQ(win.DEV[4]->MIN->toolTip(), QStringLiteral("Свернуть"));
+    EXPECT_EQ(win.CTRL->RESTORE->toolTip(),
+              QStringLiteral("Восстановление заводских настроек ГЛОР"));
+    EXPECT_EQ(win.CTRL->FIND->toolTip(), QStringLiteral("Определение подключенных модулей"));
+}
+
+TEST_F(InventoryTest, TabStopsAreTheFileButtonsAndTheRadioButtons) {
+    QSet<QString> tabStops;
+    for (QWidget* w : controls())
+        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton*>(w))
+            tabStops.insert(w->objectName());
+    EXPECT_EQ(tabStops, (QSet<QString>{"SAVE_CFG", "LOAD_CFG"}));
+    EXPECT_FALSE(win.scrollArea()->focusPolicy() & Qt::TabFocus);
+}
+
+// What the style leaves for the text of a button must hold the whole caption.
+TEST_F(InventoryTest, EveryCaptionFitsItsControl) {
+    for (QWidget* w : controls()) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QFontMetrics metrics = w->fontMetrics();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->isHidden()) continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const auto element = qobject_cast<QCheckBox*>(w)      ? QStyle::SE_CheckBoxContents
+                                 : qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents
+                                                                  : QStyle::SE_PushButtonContents;
+            const QRect room = w->style()->subElementRect(element, &option, w);
+            EXPECT_GE(room.width(), metrics.horizontalAdvance(button->text()));
+            EXPECT_LE(room.right(), w->width());
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            EXPECT_LE(8 + metrics.horizontalAdvance(box->title()) + 4, box->width());
+        } else if (auto* edit = qobject_cast<LimitedLineEdit*>(w)) {
+            const QString digits(edit->typedLimit(), QChar('0'));
+            EXPECT_LE(metrics.horizontalAdvance(digits) + 4, edit->width());
+        }
+        if (qobject_cast<QLabel*>(w) || qobject_cast<LimitedLineEdit*>(w)) {
+            // Nothing runs past its group box or into the next control on its line.
+            EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 1);
+            if (auto* label = qobject_cast<QLabel*>(w))
+                EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zarvo

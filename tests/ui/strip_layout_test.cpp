@@ -1,0 +1,177 @@
+// The panel strip: placing, collapsing and opening, fitting to the module count, the
+// background picture and the minimum window height.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ui/main_window.h"
+
+namespace zarvo {
+namespace {
+
+class StripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win.setWindowState(Qt::WindowNoState);
+        win.resize(1200, 800);
+        win.show();
+        QApplication::processEvents();
+    }
+
+    std::vector<int> leftEdges() const {
+        std::vector<int> edges;
+        for (const StripPanel* panel : win.panels()) edges.push_back(panel->x());
+        return edges;
+    }
+    std::vector<int> widths() const {
+        std::vector<int> all;
+        for (const StripPanel* panel : win.panels()) all.push_back(panel->width());
+        return all;
+    }
+    void expectBackgroundCoversClient() const {
+        EXPECT_EQ(win.BACKGROUND->geometry(), QRect(QPoint(0, 0), win.clientSize()));
+    }
+    static void click(QWidget* widget, QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    MainWindow win;
+};
+
+TEST_F(StripTest, AllOpenPanelsStandThreePixelsApart) {
+    EXPECT_EQ(leftEdges(),
+              (std::vector<int>{0, 131, 390, 649, 908, 1167, 1426, 1685, 1944, 2203, 2462}));
+    EXPECT_EQ(win.stripEnd(), 2718);
+    for (const StripPanel* panel : win.panels()) {
+        EXPECT_EQ(panel->y(), 2);
+        EXPECT_EQ(panel->height(), 696);
+    }
+    EXPECT_EQ(win.scrollX(), 0) << "the window opens at the left end of the strip";
+    expectBackgroundCoversClient();
+}
+
+TEST_F(StripTest, CollapseMarksNarrowPanelsAndStripesOpenThemAgain) {
+    click(win.CTRL->MIN, {3, 6});
+    EXPECT_EQ(win.CTRL->width(), 8);
+    EXPECT_EQ(win.DEV[0]->x(), 11);
+    EXPECT_EQ(win.DEV[5]->x(), 11 + 259 * 5);
+    expectBackgroundCoversClient();
+
+    for (ModulePanel* panel : win.DEV) click(panel->MIN, {3, 6});
+    EXPECT_EQ(leftEdges(), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 110}));
+    EXPECT_EQ(win.stripEnd(), 118);
+    expectBackgroundCoversClient();
+
+    click(win.CTRL, {4, 300});
+    click(win.DEV[3], {4, 300});
+    EXPECT_EQ(win.CTRL->width(), 128);
+    EXPECT_EQ(win.DEV[3]->width(), 256);
+    EXPECT_EQ(win.DEV[3]->x(), 131 + 3 * 11);
+    EXPECT_EQ(win.DEV[4]->x(), 131 + 3 * 11 + 259);
+}
+
+TEST_F(StripTest, ClickOnAnOpenPanelOrOnItsControlsChangesNothing) {
+    const auto before = leftEdges();
+    click(win.DEV[2], {200, 680});  // bare surface right of "Норма/Неисправность"
+    click(win.DEV[2]->Labstate, {5, 5});
+    click(win.CTRL, {100, 680});
+    EXPECT_EQ(leftEdges(), before);
+    for (const StripPanel* panel : win.panels()) EXPECT_TRUE(panel->isOpen());
+}
+
+struct FitCase {
+    int moduleCount;
+    bool linkDown;
+    std::vector<int> expectedWidths;  // CTRL, DEV_0 .. DEV_9
+};
+
+class FitTest : public StripTest, public ::testing::WithParamInterface<FitCase> {};
+
+// Before each fit the operator has collapsed DEV_0, DEV_1 and DEV_5.
+TEST_P(FitTest, OpensThePresentModulesOnly) {
+    const FitCase& c = GetParam();
+    for (int k : {0, 1, 5}) win.MIN_kClick(k);
+    win.FitModulePanels(c.moduleCount, c.linkDown);
+    EXPECT_EQ(widths(), c.expectedWidths);
+    int x = 0;
+    for (const StripPanel* panel : win.panels()) {
+        EXPECT_EQ(panel->x(), x) << panel->objectName().toStdString();
+        x += panel->width() + 3;
+    }
+    expectBackgroundCoversClient();
+}
+
+const std::vector<int> COLLAPSED_BY_HAND{128, 8, 8, 256, 256, 256, 8, 256, 256, 256, 256};
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleCounts, FitTest,
+    ::testing::Values(FitCase{0, false, COLLAPSED_BY_HAND}, FitCase{7, true, COLLAPSED_BY_HAND},
+                      FitCase{1, false, {128, 256, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
+                      FitCase{3, false, {128, 256, 256, 256, 8, 8, 8, 8, 8, 8, 8}},
+                      FitCase{10, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
+                      FitCase{200, false,
+                              {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
+
+TEST_F(StripTest, FitLeavesACollapsedControlPanelCollapsed) {
+    win.MIN_CTRLClick();
+    win.FitModulePanels(2, false);
+    EXPECT_EQ(win.CTRL->width(), 8);
+    EXPECT_EQ(win.DEV[1]->x(), 11 + 259);
+    EXPECT_EQ(win.stripEnd(), 11 + 2 * 259 + 8 * 11 - 3);
+}
+
+TEST_F(StripTest, StripEndFollowsTheModuleCount) {
+    for (int n = 1; n <= 10; ++n) {
+        win.FitModulePanels(n, false);
+        EXPECT_EQ(win.stripEnd(), 238 + 248 * n) << n;
+    }
+}
+
+TEST_F(StripTest, NarrowerStripPullsTheViewBackInRange) {
+    win.setScrollX(100000);
+    EXPECT_EQ(win.scrollX(), 2718 - win.clientSize().width());
+    win.FitModulePanels(2, false);
+    EXPECT_EQ(win.stripEnd(), 734);
+    EXPECT_EQ(win.scrollX(), 0);
+    EXPECT_FALSE(win.scrollArea()->horizontalScrollBar()->isVisible());
+    expectBackgroundCoversClient();
+
+    win.FitModulePanels(10, false);
+    win.setScrollX(500);
+    win.MIN_kClick(9);  // narrower, but still wider than the client area
+    EXPECT_EQ(win.scrollX(), 500);
+}
+
+TEST_F(StripTest, BackgroundFollowsTheClientAreaOnResize) {
+    for (QSize size : {QSize(900, 650), QSize(3000, 900), QSize(2000, 640)}) {
+        win.resize(size);
+        QApplication::processEvents();
+        expectBackgroundCoversClient();
+        EXPECT_EQ(win.clientSize().width() + (win.scrollArea()->verticalScrollBar()->isVisible()
+                                                  ? win.scrollArea()->verticalScrollBar()->width()
+                                                  : 0),
+                  win.width());
+    }
+    EXPECT_FALSE(win.BACKGROUND->pixmap().isNull()) << "the picture is built into the program";
+    EXPECT_EQ(win.BACKGROUND->pixmap().size(), QSize(2560, 1360));
+}
+
+TEST_F(StripTest, WindowIsNeverLowerThan600) {
+    const int decoration = win.frameGeometry().height() - win.height();
+    for (int asked : {500, 599, 600, 700}) {  // outer heights
+        win.resize(1000, asked - decoration);
+        QApplication::processEvents();
+        EXPECT_EQ(win.frameGeometry().height(), std::max(asked, 600)) << asked;
+    }
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("ZARVO 3.20"));
+}
+
+}  // namespace
+}  // namespace zarvo
