@@ -83,15 +83,19 @@ void Exchange::receiveFailed() {
     Scope scope(*this);
     // TIMEOUT stays as it is: an evaluation that is due still runs once.
     if (!SEND_TIM) return;  // already stopped and reported
-    SEND_TIM = false;
-    clearIndication();
-    post(MessageKind::Error, PORT_ERROR_TEXT);
+    portFailed();
 }
 
 void Exchange::portFailed() {
     SEND_TIM = false;
-    clearIndication();
+    linkLost();
     post(MessageKind::Error, PORT_ERROR_TEXT);
+}
+
+void Exchange::linkLost() {
+    // Commands then refuse with "no link" instead of waiting for a send that never comes.
+    LINK_CNT = 0;
+    clearIndication();
 }
 
 void Exchange::stopSending() { SEND_TIM = false; }
@@ -131,6 +135,9 @@ void Exchange::TIMEOUTTimer() {
     }
     TIMEOUT = false;
     RX_BUF.fill(0);
+    // The port has failed and nothing more will be sent: whatever this last evaluation took
+    // in, the link is down and the lamps must not say otherwise.
+    if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
     if (uploadEnded_) post(MessageKind::Information, UPLOAD_DONE_TEXT);
 }

@@ -68,6 +68,8 @@ private:
     void evaluateBad();
     void giveUpWrite();
     void portFailed();
+    // The port is gone for good: link counter 0 and the offline indication.
+    void linkLost();
     void post(MessageKind kind, const QString& text);
 
     Port& port_;

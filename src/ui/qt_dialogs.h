@@ -9,7 +9,9 @@ namespace zarvo {
 // The toolkit's message boxes and file dialogs.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // The window the boxes are centred on and modal to; it may come after the dialogs.
+    void setParent(QWidget* parent) { parent_ = parent; }
 
     // Modal, but returns at once: the exchange shows its boxes at the end of a timer tick and
     // must not be held inside that tick until the operator answers. The box deletes itself.

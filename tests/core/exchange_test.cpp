@@ -378,8 +378,24 @@ TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
     const std::size_t frames = port.written.size();
     ex.tick();
     EXPECT_FALSE(ex.TIMEOUT);
-    EXPECT_EQ(ex.LINK_CNT, 9);
+    EXPECT_EQ(ex.LINK_CNT, 0);
     EXPECT_EQ(port.written.size(), frames);
+    EXPECT_EQ(view.messages.size(), 1u);
+}
+
+// A whole reply that arrived just before the cable was pulled is still taken in, but the
+// lamps end offline: nothing will be polled again.
+TEST_F(ExchangeTest, ReplyTakenAfterAPortFailureLeavesTheIndicationOffline) {
+    linkUp();
+    setRegisterValue(controller, 20, 11);
+    ex.tick();
+    answer();
+    ex.receiveFailed();
+    const int clearsBefore = view.clears;
+    ex.tick();
+    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 11) << "the due evaluation ran";
+    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_GT(view.clears, clearsBefore) << "offline reset after the reply was shown";
     EXPECT_EQ(view.messages.size(), 1u);
 }
 

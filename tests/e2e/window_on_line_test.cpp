@@ -2,10 +2,7 @@
 // a socat pty pair; assertions on the simulator's request log and on the window's controls.
 #include <gtest/gtest.h>
 
-#if __has_include("ui/zarvo_app.h")
-#define ZARVO_HAS_APP 1
 #include "ui/zarvo_app.h"
-#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -82,32 +80,21 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
 class WindowOnLine : public ::testing::Test {
 protected:
     void TearDown() override {
-#ifdef ZARVO_HAS_APP
         app_.reset();  // closes the port before the line goes
-#endif
         line_.reset();
     }
 
     // The simulator with `simArgs` on a fresh line, then the window on its other end.
     void start(std::vector<std::string> simArgs = {}) {
-#ifndef ZARVO_HAS_APP
-        (void)simArgs;
-        GTEST_SKIP() << "the application assembly (ui/zarvo_app.h) is not there yet";
-#else
         line_ = std::make_unique<SimLine>(ZARVO_SIM_PATH, std::move(simArgs));
         ASSERT_TRUE(line_->ok()) << line_->error();
         app_ = std::make_unique<ZarvoApp>(dialogs_,
                                           QStringList{QString::fromStdString(line_->appPort())});
         app_->window().show();
-#endif
     }
 
     MainWindow& window() {
-#ifdef ZARVO_HAS_APP
         return app_->window();
-#else
-        std::abort();
-#endif
     }
 
     template <typename Control>
@@ -119,13 +106,16 @@ protected:
 
     LampColor lamp(const char* name) { return control<Lamp>(name)->color(); }
 
-    // The link is up with the 116-register map and the display shows the controller.
+    // The link is up with the 116-register map and the display shows the controller, masks
+    // included: a request has gone out after the first 116-register read, so that read's
+    // reply has been evaluated (the evaluation comes before the next send).
     void waitForLink() {
         ASSERT_TRUE(waitUntil(
             [this] {
                 const auto requests = line_->requests();
-                return lamp("ONLINE") == LampColor::Green && !requests.empty() &&
-                       requests.back() == READ_116;
+                const auto first = std::find(requests.begin(), requests.end(), READ_116);
+                return lamp("ONLINE") == LampColor::Green && first != requests.end() &&
+                       first + 1 != requests.end();
             },
             10 * INTERVAL_MS))
             << line_->simulatorOutput();
@@ -152,14 +142,12 @@ protected:
 
     FakeDialogs dialogs_;
     std::unique_ptr<SimLine> line_;
-#ifdef ZARVO_HAS_APP
     std::unique_ptr<ZarvoApp> app_;
-#endif
 };
 
 TEST_F(WindowOnLine, FirstPollOneIntervalAfterStartThenTheFullMap) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     QElapsedTimer sinceStart;
     sinceStart.start();
     pump(INTERVAL_MS * 6 / 10);
@@ -173,7 +161,7 @@ TEST_F(WindowOnLine, FirstPollOneIntervalAfterStartThenTheFullMap) {
 
 TEST_F(WindowOnLine, OldFirmwareKeepsTheShortMap) {
     start({"--firmware", "2.10"});
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(waitUntil([this] { return line_->requests().size() >= 4; }, 8 * INTERVAL_MS));
     for (const std::string& request : line_->requests()) EXPECT_EQ(request, READ_96);
     EXPECT_EQ(control<QLabel>("VER")->text(), QString::fromUtf8("1.xx или 2.xx"));
@@ -186,7 +174,7 @@ class UnchangedController : public WindowOnLine,
 
 TEST_P(UnchangedController, OnlyReadsGoOutForTwentyCycles) {
     start({"--seed", GetParam()});
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     const std::size_t from = line_->requests().size();
     ASSERT_TRUE(waitUntil([&] { return line_->requests().size() >= from + 20; }, 25 * INTERVAL_MS));
@@ -216,7 +204,7 @@ public:
 
 TEST_P(OneEdit, WritesExactlyOneRegisterAndTheControllerKeepsIt) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     const std::size_t from = line_->requests().size();
     GetParam().edit(*this);
@@ -247,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowOnLine, CommandsReachTheController) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     struct Step {
         const char* button;
@@ -278,7 +266,7 @@ TEST_F(WindowOnLine, CommandsReachTheController) {
 // registers in which the two differ are written, the bar moves, and the end is reported.
 TEST_F(WindowOnLine, LoadedFileUploadsTheDifferingRegisters) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     const std::string file = line_->directory() + "/saved.dat";
     dialogs_.saveName = QString::fromStdString(file);
@@ -331,7 +319,7 @@ class SpoiledReplies : public WindowOnLine, public ::testing::WithParamInterface
 
 TEST_P(SpoiledReplies, LinkLampStaysGreen) {
     start(GetParam().switches);
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(waitUntil([this] { return lamp("ONLINE") == LampColor::Green; }, 10 * INTERVAL_MS))
         << line_->simulatorOutput();
     const std::size_t from = line_->requests().size();
@@ -355,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowOnLine, SilenceTakesTheLinkDownAfterTenAndItComesBack) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     ASSERT_EQ(control<QLabel>("VER")->text(), "3.05");
     line_->pauseReplies();
@@ -378,7 +366,7 @@ TEST_F(WindowOnLine, SilenceTakesTheLinkDownAfterTenAndItComesBack) {
 
 TEST_F(WindowOnLine, PulledCableStopsSendingWithOnePortError) {
     start();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     waitForLink();
     line_->pullCable();
     const QString portError =

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "link/exchange.h"
+#include "link/exchange_clock.h"
+#include "link/port_enumerator.h"
+#include "link/serial_port.h"
+#include "ui/field_bindings.h"
+#include "ui/link_settings.h"
+#include "ui/main_window.h"
+#include "ui/operator_buttons.h"
+#include "ui/window_view.h"
+
+namespace zarvo {
+
+class Dialogs;
+
+// The whole program but the event loop: the window with its controls, the field bindings,
+// the serial port, the exchange and its clock, the operator's buttons and the link settings,
+// wired together and started (FormCreate has run when the constructor returns). The window is
+// not shown yet.
+class ZarvoApp {
+public:
+    // `ports` are the names given with --port; `enumerator` lists the computer's ports (the
+    // system's list when null).
+    ZarvoApp(Dialogs& dialogs, const QStringList& ports,
+             std::unique_ptr<PortEnumerator> enumerator = nullptr);
+    ~ZarvoApp();
+    ZarvoApp(const ZarvoApp&) = delete;
+    ZarvoApp& operator=(const ZarvoApp&) = delete;
+
+    MainWindow& window() { return window_; }
+    Exchange& exchange() { return exchange_; }
+    ExchangeClock& clock() { return clock_; }
+    SerialPort& port() { return port_; }
+
+private:
+    // Declaration order is construction order: the window and its bindings first, the port
+    // and the exchange next, the handlers that use them last.
+    MainWindow window_;
+    FieldBindings fields_;
+    std::unique_ptr<PortEnumerator> enumerator_;
+    SerialPort port_;
+    WindowView view_;
+    Exchange exchange_;
+    ExchangeClock clock_;
+    OperatorButtons buttons_;
+    LinkSettings link_;
+};
+
+}  // namespace zarvo
