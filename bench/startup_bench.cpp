@@ -33,6 +33,7 @@ public:
 
 void showAndPaint(ZarvoApp& app) {
     app.window().show();
+    app.start();
     QApplication::processEvents();
 }
 

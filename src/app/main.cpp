@@ -13,7 +13,9 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports);
     dialogs.setParent(&app.window());
+    // Shown first, so that a port error box at start-up stands over the window, not under it.
     app.window().show();
+    app.start();
     return QApplication::exec();
 }
 

@@ -16,7 +16,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       buttons_(*window_.CTRL, exchange_, dialogs,
                [this](const Image& image) { fields_.ShowImage(image); }),
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
-            dialogs, [this] { window_.PlacePanels(); }) {
+            dialogs, [this] { window_.PlacePanels(); }),
+      ports_(ports) {
     QObject::connect(&port_, &SerialPort::received, &clock_, [this](int count) {
         exchange_.COMPORTRxChar(count);
         clock_.sync();
@@ -26,10 +27,12 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
         clock_.sync();
     });
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] { link_.FormClose(); });
+}
 
-    // The send timer runs when the window is created; FormCreate stops it if the port fails.
+void ZarvoApp::start() {
+    // The send timer runs from the window's creation; FormCreate stops it if the port fails.
     clock_.start();
-    link_.FormCreate(ports);
+    link_.FormCreate(ports_);
 }
 
 ZarvoApp::~ZarvoApp() {

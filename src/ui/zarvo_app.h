@@ -19,8 +19,7 @@ class Dialogs;
 
 // The whole program but the event loop: the window with its controls, the field bindings,
 // the serial port, the exchange and its clock, the operator's buttons and the link settings,
-// wired together and started (FormCreate has run when the constructor returns). The window is
-// not shown yet.
+// wired together. start() sets it going.
 class ZarvoApp {
 public:
     // `ports` are the names given with --port; `enumerator` lists the computer's ports (the
@@ -28,6 +27,11 @@ public:
     ZarvoApp(Dialogs& dialogs, const QStringList& ports,
              std::unique_ptr<PortEnumerator> enumerator = nullptr);
     ~ZarvoApp();
+
+    // The send clock, then FormCreate: the port list, the port opened, the panels placed, the
+    // exchange at its start state and the offline indication. Call once; the port's error box
+    // goes to `dialogs`, so give them their parent window first.
+    void start();
     ZarvoApp(const ZarvoApp&) = delete;
     ZarvoApp& operator=(const ZarvoApp&) = delete;
 
@@ -48,6 +52,7 @@ private:
     ExchangeClock clock_;
     OperatorButtons buttons_;
     LinkSettings link_;
+    QStringList ports_;
 };
 
 }  // namespace zarvo

@@ -91,6 +91,7 @@ protected:
         app_ = std::make_unique<ZarvoApp>(dialogs_,
                                           QStringList{QString::fromStdString(line_->appPort())});
         app_->window().show();
+        app_->start();
     }
 
     MainWindow& window() {
