@@ -33,22 +33,34 @@ FieldBindings::FieldBindings(MainWindow& window) : window_(window) {
     bindings_.reserve(fieldTable().size());
     for (const FieldDesc& field : fieldTable()) bindings_.push_back(bind(field));
 
+    // ShowImage toggles a button only when it clears the hold, so any toggle is the end of it.
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        const Binding& b = bindings_[i];
+        if (b.field->kind != FieldKind::RadioGroup) continue;
+        for (int j = 0; j < b.field->choiceCount; ++j) {
+            QAbstractButton* button = b.buttons[static_cast<std::size_t>(j)];
+            connections_.push_back(
+                QObject::connect(button, &QAbstractButton::toggled, button,
+                                 [this, i] { bindings_[i].heldChoice = NOT_HELD; }));
+        }
+    }
+
     for (int k = 0; k < MODULE_COUNT; ++k) {
         ModulePanel* panel = window.DEV[static_cast<std::size_t>(k)];
-        toggles_.push_back(QObject::connect(panel->OUT1, &Lamp::released, panel->OUT1,
-                                            [this, k] { OUT1_kMouseUp(k); }));
-        toggles_.push_back(QObject::connect(panel->OUT2, &Lamp::released, panel->OUT2,
-                                            [this, k] { OUT2_kMouseUp(k); }));
+        connections_.push_back(QObject::connect(panel->OUT1, &Lamp::released, panel->OUT1,
+                                                [this, k] { OUT1_kMouseUp(k); }));
+        connections_.push_back(QObject::connect(panel->OUT2, &Lamp::released, panel->OUT2,
+                                                [this, k] { OUT2_kMouseUp(k); }));
     }
     for (int n = 1; n <= 4; ++n) {
         Lamp* relay = window.DEV[0]->RELAY[static_cast<std::size_t>(n - 1)];
-        toggles_.push_back(
+        connections_.push_back(
             QObject::connect(relay, &Lamp::released, relay, [this, n] { RELAYnMouseUp(n); }));
     }
 }
 
 FieldBindings::~FieldBindings() {
-    for (const QMetaObject::Connection& c : toggles_) QObject::disconnect(c);
+    for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
 }
 
 FieldBindings::Binding FieldBindings::bind(const FieldDesc& field) const {

@@ -20,8 +20,8 @@ class MainWindow;
 
 // Binds every row of the field table to its control in the window. ShowImage and
 // CollectImage walk the same rows, so a field cannot be shown one way and collected another.
-// The constructor also connects the lamp toggles of the outputs and relays; build one per
-// window, and let it live no longer than the window.
+// The constructor also connects the lamp toggles of the outputs and relays, and the radio
+// buttons that end a held choice; build one per window, and let it live no longer than it.
 class FieldBindings {
 public:
     explicit FieldBindings(MainWindow& window);
@@ -42,7 +42,8 @@ public:
 
 private:
     // A radio group whose last shown value named no button: the button checked then (or
-    // none); while that button is still the checked one the field's bits are kept.
+    // none). Until a button of the group changes, the field's bits are kept; once the
+    // operator has changed the group, even back to that button, the choice is collected.
     static constexpr int NOT_HELD = -2;
 
     struct Binding {
@@ -63,7 +64,7 @@ private:
 
     MainWindow& window_;
     std::vector<Binding> bindings_;
-    std::vector<QMetaObject::Connection> toggles_;
+    std::vector<QMetaObject::Connection> connections_;  // lamp toggles, radio-group holds
 };
 
 }  // namespace zarvo
