@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 #include "image/field_codec.h"
 #include "image/list_items.h"
@@ -16,6 +17,83 @@ const FieldDesc& field(const char* name, int module = COMMON_FIELD) {
     ADD_FAILURE() << "no field " << name;
     return fieldTable().front();
 }
+
+using Bytes = std::vector<std::pair<int, std::uint8_t>>;
+
+// Where each field lies in the image: the bytes and bits it shows, and a lamp's fault bits.
+struct PlaceCase {
+    const char* field;
+    int module;
+    Bytes bits;
+    Bytes faultBits;
+    bool inverted;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.field << " of module " << c.module;
+}
+
+Image imageOf(const Bytes& bytes) {
+    Image image{};
+    for (const auto& [at, value] : bytes) image[static_cast<std::size_t>(at)] = value;
+    return image;
+}
+
+class FieldPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(FieldPlaces, EachFieldSitsOnItsBytesAndBits) {
+    const PlaceCase& c = GetParam();
+    const FieldDesc& f = field(c.field, c.module);
+    Image bits{};
+    setRegisterValue(bits, f.reg, f.mask);
+    EXPECT_EQ(bits, imageOf(c.bits));
+    Image faults{};
+    if (f.faultReg >= 0) setRegisterValue(faults, f.faultReg, f.faultMask);
+    EXPECT_EQ(faults, imageOf(c.faultBits));
+    EXPECT_EQ(f.inverted, c.inverted);
+}
+
+// Module 3 (bytes 48 to 63, masks at 198 and 218), the master unit's own fields, the common
+// registers.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FieldPlaces,
+    ::testing::Values(
+        PlaceCase{"Ut", 3, {{49, 0x3F}}, {}, false},
+        PlaceCase{"ONE/TWO", 3, {{49, 0x40}}, {}, false},
+        PlaceCase{"Cd", 3, {{49, 0x80}}, {}, true},
+        PlaceCase{"R/NZ/NO", 3, {{48, 0x03}}, {}, false},
+        PlaceCase{"O1", 3, {{48, 0x04}}, {}, true}, PlaceCase{"O2", 3, {{48, 0x08}}, {}, true},
+        PlaceCase{"O3", 3, {{48, 0x10}}, {}, true}, PlaceCase{"O4", 3, {{48, 0x20}}, {}, true},
+        PlaceCase{"TD1", 3, {{56, 0xFF}, {57, 0xFF}}, {}, false},
+        PlaceCase{"TP1", 3, {{58, 0xFF}, {59, 0xFF}}, {}, false},
+        PlaceCase{"TD2", 3, {{60, 0xFF}, {61, 0xFF}}, {}, false},
+        PlaceCase{"TP2", 3, {{62, 0xFF}, {63, 0xFF}}, {}, false},
+        PlaceCase{"OUT1", 3, {{55, 0x01}}, {{51, 0x01}}, false},
+        PlaceCase{"OUT2", 3, {{55, 0x02}}, {{51, 0x02}}, false},
+        PlaceCase{"IN1", 3, {{53, 0x01}}, {{51, 0x10}}, false},
+        PlaceCase{"IN2", 3, {{53, 0x02}}, {{51, 0x20}}, false},
+        PlaceCase{"IN3", 3, {{53, 0x04}}, {{51, 0x40}}, false},
+        PlaceCase{"IN4", 3, {{53, 0x08}}, {{51, 0x80}}, false},
+        PlaceCase{"IN5", 3, {{53, 0x10}}, {{50, 0x01}}, false},
+        PlaceCase{"STATE", 3, {}, {{50, 0xFF}, {51, 0xFF}}, false},
+        PlaceCase{"FIN", 3, {{198, 0xFF}, {199, 0xFF}}, {}, false},
+        PlaceCase{"BIN", 3, {{218, 0xFF}, {219, 0xFF}}, {}, false},
+        PlaceCase{"R/NZ/NO", 0, {{0, 0x03}}, {}, false},
+        PlaceCase{"CSR/CSNZ/CSNO", 0, {{0, 0xC0}}, {}, false},
+        PlaceCase{"RELAY1", 0, {{6, 0x01}}, {}, false},
+        PlaceCase{"RELAY2", 0, {{6, 0x02}}, {}, false},
+        PlaceCase{"RELAY3", 0, {{6, 0x04}}, {}, false},
+        PlaceCase{"RELAY4", 0, {{6, 0x08}}, {}, false},
+        PlaceCase{"CS1", 0, {{4, 0x01}}, {{3, 0x04}}, false},
+        PlaceCase{"CS2", 0, {{4, 0x02}}, {{3, 0x08}}, false},
+        PlaceCase{"CU1", 0, {{4, 0x10}}, {}, false}, PlaceCase{"CU2", 0, {{4, 0x20}}, {}, false},
+        PlaceCase{"ADR", COMMON_FIELD, {{160, 0xFF}, {161, 0xFF}}, {}, false},
+        PlaceCase{"SPD", COMMON_FIELD, {{162, 0xFF}, {163, 0xFF}}, {}, false},
+        PlaceCase{"NOPAR/ODD/EVEN", COMMON_FIELD, {{164, 0xFF}, {165, 0xFF}}, {}, false},
+        PlaceCase{"DEL", COMMON_FIELD, {{166, 0xFF}, {167, 0xFF}}, {}, false},
+        PlaceCase{"PANEL", COMMON_FIELD, {{168, 0xFF}, {169, 0xFF}}, {}, false},
+        PlaceCase{"VER", COMMON_FIELD, {{172, 0xFF}, {173, 0xFF}}, {}, false},
+        PlaceCase{"PUSK", COMMON_FIELD, {{188, 0xFF}, {189, 0xFF}}, {}, false}));
 
 struct LampCase {
     const char* lamp;
