@@ -82,7 +82,8 @@ QString versionText(std::uint16_t version) {
 }
 
 void storeLamp(Image& image, const FieldDesc& field, LampColor color) {
-    store(image, field, color == LampColor::Red ? 1 : 0);
+    if (color == LampColor::Red) store(image, field, 1);
+    if (color == LampColor::Green) store(image, field, 0);
 }
 
 void storeChecked(Image& image, const FieldDesc& field, bool checked) {

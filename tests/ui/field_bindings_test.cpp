@@ -10,6 +10,7 @@
 #include "image/field_table.h"
 #include "image/list_items.h"
 #include "ui/field_bindings.h"
+#include "ui/indication.h"
 #include "ui/main_window.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -87,7 +88,8 @@ Image showableImage(std::mt19937& rng) {
         image[b] = static_cast<std::uint8_t>((image[b] & 0xFC) | pick(3));
         if (k == 0) image[0] = static_cast<std::uint8_t>((image[0] & 0x3F) | pick(3) << 6);
         image[b + 1] = static_cast<std::uint8_t>((image[b + 1] & 0xC0) | TypeCodeOf(pick(23)));
-        image[b + 7] &= static_cast<std::uint8_t>(~(image[b + 3] & 0x03));  // yellow reads as 0
+        // A faulted output hides its state, so collection keeps it (rows of their own below).
+        image[b + 3] &= 0xFC;
         image[193 + 2 * k - 1] &= 0x07;  // start-source bits 11-15
         image[213 + 2 * k - 1] &= 0x03;  // blocking bits 10-15
     }
@@ -253,11 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         EdgeCase{
             "register 1 = 4", {}, {{3, 4}}, {}, {{"CS1", "yellow"}, {"STATE_0", "yellow"}}, {}},
-        EdgeCase{"output on with its fault",
+        EdgeCase{"output on with its fault keeps running",
                  {},
                  {{83, 1}, {87, 1}},
                  {},
                  {{"OUT1_5", "yellow"}, {"STATE_5", "yellow"}},
+                 {{87, 1}}},
+        EdgeCase{"output off with its fault stays off",
+                 {},
+                 {{83, 2}, {87, 0}},
+                 {},
+                 {{"OUT2_5", "yellow"}},
                  {{87, 0}}},
         EdgeCase{"delay shown", {}, {{56, 1}, {57, 2}}, {}, {{"TD1_3", "258"}}, {{56, 1}, {57, 2}}},
         EdgeCase{"delay 258", {}, {{58, 9}}, {{"TP1_3", "258"}}, {}, {{58, 1}, {59, 2}}},
@@ -428,6 +436,26 @@ TEST_F(FieldBindingsTest, EveryShowSetsEveryControlButUnchangedValuesAreNotTouch
     EXPECT_EQ(state("ADR"), "5");
     EXPECT_EQ(state("Ut_4"), QString::fromUtf8("037 реверсивный клапан НО Вх.5"));
     EXPECT_EQ(state("OUT1_4"), "green");
+}
+
+// Gray lamps show no data: neither the offline reset nor the graying of an idle module may
+// turn a running output or relay into a write that switches it off.
+TEST_F(FieldBindingsTest, GrayOutputAndRelayLampsKeepTheBitsTheyHold) {
+    const Image shown = imageOf({{6, 0x05}, {16 * 5 + 7, 0x03}, {16 * 2 + 7, 0x01}});
+    bindings.ShowImage(shown);
+    ClearIndication(window);
+    Image set = shown;
+    bindings.CollectImage(set);
+    EXPECT_EQ(set[6], 0x05);
+    EXPECT_EQ(set[16 * 5 + 7], 0x03);
+
+    // Module 2 is idle (type 0): its lamps are grayed after every read.
+    bindings.ShowImage(shown);
+    GrayIdleModules(window, shown);
+    ASSERT_EQ(state("OUT1_2"), "gray");
+    set = shown;
+    bindings.CollectImage(set);
+    EXPECT_EQ(set[16 * 2 + 7], 0x01);
 }
 
 TEST_F(FieldBindingsTest, OutputAndRelayLampsToggleOnAnyButtonRelease) {
