@@ -32,7 +32,8 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     // The open dialog takes a typed name of a file that does not exist; opening it then fails.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromLatin1(QtDialogs::FILE_FILTER));
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    // Only a saved name gets ".dat"; a name typed into the open dialog is opened as typed.
+    if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("dat"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!lastName.isEmpty()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted) return {};

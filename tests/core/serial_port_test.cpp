@@ -142,9 +142,21 @@ TEST(SerialPort, OpeningAMissingPortFails) {
     EXPECT_FALSE(port.write(buffer, 8));
 }
 
-TEST(SerialPort, StartsAt9600Baud) {
-    SerialPort port;
-    EXPECT_EQ(port.baudRate(), 9600);
+// 9600 baud, 8N1 without handshake and a 2048-byte receive buffer, at creation and as opened.
+TEST_F(SerialPortOnPty, RunsAt9600Baud8N1WithoutHandshake) {
+    SerialPort fresh;
+    EXPECT_EQ(fresh.baudRate(), 9600);
+    for (SerialPort* p : {&fresh, &port}) {
+        const auto* inner = p->findChild<QSerialPort*>();
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->baudRate(), 9600);
+        EXPECT_EQ(inner->dataBits(), QSerialPort::Data8);
+        EXPECT_EQ(inner->parity(), QSerialPort::NoParity);
+        EXPECT_EQ(inner->stopBits(), QSerialPort::OneStop);
+        EXPECT_EQ(inner->flowControl(), QSerialPort::NoFlowControl);
+        EXPECT_EQ(inner->readBufferSize(), 2048);
+    }
+    EXPECT_TRUE(port.isOpen());
 }
 
 }  // namespace

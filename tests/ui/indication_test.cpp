@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/exchange_rig.h"
+#include "ui/field_bindings.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
@@ -202,6 +203,54 @@ TEST_F(IndicationTest, GrayingPassesOverAModuleWhoseFirstOutputIsAlreadyGray) {
     EXPECT_TRUE(GrayIdleModules(rig.view.window, image)) << "a used module is gray";
     image[16 * 5 + 1] = 0x40;  // bits 6 and 7 are not part of the type code
     EXPECT_FALSE(GrayIdleModules(rig.view.window, image));
+}
+
+// The real window and its field bindings behind the exchange, so that a lamp the operator
+// toggles is what the collection reads back.
+class BoundView : public RecordingView {
+public:
+    void CollectImage(Image& image) override { fields.CollectImage(image); }
+    void ShowImage(const Image& image) override {
+        RecordingView::ShowImage(image);
+        fields.ShowImage(image);
+    }
+    bool GrayIdleModules(const Image& image) override {
+        return zarvo::GrayIdleModules(window, image);
+    }
+    void ClearIndication() override { zarvo::ClearIndication(window); }
+
+    MainWindow window;
+    FieldBindings fields{window};
+};
+
+// Output 1 of an idle module switched on from its gray lamp is written on, the module is
+// grayed again once the write is confirmed, and the gray lamp is then collected as off.
+TEST(IdleModuleIndication, AToggledOutputIsWrittenOnThenGrayedAndWrittenOff) {
+    test::RigOf<BoundView> rig;
+    constexpr int K = 3;
+    constexpr int OUTPUTS_REG = 8 * K + 3;
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        rig.controller.regs[16 * k + 1] = k == K ? 0 : static_cast<std::uint8_t>(TYPE_CODE);
+    rig.steps(3);
+    Lamp* out1 = rig.view.window.DEV[K]->OUT1;
+    ASSERT_EQ(out1->color(), LampColor::Gray);
+
+    rig.view.fields.OUT1_kMouseUp(K);
+    ASSERT_EQ(out1->color(), LampColor::Red);
+    std::vector<int>& written = rig.controller.writtenRegisters;
+    for (int i = 0; i < 4 && written.empty(); ++i) rig.step();
+    ASSERT_EQ(written, std::vector<int>{OUTPUTS_REG});
+    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 1);
+
+    rig.step();  // the confirmation
+    EXPECT_EQ(out1->color(), LampColor::Red);
+    rig.step();  // the accepted read reply after it
+    EXPECT_EQ(out1->color(), LampColor::Gray);
+    EXPECT_EQ(written.size(), 1u);
+
+    for (int i = 0; i < 4 && written.size() < 2; ++i) rig.step();
+    ASSERT_EQ(written, (std::vector<int>{OUTPUTS_REG, OUTPUTS_REG}));
+    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);
 }
 
 }  // namespace

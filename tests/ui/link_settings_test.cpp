@@ -3,6 +3,12 @@
 #include "ui/link_settings.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
@@ -323,6 +329,33 @@ TEST_F(LinkSettingsTest, OpenSpeedListIgnoresChangesButOpenPortListDoesNot) {
     panel.COM->setCurrentIndex(0);
     EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
     panel.COM->hidePopup();
+}
+
+// The guard must not swallow the operator's pick: the list closes before it reports the new
+// entry, so an entry chosen in the open list is applied, with either style of list.
+TEST_F(LinkSettingsTest, ASpeedPickedInTheOpenListIsAppliedAsTheListCloses) {
+    ports.names = {"COM1"};
+    link.FormCreate();
+    for (const char* styleName : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(styleName);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        ASSERT_NE(style, nullptr);
+        panel.PCSPD->setStyle(style.get());
+        panel.PCSPD->setCurrentIndex(3);
+        port.calls.clear();
+        panel.PCSPD->showPopup();
+        ASSERT_TRUE(panel.PCSPD->isDroppedDown());
+        QAbstractItemView* list = panel.PCSPD->view();
+        list->setCurrentIndex(list->model()->index(0, 0));  // "1200", moved to in the list
+        EXPECT_TRUE(port.calls.isEmpty()) << "moving in the open list changes nothing yet";
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+        EXPECT_FALSE(panel.PCSPD->isDroppedDown());
+        EXPECT_EQ(panel.PCSPD->currentText(), "1200");
+        EXPECT_EQ(port.calls, (QStringList{"close", "baud 1200", "open"}));
+        EXPECT_EQ(clock.interval(), 4000);
+        panel.PCSPD->setStyle(nullptr);
+    }
 }
 
 TEST_F(LinkSettingsTest, UnreadablePortListSkipsTheRestOfStartUp) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -101,19 +103,45 @@ TEST_F(QtDialogsTest, QuestionIsTrueOnlyForOkAndTimersRunWhileItIsOpen) {
     }
 }
 
-TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndTheDatFilter) {
-    QString seenFilter, seenSuffix, seenName;
-    whenOpen<QFileDialog>([&](QFileDialog* dialog) {
-        seenFilter = dialog->nameFilters().value(0);
-        seenSuffix = dialog->defaultSuffix();
-        auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        seenName = nameEdit ? nameEdit->text() : QStringLiteral("(no name field)");
-        dialog->reject();
-    });
-    EXPECT_TRUE(dialogs.openFileName("*.dat").isEmpty()) << "a cancel gives no name";
-    EXPECT_EQ(seenFilter, "Configuration Data (*.dat)");
-    EXPECT_EQ(seenSuffix, "dat");
-    EXPECT_EQ(seenName, "*.dat");
+// Each dialog offers the name it is given, filters on "*.dat", and returns a typed name: the
+// save dialog with ".dat" added when it has no extension, the open dialog as typed.
+TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndReturnATypedName) {
+    QTemporaryDir dir;
+    struct Row {
+        bool save;
+        QString offered;
+        QString typed;
+        QString returned;
+    } rows[] = {
+        {true, QString(), "plant", "plant.dat"},
+        {true, dir.filePath("old.dat"), "plant.bak", "plant.bak"},
+        {false, "*.dat", "plant", "plant"},
+        {false, dir.filePath("old.dat"), "plant.dat", "plant.dat"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.save ? "save " : "open ") + row.typed.toStdString());
+        QString seenFilter, seenName;
+        whenOpen<QFileDialog>([&](QFileDialog* dialog) {
+            seenFilter = dialog->nameFilters().value(0);
+            auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            seenName = nameEdit ? nameEdit->text() : QStringLiteral("(no name field)");
+            dialog->setDirectory(dir.path());
+            if (nameEdit) nameEdit->setText(row.typed);
+            QMetaObject::invokeMethod(dialog, "accept");  // as the Open or Save button does
+        });
+        const QString chosen =
+            row.save ? dialogs.saveFileName(row.offered) : dialogs.openFileName(row.offered);
+        EXPECT_EQ(seenFilter, "Configuration Data (*.dat)");
+        EXPECT_EQ(seenName, QFileInfo(row.offered).fileName());
+        EXPECT_EQ(chosen.toStdString(), dir.filePath(row.returned).toStdString());
+    }
+}
+
+TEST_F(QtDialogsTest, ACancelledFileDialogGivesNoName) {
+    for (bool save : {true, false}) {
+        whenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        EXPECT_TRUE((save ? dialogs.saveFileName("*.dat") : dialogs.openFileName("*.dat")).isEmpty());
+    }
 }
 
 }  // namespace
