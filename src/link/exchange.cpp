@@ -98,7 +98,10 @@ void Exchange::linkLost() {
     clearIndication();
 }
 
-void Exchange::stopSending() { SEND_TIM = false; }
+void Exchange::stopSending() {
+    SEND_TIM = false;
+    LINK_CNT = 0;  // no link without a port: commands refuse at once
+}
 
 void Exchange::resetState() {
     RX_LEN = 0;

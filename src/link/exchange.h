@@ -52,7 +52,8 @@ public:
 
     // The port reported a read or resource error outside a read (the far end vanished).
     void receiveFailed();
-    // A port failure found outside the exchange (opening at start-up, changing the port).
+    // A port failure found outside the exchange (opening at start-up, changing the port): no
+    // more sending, and the link counts as down.
     void stopSending();
     // The exchange state of a fresh start, without touching the buffers.
     void resetState();

@@ -223,9 +223,10 @@ public:
     FieldBindings fields{window};
 };
 
-// Output 1 of an idle module switched on from its gray lamp is written on, the module is
-// grayed again once the write is confirmed, and the gray lamp is then collected as off.
-TEST(IdleModuleIndication, AToggledOutputIsWrittenOnThenGrayedAndWrittenOff) {
+// Output 1 of an idle module switched on from its gray lamp is written on; the module is
+// grayed again once the write is confirmed, and the gray lamp then keeps the output on: only
+// the operator switches it off.
+TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     test::RigOf<BoundView> rig;
     constexpr int K = 3;
     constexpr int OUTPUTS_REG = 8 * K + 3;
@@ -246,8 +247,13 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnThenGrayedAndWrittenOff) {
     EXPECT_EQ(out1->color(), LampColor::Red);
     rig.step();  // the accepted read reply after it
     EXPECT_EQ(out1->color(), LampColor::Gray);
-    EXPECT_EQ(written.size(), 1u);
 
+    rig.steps(6);
+    EXPECT_EQ(written, std::vector<int>{OUTPUTS_REG});
+    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 1);
+
+    rig.view.fields.OUT1_kMouseUp(K);  // gray becomes red: still on, nothing to write
+    rig.view.fields.OUT1_kMouseUp(K);  // red becomes green: the operator's off
     for (int i = 0; i < 4 && written.size() < 2; ++i) rig.step();
     ASSERT_EQ(written, (std::vector<int>{OUTPUTS_REG, OUTPUTS_REG}));
     EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);

@@ -200,10 +200,12 @@ TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
     link.FormCreate();
     clock.start();
     log.clear();
+    exchange.LINK_CNT = 10;
     port.missing = {"COM1"};
     panel.COM->setCurrentIndex(0);
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_EQ(exchange.LINK_CNT, 0) << "the commands must refuse: there is no link";
     EXPECT_FALSE(clock.isActive());
     EXPECT_EQ(log, QStringList{"ClearIndication"});
     runExchange();
