@@ -158,19 +158,24 @@ void Exchange::evaluateRead() {
     }
     if (LINK_CNT != 0 && WR_PEND) return;  // a write is due: this reply is not taken
 
-    if (LOADING) {
-        LOADING = false;
-        view_.setLoadBarPosition(0);
-        uploadEnded_ = true;
-    }
-    if (LINK_CNT == 0) WR_PEND = false;
+    const bool linkWasDown = LINK_CNT == 0;
+    if (linkWasDown) WR_PEND = false;
     LINK_CNT = 10;
     view_.setOnlineLamp(LampColor::Green);
     std::copy_n(RX_BUF.begin() + READ_DATA_OFFSET, IMG_LEN, RX_IMG.begin());
-    if (!imagesEqual(RX_IMG, DEV_IMG, IMG_LEN)) {
+    const bool changed = !imagesEqual(RX_IMG, DEV_IMG, IMG_LEN);
+    if (changed) {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
         view_.ShowImage(DEV_IMG);
+    }
+    // With the link up, a read taken in means nothing is left to write: the upload is done.
+    // A file loaded while the link was down has written nothing yet: it is given up when the
+    // controller's image replaces it, and goes on (bar and message to come) when it does not.
+    if (LOADING && (!linkWasDown || changed)) {
+        LOADING = false;
+        view_.setLoadBarPosition(0);
+        uploadEnded_ = !linkWasDown;
     }
     if (FIND_CNT > 0) {
         FIND_CNT = 0;

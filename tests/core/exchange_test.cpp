@@ -343,6 +343,20 @@ TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     EXPECT_EQ(framesAtMessage, port.written.size());
 }
 
+// A file loaded before the link is up: the first good read takes the controller's image and
+// ends the upload, which wrote nothing, so no "loaded" box.
+TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
+    setRegisterValue(ex.SET_IMG, 4, 0x0909);
+    ex.startUpload();
+    cycle();
+    ex.tick();
+    EXPECT_FALSE(ex.LOADING);
+    EXPECT_EQ(view.bar, 0);
+    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(writesSent(), 0);
+}
+
 TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
     linkUp();
     setRegisterValue(ex.SET_IMG, 4, 0x0909);

@@ -106,22 +106,23 @@ TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
 
 // A load made while the link is down. Every failed exchange while the link is down runs the
 // offline reset, which ends the upload silently; only a load made just before the first good
-// read reply reaches that reply, which then ends the upload at once, before anything is
-// written. What happens to the file's values afterwards depends on whether the controller's
-// image still equals DEV_IMG.
-TEST_F(UploadTest, LoadBeforeTheFirstReplyIsEndedAtOnceAndReplacedByADifferentController) {
+// read reply reaches that reply. Nothing of the file has been written then: if the
+// controller's image replaces it, the upload ends without the "loaded" box; if the image is
+// still DEV_IMG, the upload goes on and ends with the box once all is written.
+TEST_F(UploadTest, LoadBeforeTheFirstReplyIsGivenUpSilentlyWhenADifferentControllerAnswers) {
     Image file = rig.controller.regs;
     setRegisterValue(file, 20, 0x000F);
     load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
-    ASSERT_TRUE(rig.stepUntilMessage(5));
-    EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
+    rig.steps(10);
+    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_EQ(rig.view.bar, 0);
+    EXPECT_TRUE(rig.view.messages.empty()) << "nothing was loaded into the controller";
     EXPECT_EQ(registerValue(rig.exchange.SET_IMG, 20), 0x0100 + 20);
     EXPECT_EQ(registerValue(rig.view.shown.back(), 20), 0x0100 + 20);
-    rig.steps(10);
     EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "the file is abandoned";
 }
 
-TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerIsWrittenAfterTheEndMessage) {
+TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerUploadsThenReportsIt) {
     linkUp();
     linkDown();
     rig.step();  // the request in flight fails; the next one is answered
@@ -129,12 +130,12 @@ TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerIsWrittenAfte
     setRegisterValue(file, 20, 0x000F);
     setRegisterValue(file, 21, 0x0010);
     load(file);
-    ASSERT_TRUE(rig.stepUntilMessage(5));
+    ASSERT_TRUE(rig.stepUntilMessage(12));
     EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
-    EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "reported before any write";
-    rig.steps(10);
-    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{20, 21}));
-    EXPECT_EQ(rig.view.barHistory.back(), 0) << "no bar once the upload is reported ended";
+    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{20, 21}))
+        << "reported after the writes";
+    EXPECT_EQ(rig.view.barHistory.end()[-2], 2) << "the bar counted both writes";
+    EXPECT_EQ(rig.view.bar, 0);
     EXPECT_EQ(rig.view.messages.size(), 1u);
 }
 
