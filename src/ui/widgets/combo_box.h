@@ -4,12 +4,14 @@
 
 namespace zarvo {
 
-// A drop-down list whose text cannot be edited. isDroppedDown() is the open-list guard: while
-// the operator has the list open, the display must not change its selection and the
-// collection must not take it.
+// A drop-down list whose text cannot be edited and whose items are 13 px high when dropped
+// down. isDroppedDown() is the open-list guard: while the operator has the list open, the
+// display must not change its selection and the collection must not take it.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
+    static constexpr int ITEM_HEIGHT = 13;
+
     explicit ComboBox(QWidget* parent = nullptr);
 
     // True while the popup list is shown.
