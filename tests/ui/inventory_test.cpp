@@ -269,7 +269,8 @@ TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
         {"RESTORE", QStringLiteral("Восстановление заводских настроек ГЛОР")},
         {"FIND", QStringLiteral("Определение подключенных модулей")},
     };
-    for (int k = 0; k < 10; ++k) expected.insert(QStringLiteral("MIN_%1").arg(k), QStringLiteral("Свернуть"));
+    for (int k = 0; k < 10; ++k)
+        expected.insert(QStringLiteral("MIN_%1").arg(k), QStringLiteral("Свернуть"));
     EXPECT_EQ(hints, expected);
     for (StripPanel* panel : win.panels()) EXPECT_TRUE(panel->toolTip().isEmpty());
 }
