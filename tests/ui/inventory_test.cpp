@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMap>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -255,6 +256,27 @@ TEST_F(InventoryTest, ListsHoldTheirItemsAndShowThemAllWhenDroppedDown) {
         EXPECT_EQ(row.list->view()->verticalScrollBar()->maximum(), 0) << "every item at once";
         row.list->hidePopup();
     }
+}
+
+// The wheel over a list the operator has not clicked is left to the window, which scrolls
+// (the toolkit passes an ignored wheel event on to the parents).
+TEST_F(InventoryTest, WheelChangesOnlyTheFocusedList) {
+    ComboBox* list = win.DEV[2]->Ut;
+    list->setCurrentIndex(4);
+    auto wheel = [list] {
+        const QPointF at(20, 8);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(list->currentIndex(), 4);
+
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(wheel());
+    EXPECT_EQ(list->currentIndex(), 5);
 }
 
 TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 namespace zarvo {
 namespace {
@@ -25,5 +26,13 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 // The view lives in the popup window; it is visible exactly while the popup is shown,
 // however the popup was closed (choice, Escape, a click elsewhere).
 bool ComboBox::isDroppedDown() const { return view() && view()->isVisible(); }
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();  // on to the parent, and so to the scrolling window
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
 
 }  // namespace zarvo
