@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QMap>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "ui/main_window.h"
@@ -346,7 +346,7 @@ TEST_F(InventoryTest, EntriesLimitTypingButNotTheProgramsText) {
         {"ADR", "0", "123", "012"},
         {"SENDADR", "123456", "7", "123456"},
         {"SENDADR", "123456", "<7", "12345"},  // shorter, still over the limit
-        {"TP2_0", "123456", "*98", "98"},     // select all, then type
+        {"TP2_0", "123456", "*98", "98"},      // select all, then type
         {"DEL", "65535", "", "65535"},
     };
     for (const TypingCase& c : cases) {

@@ -7,8 +7,9 @@ namespace zarvo {
 // A drop-down list whose text cannot be edited and whose items are 13 px high when dropped
 // down. The mouse wheel steps through the items only while the list has the focus; over any
 // other list it scrolls the window, so that scrolling past a drive type does not change it
-// (and have it written to the controller). isDroppedDown() is the open-list guard: while the operator has the list open, the
-// display must not change its selection and the collection must not take it.
+// (and have it written to the controller).
+// isDroppedDown() is the open-list guard: while the operator has the list open, the display
+// must not change its selection and the collection must not take it.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
