@@ -46,17 +46,33 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& tex
     return box;
 }
 
-QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
-                              const QRect& geometry) {
+namespace {
+
+QRadioButton* newRadioButton(QWidget* parent, const QString& name, const QString& text,
+                             const QRect& geometry) {
     auto* button = new QRadioButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
 }
 
+}  // namespace
+
+// Qt would tab into a group at its first button whatever is selected; here the selected one
+// alone is the tab stop, and a group with nothing selected has none.
+QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
+                              const QRect& geometry) {
+    QRadioButton* button = newRadioButton(parent, name, text, geometry);
+    button->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(button, &QAbstractButton::toggled, button, [button](bool checked) {
+        button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+    return button;
+}
+
 QRadioButton* makeHiddenRadioButton(QWidget* parent, const QString& name, const QString& text,
                                     const QRect& geometry) {
-    QRadioButton* button = makeRadioButton(parent, name, text, geometry);
+    QRadioButton* button = newRadioButton(parent, name, text, geometry);
     button->setVisible(false);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

@@ -25,7 +25,7 @@ QFont windowFont();
 
 // Makers for the controls of the panels. Each sets the object name, the parent-relative
 // geometry and the keyboard focus rule: no control is a tab stop unless asked for (buttons)
-// or a radio button (Qt tabs to the checked one of a group).
+// or a selected radio button.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top);
 Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top,
                LampColor color = LampColor::Green);

@@ -2,9 +2,14 @@
 // visibility, the typed members, radio groups, lists, hints, tab stops and caption room.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMap>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "ui/main_window.h"
@@ -244,29 +249,168 @@ TEST_F(InventoryTest, ListsHoldTheirItemsAndShowThemAllWhenDroppedDown) {
         for (int i = 0; i < row.list->count(); ++i)
             widest = std::max(widest, row.list->fontMetrics().horizontalAdvance(row.list->itemText(i)));
         EXPECT_GE(row.list->view()->minimumWidth(), widest) << "dropped down, items are whole";
+        EXPECT_EQ(row.list->view()->sizeHintForRow(0), 13);
+        row.list->showPopup();
+        QApplication::processEvents();
+        EXPECT_GE(row.list->view()->viewport()->height(), 13 * std::min(row.rows, row.items));
+        EXPECT_EQ(row.list->view()->verticalScrollBar()->maximum(), 0) << "every item at once";
+        row.list->hidePopup();
     }
 }
 
-TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
-    QSet<QString> hinted;
-    for (QWidget* w : controls())
-        if (!w->toolTip().isEmpty()) hinted.insert(w->objectName());
-    QSet<QString> expected{"MIN_CTRL", "GO_BUT", "ST_BUT", "RES_BUT", "RESTORE", "FIND"};
-    for (int k = 0; k < 10; ++k) expected.insert(QStringLiteral("MIN_%1").arg(k));
-    EXPECT_EQ(hinted, expected);
-    EXPECT_EQ(win.DEV[4]->MIN->toolTip(), QStringLiteral("Свернуть"));
-    EXPECT_EQ(win.CTRL->RESTORE->toolTip(),
-              QStringLiteral("Восстановление заводских настроек ГЛОР"));
-    EXPECT_EQ(win.CTRL->FIND->toolTip(), QStringLiteral("Определение подключенных модулей"));
+// The wheel over a list the operator has not clicked is left to the window, which scrolls
+// (the toolkit passes an ignored wheel event on to the parents).
+TEST_F(InventoryTest, WheelChangesOnlyTheFocusedList) {
+    ComboBox* list = win.DEV[2]->Ut;
+    list->setCurrentIndex(4);
+    auto wheel = [list] {
+        const QPointF at(20, 8);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(list->currentIndex(), 4);
+
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(wheel());
+    EXPECT_EQ(list->currentIndex(), 5);
 }
 
-TEST_F(InventoryTest, TabStopsAreTheFileButtonsAndTheRadioButtons) {
-    QSet<QString> tabStops;
+TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
+    QMap<QString, QString> hints;
     for (QWidget* w : controls())
-        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QRadioButton*>(w))
-            tabStops.insert(w->objectName());
-    EXPECT_EQ(tabStops, (QSet<QString>{"SAVE_CFG", "LOAD_CFG"}));
+        if (!w->toolTip().isEmpty()) hints.insert(w->objectName(), w->toolTip());
+    QMap<QString, QString> expected{
+        {"MIN_CTRL", QStringLiteral("Свернуть")},
+        {"GO_BUT", QStringLiteral("Ком. сигнал ПУСК")},
+        {"ST_BUT", QStringLiteral("Ком. сигнал ОСТАНОВ")},
+        {"RES_BUT", QStringLiteral("Сброс сигнала ПОЖАР")},
+        {"RESTORE", QStringLiteral("Восстановление заводских настроек ГЛОР")},
+        {"FIND", QStringLiteral("Определение подключенных модулей")},
+    };
+    for (int k = 0; k < 10; ++k)
+        expected.insert(QStringLiteral("MIN_%1").arg(k), QStringLiteral("Свернуть"));
+    EXPECT_EQ(hints, expected);
+    for (StripPanel* panel : win.panels()) EXPECT_TRUE(panel->toolTip().isEmpty());
+}
+
+// As created, before any indication: lamps green but the exchange lamp yellow, nothing
+// checked or selected, entries empty but the three with a start value.
+TEST_F(InventoryTest, ControlsStartAsCreated) {
+    const QSet<QString> hidden{"EVEN", "NOPAR", "ODD", "RadioButton1", "RadioButton2",
+                               "RadioButton3"};
+    const QMap<QString, QString> editTexts{{"ADR", "0"}, {"DEL", "0"}, {"SENDADR", "1"}};
+    int lamps = 0;
+    for (QWidget* w : controls()) {
+        const QString name = w->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(w->isVisible(), !hidden.contains(name));
+        if (auto* lamp = qobject_cast<Lamp*>(w)) {
+            ++lamps;
+            EXPECT_EQ(lamp->color(), name == "ONLINE" ? LampColor::Yellow : LampColor::Green);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_FALSE(button->isChecked());
+        } else if (auto* edit = qobject_cast<LimitedLineEdit*>(w)) {
+            EXPECT_EQ(edit->text(), editTexts.value(name));
+            EXPECT_EQ(edit->typedLimit(), name == "DEL" ? 4 : 3);
+        } else if (auto* list = qobject_cast<ComboBox*>(w)) {
+            EXPECT_EQ(list->currentIndex(), name == "PCSPD" ? 3 : -1);
+        }
+    }
+    EXPECT_EQ(lamps, 2 + 10 * 8 + 8);  // PUSK, ONLINE; eight per module; CS1..CU2, RELAY1..4
+    const QProgressBar* bar = win.CTRL->LOAD_BAR;
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 70);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(bar->isTextVisible());
+}
+
+struct TypingCase {
+    const char* edit;
+    const char* programText;  // put in with setText first
+    const char* typed;        // digits; '<' is Backspace, '*' selects all
+    const char* expected;
+};
+
+// Typed characters stop at the limit; text the program put in is shown whole and may only
+// be shortened or replaced.
+TEST_F(InventoryTest, EntriesLimitTypingButNotTheProgramsText) {
+    const TypingCase cases[] = {
+        {"TD1_3", "", "1234", "123"},
+        {"DEL", "", "12345", "1234"},
+        {"ADR", "0", "12", "012"},
+        {"ADR", "0", "123", "012"},
+        {"SENDADR", "123456", "7", "123456"},
+        {"SENDADR", "123456", "<7", "12345"},  // shorter, still over the limit
+        {"TP2_0", "123456", "*98", "98"},      // select all, then type
+        {"DEL", "65535", "", "65535"},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " <- " + c.typed);
+        auto* edit = win.findChild<LimitedLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromUtf8(c.programText));
+        edit->end(false);
+        for (const char* p = c.typed; *p; ++p) {
+            if (*p == '<') {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+                QApplication::sendEvent(edit, &key);
+                continue;
+            }
+            if (*p == '*') {
+                edit->selectAll();
+                continue;
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (*p - '0'), Qt::NoModifier,
+                          QString(QChar(*p)));
+            QApplication::sendEvent(edit, &key);
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.expected));
+    }
+    auto* edit = win.DEV[5]->TP1;
+    edit->clear();
+    QApplication::clipboard()->setText("98765");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(edit, &paste);
+    EXPECT_EQ(edit->text(), "987") << "a paste is typing too";
+}
+
+TEST_F(InventoryTest, TabStopsAreTheFileButtonsAndTheSelectedRadioButtons) {
+    auto tabStops = [this] {
+        QSet<QString> stops;
+        for (QWidget* w : controls())
+            if (w->focusPolicy() & Qt::TabFocus) stops.insert(w->objectName());
+        return stops;
+    };
+    EXPECT_EQ(tabStops(), (QSet<QString>{"SAVE_CFG", "LOAD_CFG"})) << "nothing selected yet";
     EXPECT_FALSE(win.scrollArea()->focusPolicy() & Qt::TabFocus);
+
+    win.DEV[0]->TWO->setChecked(true);
+    win.DEV[3]->R->setChecked(true);
+    win.DEV[0]->CSNO->setChecked(true);
+    win.CTRL->ODD->setChecked(true);  // never shown, never a stop
+    const QSet<QString> expected{"SAVE_CFG", "LOAD_CFG", "TWO_0", "R_3", "CSNO"};
+    EXPECT_EQ(tabStops(), expected);
+
+    // The Tab key goes round exactly these, entering a group at its selected button.
+    QSet<QString> visited;
+    win.CTRL->SAVE_CFG->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        visited.insert(focused->objectName());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &tab);
+    }
+    EXPECT_EQ(visited, expected);
+
+    win.DEV[0]->ONE->setChecked(true);
+    EXPECT_TRUE(win.DEV[0]->ONE->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(win.DEV[0]->TWO->focusPolicy() & Qt::TabFocus);
 }
 
 // What the style leaves for the text of a button must hold the whole caption.
@@ -294,8 +438,9 @@ TEST_F(InventoryTest, EveryCaptionFitsItsControl) {
         if (qobject_cast<QLabel*>(w) || qobject_cast<LimitedLineEdit*>(w)) {
             // Nothing runs past its group box or into the next control on its line.
             EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 1);
-            if (auto* label = qobject_cast<QLabel*>(w))
+            if (auto* label = qobject_cast<QLabel*>(w)) {
                 EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
+            }
         }
     }
 }

@@ -1,6 +1,8 @@
 // The panel strip: placing, collapsing and opening, fitting to the module count, the
 // background picture and the minimum window height.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -161,6 +163,30 @@ TEST_F(StripTest, BackgroundFollowsTheClientAreaOnResize) {
     }
     EXPECT_FALSE(win.BACKGROUND->pixmap().isNull()) << "the picture is built into the program";
     EXPECT_EQ(win.BACKGROUND->pixmap().size(), QSize(2560, 1360));
+}
+
+TEST(WindowStart, OpensMaximisedOverACentredNormalSize) {
+    MainWindow win;
+    EXPECT_TRUE(win.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(win.geometry().size(), QSize(1556, 884));
+    EXPECT_EQ(win.geometry().center(),
+              QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("ZARVO 3.20"));
+}
+
+// Lower than the strip (2 + 696 px), the client area scrolls down to the panels' bottom.
+TEST_F(StripTest, VerticalRangeReachesThePanelsBottom) {
+    for (int height : {650, 698, 900}) {
+        win.resize(1000, height);
+        QApplication::processEvents();
+        const QScrollBar* bar = win.scrollArea()->verticalScrollBar();
+        SCOPED_TRACE(height);
+        EXPECT_EQ(bar->isVisible(), win.clientSize().height() < 698);
+        if (bar->isVisible()) {
+            EXPECT_EQ(bar->maximum(), 698 - win.clientSize().height());
+        }
+        expectBackgroundCoversClient();
+    }
 }
 
 TEST_F(StripTest, WindowIsNeverLowerThan600) {

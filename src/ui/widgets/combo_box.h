@@ -4,16 +4,24 @@
 
 namespace zarvo {
 
-// A drop-down list whose text cannot be edited. isDroppedDown() is the open-list guard: while
-// the operator has the list open, the display must not change its selection and the
-// collection must not take it.
+// A drop-down list whose text cannot be edited and whose items are 13 px high when dropped
+// down. The mouse wheel steps through the items only while the list has the focus; over any
+// other list it scrolls the window, so that scrolling past a drive type does not change it
+// (and have it written to the controller).
+// isDroppedDown() is the open-list guard: while the operator has the list open, the display
+// must not change its selection and the collection must not take it.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
+    static constexpr int ITEM_HEIGHT = 13;
+
     explicit ComboBox(QWidget* parent = nullptr);
 
     // True while the popup list is shown.
     bool isDroppedDown() const;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace zarvo
