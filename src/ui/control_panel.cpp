@@ -1,14 +1,13 @@
 #include "ui/control_panel.h"
 
+#include "image/list_items.h"
 #include "ui/control_factory.h"
 #include "ui/strip_layout.h"
 
 namespace zarvo {
 namespace {
 
-const QStringList SPEEDS = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
 constexpr int PCSPD_DEFAULT = 3;  // 9600
-
 
 }  // namespace
 
@@ -16,10 +15,7 @@ ControlPanel::ControlPanel(QWidget* parent) : StripPanel("CTRL", CTRL_WIDTH, par
     CTRL_NAME = makeLabel(this, "CTRL_NAME", QStringLiteral("Общие"), 48, 8);
     buildCommands();
     PU = makeGroupBox(this, "PU", QStringLiteral("Тип панели"), {8, 192, 113, 49});
-    PANEL = makeList(PU, "PANEL",
-                     {QStringLiteral("000 нет"), QStringLiteral("001 ПУ НЗ"),
-                      QStringLiteral("002 ПУ ВК"), QStringLiteral("003 ПУ КНС")},
-                     14, {9, 16, 96, 19});
+    PANEL = makeList(PU, "PANEL", panelTypeItems(), 14, {9, 16, 96, 19});
     buildNetwork();
     VERSION = makeGroupBox(this, "VERSION", QStringLiteral("Версия прошивки"), {8, 376, 113, 49});
     VER = makeLabel(VERSION, "VER", QString(), 8, 20);
@@ -52,7 +48,7 @@ void ControlPanel::buildNetwork() {
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
     Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
-    SPD = makeList(NET, "SPD", SPEEDS, 7, {8, 60, 97, 19});
+    SPD = makeList(NET, "SPD", networkSpeedItems(), 7, {8, 60, 97, 19});
     DEL = makeEdit(NET, "DEL", 4, {8, 94, EDIT4_WIDTH, 13}, "0");
     Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
     EVEN = makeHiddenRadioButton(NET, "EVEN", QStringLiteral("Чет"), {72, 8, 41, 17});
@@ -66,7 +62,7 @@ void ControlPanel::buildLink() {
     SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, EDIT3_WIDTH, 13}, "1");
     Labpcadr = makeLabel(INTERCOM, "Labpcadr", QStringLiteral("Адрес"), 37, 50);
     Labpcspd = makeLabel(INTERCOM, "Labpcspd", QStringLiteral("Скорость"), 8, 76);
-    PCSPD = makeList(INTERCOM, "PCSPD", SPEEDS, 7, {8, 92, 97, 19});
+    PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), 7, {8, 92, 97, 19});
     PCSPD->setCurrentIndex(PCSPD_DEFAULT);
     RadioButton2 =
         makeHiddenRadioButton(INTERCOM, "RadioButton2", QStringLiteral("Чет"), {72, 40, 41, 17});

@@ -1,38 +1,12 @@
 #include "ui/module_panel.h"
 
+#include "image/list_items.h"
 #include "image/register_image.h"
 #include "ui/control_factory.h"
 #include "ui/strip_layout.h"
 
 namespace zarvo {
 namespace {
-
-// The drive types in list order; the three leading digits are the type code.
-const QStringList DRIVE_TYPES = {
-    QStringLiteral("000 не используется (отключен)"),
-    QStringLiteral("001 пожарные насосы"),
-    QStringLiteral("002 пожарная задвижка"),
-    QStringLiteral("003 насос подкачки"),
-    QStringLiteral("004 вентилятор"),
-    QStringLiteral("005 реверсивный клапан"),
-    QStringLiteral("006 электромеханический клапан"),
-    QStringLiteral("007 электромагнитный клапан"),
-    QStringLiteral("008 вентилятор с калорифером"),
-    QStringLiteral("011 фрамуга"),
-    QStringLiteral("012 насосы КНС"),
-    QStringLiteral("021 реверсивный клапан (2х-пол.)"),
-    QStringLiteral("022 фрамуга (2х-пол.)"),
-    QStringLiteral("030 режим ввода-вывода"),
-    QStringLiteral("031 затворы"),
-    QStringLiteral("036 вентилятор НО Вх.5"),
-    QStringLiteral("037 реверсивный клапан НО Вх.5"),
-    QStringLiteral("038 электромеханический клапан НО Вх.5"),
-    QStringLiteral("039 реверсивный клапан (2х-пол.) НО Вх.5"),
-    QStringLiteral("052 вентилятор НЗ Вх.5"),
-    QStringLiteral("053 реверсивный клапан НЗ Вх.5"),
-    QStringLiteral("054 электромеханический клапан НЗ Вх.5"),
-    QStringLiteral("055 реверсивный клапан (2х-пол.) НЗ Вх.5"),
-};
 
 // "ГЛОР-01" for module 0, "ГЛОР-МР №j" for the others: the captions of the mask check boxes.
 QString moduleCaption(int j) {
@@ -63,7 +37,7 @@ ModulePanel::ModulePanel(int k, QWidget* parent)
 void ModulePanel::buildDrive() {
     const QString s = QStringLiteral("_%1").arg(k_);
     DRV = makeGroupBox(this, "DRV" + s, QStringLiteral("Привод"), {8, 24, 242, 137});
-    Ut = makeList(DRV, "Ut" + s, DRIVE_TYPES, 23, {9, 16, 224, 19});
+    Ut = makeList(DRV, "Ut" + s, driveTypeItems(), 23, {9, 16, 224, 19});
     ONE = makeRadioButton(DRV, "ONE" + s, QStringLiteral("Один привод"), {8, 40, 89, 17});
     TWO = makeRadioButton(DRV, "TWO" + s, QStringLiteral("Два привода"), {8, 56, 89, 17});
     Cd = makeCheckBox(DRV, "Cd" + s, QStringLiteral("Контроль приводов"), {112, 40, 121, 17});
