@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
         zarvo::showAndPaint(app);
         std::printf("first start, application object to window shown: %lld ms\n",
                     static_cast<long long>(clock.elapsed()));
-        std::printf("peak memory after the first start: %.1f MB\n",
-                    zarvo::peakMemoryKb() / 1024.0);
+        std::printf("peak memory after the first start: %.1f MB\n", zarvo::peakMemoryKb() / 1024.0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

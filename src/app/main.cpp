@@ -21,4 +21,6 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
 
 }  // namespace
 
-int main(int argc, char** argv) { return zarvo::runCommandLine(argc, argv, runApplication); }
+int main(int argc, char** argv) {
+    return zarvo::runCommandLine(argc, argv, runApplication);
+}

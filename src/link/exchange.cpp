@@ -31,7 +31,9 @@ private:
 
 Exchange::Exchange(Port& port, ExchangeView& view) : port_(port), view_(view) {}
 
-void Exchange::post(MessageKind kind, const QString& text) { messages_.push_back({kind, text}); }
+void Exchange::post(MessageKind kind, const QString& text) {
+    messages_.push_back({kind, text});
+}
 
 void Exchange::tick() {
     Scope scope(*this);
@@ -42,8 +44,8 @@ void Exchange::tick() {
 void Exchange::SEND_TIMTimer() {
     Scope scope(*this);
     const std::uint8_t address = slaveAddressFromText(view_.slaveAddressText());
-    const Request frame = WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG)
-                                  : buildReadRequest(address, REG_CNT);
+    const Request frame =
+        WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
     // The service command is one-shot: the request built above carries it, if it is the write
     // of register 95, and it is never sent again.
@@ -52,8 +54,10 @@ void Exchange::SEND_TIMTimer() {
         WR_PEND = false;
     }
     TIMEOUT = true;
-    qCDebug(lcLink) << "tx" << QByteArray(reinterpret_cast<const char*>(frame.data()),
-                                          static_cast<int>(frame.size())).toHex(' ');
+    qCDebug(lcLink) << "tx"
+                    << QByteArray(reinterpret_cast<const char*>(frame.data()),
+                                  static_cast<int>(frame.size()))
+                           .toHex(' ');
     if (!port_.write(frame.data(), static_cast<int>(frame.size()))) {
         TIMEOUT = false;
         portFailed();
@@ -127,14 +131,22 @@ void Exchange::startUpload() {
 
 void Exchange::TIMEOUTTimer() {
     Scope scope(*this);
-    qCDebug(lcLink) << "rx" << QByteArray(reinterpret_cast<const char*>(RX_BUF.data()), RX_LEN)
-                                   .toHex(' ');
+    qCDebug(lcLink) << "rx"
+                    << QByteArray(reinterpret_cast<const char*>(RX_BUF.data()), RX_LEN).toHex(' ');
     uploadEnded_ = false;
     switch (checkReply(RX_BUF.data(), RX_LEN)) {
-        case ReplyKind::Read: evaluateRead(); break;
-        case ReplyKind::Write: evaluateWrite(); break;
-        case ReplyKind::Other: evaluateOther(); break;
-        case ReplyKind::Bad: evaluateBad(); break;
+        case ReplyKind::Read:
+            evaluateRead();
+            break;
+        case ReplyKind::Write:
+            evaluateWrite();
+            break;
+        case ReplyKind::Other:
+            evaluateOther();
+            break;
+        case ReplyKind::Bad:
+            evaluateBad();
+            break;
     }
     TIMEOUT = false;
     RX_BUF.fill(0);

@@ -28,17 +28,17 @@ public:
     Image DEV_IMG{};  // what the controller is known to hold
     Image SET_IMG{};  // what the controller should hold
 
-    int RX_LEN = 0;       // bytes in RX_BUF since the last send
-    bool WR_PEND = false; // a write of WR_REG is due at the next send
-    int WR_REG = 0;       // register to write; also the last difference the scan met
-    int LINK_CNT = 0;     // 10 after an accepted read, -1 per failed exchange; 0 = link down
-    int FIND_CNT = 5;     // > 0: fit the module panels at the next accepted read
+    int RX_LEN = 0;        // bytes in RX_BUF since the last send
+    bool WR_PEND = false;  // a write of WR_REG is due at the next send
+    int WR_REG = 0;        // register to write; also the last difference the scan met
+    int LINK_CNT = 0;      // 10 after an accepted read, -1 per failed exchange; 0 = link down
+    int FIND_CNT = 5;      // > 0: fit the module panels at the next accepted read
     int REG_CNT = MAP_96.REG_CNT;
     int IMG_LEN = MAP_96.IMG_LEN;
-    bool LOADING = false; // an upload of a loaded configuration is running
+    bool LOADING = false;  // an upload of a loaded configuration is running
 
-    bool SEND_TIM = true; // the send timer runs; once off, only a restart turns it on
-    bool TIMEOUT = false; // an evaluation is due one interval after the last send
+    bool SEND_TIM = true;  // the send timer runs; once off, only a restart turns it on
+    bool TIMEOUT = false;  // an evaluation is due one interval after the last send
 
     // Writes answered by an exception reply in a row before the write is given up.
     static constexpr int MAX_REJECTS = 3;

@@ -36,9 +36,9 @@ void ControlPanel::buildCommands() {
                         QStringLiteral("Ком. сигнал ОСТАНОВ"), {8, 65, 96, 23});
     RES_BUT = makeButton(CMD, "RES_BUT", QStringLiteral("Сброс"),
                          QStringLiteral("Сброс сигнала ПОЖАР"), {8, 99, 96, 23});
-    RESTORE = makeButton(CMD, "RESTORE", QStringLiteral("Восст. зав. настр."),
-                         QStringLiteral("Восстановление заводских настроек ГЛОР"),
-                         {8, 126, 96, 23});
+    RESTORE =
+        makeButton(CMD, "RESTORE", QStringLiteral("Восст. зав. настр."),
+                   QStringLiteral("Восстановление заводских настроек ГЛОР"), {8, 126, 96, 23});
 }
 
 void ControlPanel::buildNetwork() {

@@ -58,8 +58,8 @@ void ModulePanel::buildDrive() {
 void ModulePanel::buildInputs() {
     const QString s = QStringLiteral("_%1").arg(k_);
     const int width = k_ == 0 ? 129 : 241;  // module 0 shares the row with "Ком. сигналы"
-    INPUTS = makeGroupBox(this, "INPUTS" + s, QStringLiteral("Датчики/концевики"),
-                          {8, 168, width, 161});
+    INPUTS =
+        makeGroupBox(this, "INPUTS" + s, QStringLiteral("Датчики/концевики"), {8, 168, width, 161});
     R = makeRadioButton(INPUTS, "R" + s, QStringLiteral("Контроль R"), {8, 16, 89, 17});
     NZ = makeRadioButton(INPUTS, "NZ" + s, QStringLiteral("НЗ контакт"), {8, 32, 89, 17});
     NO = makeRadioButton(INPUTS, "NO" + s, QStringLiteral("НО контакт"), {8, 48, 89, 17});

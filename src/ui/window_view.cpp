@@ -16,9 +16,13 @@ WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialo
                        const Exchange& exchange)
     : window_(window), fields_(fields), dialogs_(dialogs), exchange_(exchange) {}
 
-void WindowView::CollectImage(Image& image) { fields_.CollectImage(image); }
+void WindowView::CollectImage(Image& image) {
+    fields_.CollectImage(image);
+}
 
-void WindowView::ShowImage(const Image& image) { fields_.ShowImage(image); }
+void WindowView::ShowImage(const Image& image) {
+    fields_.ShowImage(image);
+}
 
 void WindowView::FitModulePanels() {
     // The device's own module count: the low byte of register 85; the high byte means nothing.
@@ -30,15 +34,25 @@ bool WindowView::GrayIdleModules(const Image& image) {
     return zarvo::GrayIdleModules(window_, image);
 }
 
-void WindowView::ClearIndication() { zarvo::ClearIndication(window_); }
+void WindowView::ClearIndication() {
+    zarvo::ClearIndication(window_);
+}
 
-void WindowView::setOnlineLamp(LampColor color) { window_.CTRL->ONLINE->setColor(color); }
+void WindowView::setOnlineLamp(LampColor color) {
+    window_.CTRL->ONLINE->setColor(color);
+}
 
-int WindowView::loadBarPosition() const { return window_.CTRL->LOAD_BAR->value(); }
+int WindowView::loadBarPosition() const {
+    return window_.CTRL->LOAD_BAR->value();
+}
 
-void WindowView::setLoadBarPosition(int position) { window_.CTRL->LOAD_BAR->setValue(position); }
+void WindowView::setLoadBarPosition(int position) {
+    window_.CTRL->LOAD_BAR->setValue(position);
+}
 
-QString WindowView::slaveAddressText() const { return window_.CTRL->SENDADR->text(); }
+QString WindowView::slaveAddressText() const {
+    return window_.CTRL->SENDADR->text();
+}
 
 void WindowView::showMessage(MessageKind kind, const QString& text) {
     dialogs_.message(kind, text);

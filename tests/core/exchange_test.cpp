@@ -29,7 +29,9 @@ Bytes readReply(const Image& controller, int regCount) {
     return withCrc(frame);
 }
 
-Bytes bytesOf(const Request& r) { return Bytes(r.begin(), r.end()); }
+Bytes bytesOf(const Request& r) {
+    return Bytes(r.begin(), r.end());
+}
 
 const Bytes READ_96 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
 const Bytes READ_116 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x74, 0x45, 0xED};
@@ -38,8 +40,8 @@ const Bytes EXCEPTION = {0x01, 0x86, 0x02, 0xC3, 0xA1};
 class ExchangeTest : public ::testing::Test {
 protected:
     ExchangeTest() {
-        setRegisterValue(controller, 3, 0x0102);   // module 0: some setting
-        setRegisterValue(controller, 20, 10);      // module 2: switch-on delay 1
+        setRegisterValue(controller, 3, 0x0102);  // module 0: some setting
+        setRegisterValue(controller, 20, 10);     // module 2: switch-on delay 1
         setRegisterValue(controller, FIRMWARE_REG, 0x0305);
         setRegisterValue(controller, MODULE_COUNT_REG, 3);
         setRegisterValue(controller, 100, 0x0007);  // a start-source mask
@@ -317,8 +319,9 @@ TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
     EXPECT_FALSE(ex.LOADING);
     EXPECT_EQ(view.bar, 0);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].second, QString::fromUtf8(
-        "Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
+    EXPECT_EQ(
+        view.messages[0].second,
+        QString::fromUtf8("Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
     answer();
     ex.tick();
     EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
@@ -361,8 +364,8 @@ TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
     linkUp();
     setRegisterValue(ex.SET_IMG, 4, 0x0909);
     ex.startUpload();
-    ex.tick();   // write sent
-    ex.tick();   // unanswered
+    ex.tick();  // write sent
+    ex.tick();  // unanswered
     EXPECT_EQ(view.bar, 0);
     answer();
     ex.tick();

@@ -8,6 +8,7 @@
 
 #include "link/frames.h"
 #include "support/sim_line.h"
+#include "support/test_input.h"
 
 namespace zarvo::test {
 namespace {
@@ -41,13 +42,7 @@ std::string hexFrame(std::vector<std::uint8_t> bytes) {
     const Crc crc = CalcCrc(bytes.data(), static_cast<int>(bytes.size()));
     bytes.push_back(crc.low);
     bytes.push_back(crc.high);
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-        text += byte;
-    }
-    return text;
+    return zarvo::test::hexText(bytes);
 }
 
 TEST(SimMbpoll, ReadsTheCommonRegistersTheOptionsSet) {

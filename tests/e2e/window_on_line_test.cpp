@@ -23,6 +23,7 @@
 #include "sim/controller_model.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_line.h"
+#include "support/test_input.h"
 #include "ui/main_window.h"
 #include "ui/widgets/lamp.h"
 
@@ -34,13 +35,7 @@ const char* const READ_96 = "01 03 00 00 00 60 45 E2";
 const char* const READ_116 = "01 03 00 00 00 74 45 ED";
 
 std::string hexOf(const Request& frame) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : frame) {
-        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-        text += byte;
-    }
-    return text;
+    return hexText(frame);
 }
 
 std::string writeFrame(int reg, std::uint16_t value) {
@@ -49,7 +44,9 @@ std::string writeFrame(int reg, std::uint16_t value) {
     return hexOf(buildWriteRequest(1, reg, image));
 }
 
-bool isWrite(const std::string& request) { return request.compare(3, 2, "06") == 0; }
+bool isWrite(const std::string& request) {
+    return request.compare(3, 2, "06") == 0;
+}
 
 std::vector<std::string> writesIn(const std::vector<std::string>& requests, std::size_t from = 0) {
     std::vector<std::string> writes;
@@ -94,9 +91,7 @@ protected:
         app_->start();
     }
 
-    MainWindow& window() {
-        return app_->window();
-    }
+    MainWindow& window() { return app_->window(); }
 
     template <typename Control>
     Control* control(const char* name) {
@@ -124,14 +119,7 @@ protected:
 
     // A press and release of the left button on a lamp, as the operator's click.
     void clickLamp(const char* name) {
-        Lamp* target = control<Lamp>(name);
-        const QPointF at(Lamp::SIZE / 2.0, Lamp::SIZE / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-        QCoreApplication::sendEvent(target, &release);
+        clickAt(control<Lamp>(name), QPointF(Lamp::SIZE / 2.0, Lamp::SIZE / 2.0));
     }
 
     bool messageShown(MessageKind kind, const QString& text) const {
@@ -210,8 +198,8 @@ TEST_P(OneEdit, WritesExactlyOneRegisterAndTheControllerKeepsIt) {
     const std::size_t from = line_->requests().size();
     GetParam().edit(*this);
     const std::string expected = writeFrame(GetParam().reg, GetParam().value);
-    ASSERT_TRUE(waitUntil([&] { return !writesIn(line_->requests(), from).empty(); },
-                          4 * INTERVAL_MS));
+    ASSERT_TRUE(
+        waitUntil([&] { return !writesIn(line_->requests(), from).empty(); }, 4 * INTERVAL_MS));
     // Several polls more: the controller's reply must carry the new value, or the window
     // would show the old one again and write nothing more.
     const std::size_t after = line_->requests().size();
@@ -230,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow{"OutputLamp", [](WindowOnLine& t) { static_cast<OneEdit&>(t).clickLamp("OUT1_1"); },
                 11, 0x0001},
         // Item 9 is type code 11; module 1 keeps "НЗ" (high byte 1) and one drive.
-        EditRow{"DriveType", [](WindowOnLine& t) { static_cast<OneEdit&>(t).choose("Ut_1", 9); },
-                8, 0x010B}),
+        EditRow{"DriveType", [](WindowOnLine& t) { static_cast<OneEdit&>(t).choose("Ut_1", 9); }, 8,
+                0x010B}),
     [](const ::testing::TestParamInfo<EditRow>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowOnLine, CommandsReachTheController) {
@@ -248,12 +236,12 @@ TEST_F(WindowOnLine, CommandsReachTheController) {
                              Step{"RESTORE", writeFrame(SERVICE_CMD_REG, CMD_OFF)}}) {
         const std::size_t from = line_->requests().size();
         control<QPushButton>(step.button)->click();
-        ASSERT_TRUE(waitUntil([&] { return !writesIn(line_->requests(), from).empty(); },
-                              4 * INTERVAL_MS))
+        ASSERT_TRUE(
+            waitUntil([&] { return !writesIn(line_->requests(), from).empty(); }, 4 * INTERVAL_MS))
             << step.button;
         const std::size_t after = line_->requests().size();
-        ASSERT_TRUE(waitUntil([&] { return line_->requests().size() >= after + 3; },
-                              6 * INTERVAL_MS));
+        ASSERT_TRUE(
+            waitUntil([&] { return line_->requests().size() >= after + 3; }, 6 * INTERVAL_MS));
         EXPECT_EQ(writesIn(line_->requests(), from), std::vector<std::string>{step.write})
             << step.button << ": sent once";
         if (step.write == writeFrame(RUN_CMD_REG, CMD_ON)) {
@@ -349,7 +337,8 @@ TEST_F(WindowOnLine, SilenceTakesTheLinkDownAfterTenAndItComesBack) {
     ASSERT_EQ(control<QLabel>("VER")->text(), "3.05");
     line_->pauseReplies();
     const std::size_t from = line_->requests().size();
-    ASSERT_TRUE(waitUntil([this] { return lamp("ONLINE") == LampColor::Yellow; }, 14 * INTERVAL_MS));
+    ASSERT_TRUE(
+        waitUntil([this] { return lamp("ONLINE") == LampColor::Yellow; }, 14 * INTERVAL_MS));
     EXPECT_GE(line_->requests().size(), from + 10) << "down only after ten failures";
     for (const char* name : {"OUT1_0", "IN1_1", "STATE_2", "RELAY1", "CS1", "PUSK"}) {
         EXPECT_EQ(lamp(name), LampColor::Gray) << name;
@@ -372,8 +361,8 @@ TEST_F(WindowOnLine, PulledCableStopsSendingWithOnePortError) {
     line_->pullCable();
     const QString portError =
         QString::fromUtf8("Ошибка компорта! Проверьте подключение и перезапустите программу.");
-    ASSERT_TRUE(waitUntil([&] { return messageShown(MessageKind::Error, portError); },
-                          6 * INTERVAL_MS));
+    ASSERT_TRUE(
+        waitUntil([&] { return messageShown(MessageKind::Error, portError); }, 6 * INTERVAL_MS));
     pump(4 * INTERVAL_MS);
     int errors = 0;
     for (const auto& message : dialogs_.messages) errors += message.second == portError;

@@ -1,13 +1,14 @@
 // The panel strip: placing, collapsing and opening, fitting to the module count, the
 // background picture and the minimum window height.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 #include <vector>
 
+#include "support/test_input.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
@@ -35,14 +36,7 @@ protected:
     void expectBackgroundCoversClient() const {
         EXPECT_EQ(win.BACKGROUND->geometry(), QRect(QPoint(0, 0), win.clientSize()));
     }
-    static void click(QWidget* widget, QPoint at) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
+    static void click(QWidget* widget, QPoint at) { test::clickAt(widget, at); }
 
     MainWindow win;
 };
@@ -118,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{1, false, {128, 256, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
                       FitCase{3, false, {128, 256, 256, 256, 8, 8, 8, 8, 8, 8, 8}},
                       FitCase{10, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
-                      FitCase{200, false,
-                              {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
+                      FitCase{
+                          200, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
 
 TEST_F(StripTest, FitLeavesACollapsedControlPanelCollapsed) {
     win.MIN_CTRLClick();
