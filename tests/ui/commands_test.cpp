@@ -5,7 +5,7 @@
 
 #include "support/fake_dialogs.h"
 #include "ui/control_panel.h"
-#include "ui/exchange_rig.h"
+#include "support/exchange_rig.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/lamp.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "support/fake_dialogs.h"
-#include "ui/exchange_rig.h"
+#include "support/exchange_rig.h"
 
 namespace zarvo {
 namespace {

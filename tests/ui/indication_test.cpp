@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/exchange_rig.h"
+#include "support/exchange_rig.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
 

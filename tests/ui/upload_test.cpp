@@ -4,7 +4,7 @@
 
 #include "support/fake_dialogs.h"
 #include "ui/config_actions.h"
-#include "ui/exchange_rig.h"
+#include "support/exchange_rig.h"
 
 namespace zarvo {
 namespace {
