@@ -82,8 +82,17 @@ QString versionText(std::uint16_t version) {
 }
 
 void storeLamp(Image& image, const FieldDesc& field, LampColor color) {
-    if (color == LampColor::Red) store(image, field, 1);
-    if (color == LampColor::Green) store(image, field, 0);
+    switch (color) {
+        case LampColor::Red:
+            store(image, field, 1);
+            break;
+        case LampColor::Green:
+            store(image, field, 0);
+            break;
+        default:  // yellow or gray: no state the operator chose
+            clearOnly(image, field);
+            break;
+    }
 }
 
 void storeChecked(Image& image, const FieldDesc& field, bool checked) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "image/register_image.h"
+
 namespace zarvo {
 
 // A drive type as the module's list `Ut_k` offers it: the code stored in bits 0-5 of the
@@ -19,6 +21,11 @@ constexpr std::uint8_t NO_TYPE_INDEX = 255;  // TypeIndexOf for a code without a
 constexpr std::uint8_t DRIVE_TYPE_BITS = 0x3F;
 
 extern const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPE_TABLE;
+
+// Drive type code of module k in an image: bits 0-5 of byte 16k+1; 0 is "not used".
+constexpr int driveTypeCodeOf(const Image& image, int k) {
+    return image[16 * k + 1] & DRIVE_TYPE_BITS;
+}
 
 // Type code of list item `index`; 0 (drive not used) for an index outside the list.
 std::uint8_t TypeCodeOf(int index);

@@ -24,12 +24,24 @@ constexpr int FIRMWARE_REG = 86;      // high byte: major number, low byte: mino
 constexpr int RUN_CMD_REG = 94;       // 170 start, 85 stop
 constexpr int SERVICE_CMD_REG = 95;   // 170 fire-alarm reset, 85 factory restore; one-shot
 
-constexpr std::uint8_t CMD_ON = 170;   // 0xAA
-constexpr std::uint8_t CMD_OFF = 85;   // 0x55
+constexpr std::uint8_t CMD_ON = 170;  // 0xAA
+constexpr std::uint8_t CMD_OFF = 85;  // 0x55
 
-constexpr int registerOfByte(int byte) { return byte / 2; }
-constexpr int highByteOf(int reg) { return 2 * reg; }
-constexpr int lowByteOf(int reg) { return 2 * reg + 1; }
+constexpr int registerOfByte(int byte) {
+    return byte / 2;
+}
+constexpr int highByteOf(int reg) {
+    return 2 * reg;
+}
+constexpr int lowByteOf(int reg) {
+    return 2 * reg + 1;
+}
+
+// The controller's module count: the low byte of register 85 (the high byte means nothing);
+// 0 from a firmware without module search and the service functions.
+constexpr int moduleCountOf(const Image& image) {
+    return image[lowByteOf(MODULE_COUNT_REG)];
+}
 
 // Status registers 8k+1 (faults) and 8k+2 (inputs) and the module count belong to the
 // controller; every other register may be written.

@@ -11,16 +11,6 @@ const char* const NOT_SUPPORTED_TEXT = "В данной версии проши�
 const char* const RESET_QUESTION_TEXT = "Сброс сигнала ПОЖАР! Продолжить?";
 const char* const RESTORE_QUESTION_TEXT = "Восстановление заводских настроек ГЛОР! Продолжить?";
 
-namespace {
-
-// The low byte of register 85 as the controller reported it; 0 from firmware without the
-// service functions.
-int moduleCount(const Exchange& exchange) {
-    return exchange.DEV_IMG[lowByteOf(MODULE_COUNT_REG)];
-}
-
-}  // namespace
-
 OperatorCommands::OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs)
     : exchange_(exchange), pusk_(pusk), dialogs_(dialogs) {}
 
@@ -52,7 +42,7 @@ bool OperatorCommands::serviceAvailable() {
         dialogs_.message(MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT));
         return false;
     }
-    if (moduleCount(exchange_) == 0) {
+    if (moduleCountOf(exchange_.DEV_IMG) == 0) {
         dialogs_.message(MessageKind::Information, QString::fromUtf8(NOT_SUPPORTED_TEXT));
         return false;
     }

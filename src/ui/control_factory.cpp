@@ -7,6 +7,18 @@
 
 namespace zarvo {
 
+namespace {
+
+// Every control carries its window name as the object name and has a fixed place.
+template <typename Widget>
+Widget* placed(Widget* widget, const QString& name, const QRect& geometry) {
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+}  // namespace
+
 QFont windowFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
@@ -23,46 +35,26 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 }
 
 Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top, LampColor color) {
-    auto* lamp = new Lamp(parent, color);
-    lamp->setObjectName(name);
-    lamp->setGeometry(left, top, Lamp::SIZE, Lamp::SIZE);
-    return lamp;
+    return placed(new Lamp(parent, color), name, {left, top, Lamp::SIZE, Lamp::SIZE});
 }
 
 QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& title,
                         const QRect& geometry) {
-    auto* box = new GroupBox(title, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
+    return placed(new GroupBox(title, parent), name, geometry);
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text,
                         const QRect& geometry) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
+    auto* box = placed(new QCheckBox(text, parent), name, geometry);
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
-
-namespace {
-
-QRadioButton* newRadioButton(QWidget* parent, const QString& name, const QString& text,
-                             const QRect& geometry) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
-}  // namespace
 
 // Qt would tab into a group at its first button whatever is selected; here the selected one
 // alone is the tab stop, and a group with nothing selected has none.
 QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
                               const QRect& geometry) {
-    QRadioButton* button = newRadioButton(parent, name, text, geometry);
+    QRadioButton* button = placed(new QRadioButton(text, parent), name, geometry);
     button->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(button, &QAbstractButton::toggled, button, [button](bool checked) {
         button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
@@ -72,7 +64,7 @@ QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QStrin
 
 QRadioButton* makeHiddenRadioButton(QWidget* parent, const QString& name, const QString& text,
                                     const QRect& geometry) {
-    QRadioButton* button = newRadioButton(parent, name, text, geometry);
+    QRadioButton* button = placed(new QRadioButton(text, parent), name, geometry);
     button->setVisible(false);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -80,9 +72,7 @@ QRadioButton* makeHiddenRadioButton(QWidget* parent, const QString& name, const 
 
 LimitedLineEdit* makeEdit(QWidget* parent, const QString& name, int typedLimit,
                           const QRect& geometry, const QString& text) {
-    auto* edit = new LimitedLineEdit(typedLimit, parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
+    auto* edit = placed(new LimitedLineEdit(typedLimit, parent), name, geometry);
     edit->setText(text);
     edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
@@ -90,12 +80,10 @@ LimitedLineEdit* makeEdit(QWidget* parent, const QString& name, int typedLimit,
 
 ComboBox* makeList(QWidget* parent, const QString& name, const QStringList& items, int rows,
                    const QRect& geometry) {
-    auto* list = new ComboBox(parent);
-    list->setObjectName(name);
+    auto* list = placed(new ComboBox(parent), name, geometry);
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->setMaxVisibleItems(rows);
-    list->setGeometry(geometry);
     list->setFocusPolicy(Qt::ClickFocus);
     // The dropped-down list is as wide as its longest item, even where the closed list
     // has to shorten the selected one.
@@ -108,9 +96,7 @@ ComboBox* makeList(QWidget* parent, const QString& name, const QStringList& item
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
                         const QString& hint, const QRect& geometry, bool tabStop) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto* button = placed(new QPushButton(text, parent), name, geometry);
     button->setToolTip(hint);
     button->setAutoDefault(false);
     button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);

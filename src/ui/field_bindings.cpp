@@ -39,9 +39,8 @@ FieldBindings::FieldBindings(MainWindow& window) : window_(window) {
         if (b.field->kind != FieldKind::RadioGroup) continue;
         for (int j = 0; j < b.field->choiceCount; ++j) {
             QAbstractButton* button = b.buttons[static_cast<std::size_t>(j)];
-            connections_.push_back(
-                QObject::connect(button, &QAbstractButton::toggled, button,
-                                 [this, i] { bindings_[i].heldChoice = NOT_HELD; }));
+            connections_.push_back(QObject::connect(button, &QAbstractButton::toggled, button,
+                                                    [this, i] { bindings_[i].held = false; }));
         }
     }
 
@@ -196,13 +195,10 @@ void FieldBindings::show(Binding& b, const Image& image) {
             break;
         case FieldKind::RadioGroup: {
             const int choice = choiceOf(image, f);
-            if (choice < 0) {
-                // The group keeps its choice, but that choice is not the image's value.
-                b.heldChoice = checkedButton(b.buttons, f.choiceCount);
-            } else {
-                b.heldChoice = NOT_HELD;
-                setChecked(b.buttons[static_cast<std::size_t>(choice)], true);
-            }
+            // With no button for the image's value the group keeps its choice, but that choice
+            // is not the image's value.
+            b.held = choice < 0;
+            if (!b.held) setChecked(b.buttons[static_cast<std::size_t>(choice)], true);
             break;
         }
         case FieldKind::DriveTypeList:
@@ -242,8 +238,7 @@ void FieldBindings::collect(const Binding& b, Image& image) const {
             storeChecked(image, f, b.box->isChecked());
             break;
         case FieldKind::RadioGroup: {
-            const int choice = checkedButton(b.buttons, f.choiceCount);
-            storeChoice(image, f, choice == b.heldChoice ? -1 : choice);
+            storeChoice(image, f, b.held ? -1 : checkedButton(b.buttons, f.choiceCount));
             break;
         }
         case FieldKind::DriveTypeList:

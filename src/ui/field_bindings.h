@@ -41,11 +41,6 @@ public:
     void RELAYnMouseUp(int n);  // n = 1..4
 
 private:
-    // A radio group whose last shown value named no button: the button checked then (or
-    // none). Until a button of the group changes, the field's bits are kept; once the
-    // operator has changed the group, even back to that button, the choice is collected.
-    static constexpr int NOT_HELD = -2;
-
     struct Binding {
         const FieldDesc* field = nullptr;
         Lamp* lamp = nullptr;
@@ -54,7 +49,10 @@ private:
         QLineEdit* edit = nullptr;
         QLabel* label = nullptr;
         std::array<QAbstractButton*, 11> buttons{};  // radio buttons by value, mask boxes by bit
-        int heldChoice = NOT_HELD;
+        // A radio group whose last shown value named no button keeps the field's bits until a
+        // button of the group changes; once the operator has changed the group, even back to
+        // the button checked before, the choice is collected.
+        bool held = false;
     };
 
     Binding bind(const FieldDesc& field) const;

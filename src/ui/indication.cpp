@@ -1,5 +1,6 @@
 #include "ui/indication.h"
 
+#include "image/list_items.h"
 #include "ui/control_panel.h"
 #include "ui/main_window.h"
 #include "ui/module_panel.h"

@@ -26,9 +26,4 @@ void ClearIndication(MainWindow& window);
 bool GrayIdleModules(const ModulePanels& modules, const Image& image);
 bool GrayIdleModules(MainWindow& window, const Image& image);
 
-// Drive type code of module k: bits 0..5 of byte 16k+1; 0 is "not used".
-constexpr int driveTypeCodeOf(const Image& image, int k) {
-    return image[16 * k + 1] & 0x3F;
-}
-
 }  // namespace zarvo

@@ -25,9 +25,7 @@ void WindowView::ShowImage(const Image& image) {
 }
 
 void WindowView::FitModulePanels() {
-    // The device's own module count: the low byte of register 85; the high byte means nothing.
-    window_.FitModulePanels(exchange_.DEV_IMG[lowByteOf(MODULE_COUNT_REG)],
-                            exchange_.LINK_CNT == 0);
+    window_.FitModulePanels(moduleCountOf(exchange_.DEV_IMG), exchange_.LINK_CNT == 0);
 }
 
 bool WindowView::GrayIdleModules(const Image& image) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "image/list_items.h"
+
 namespace zarvo::sim {
 
 namespace {
@@ -47,7 +49,6 @@ constexpr int NETWORK_TIMEOUT_REG = 83;
 constexpr int PANEL_REG = 84;
 constexpr std::uint16_t START_RELAY_BIT = 0x0100;  // summary relay 1 "Пуск" of the master unit
 constexpr std::uint8_t TWO_DRIVES_BIT = 0x40;      // in the low byte of register 8k
-constexpr std::uint8_t TYPE_CODE_BITS = 0x3F;
 
 // Inputs the live mode may switch: inputs 1..5 on every module, "Пуск U" and "Стоп U" on the
 // master unit. Faults it may raise: outputs 1, 2, inputs 1..4 and input 5.
@@ -167,8 +168,7 @@ void ControllerModel::advance(std::int64_t nowMs) {
 }
 
 bool ControllerModel::isUsed(int module) const {
-    return module < settings_.moduleCount &&
-           (image_[lowByteOf(configReg(module))] & TYPE_CODE_BITS) != 0;
+    return module < settings_.moduleCount && driveTypeCodeOf(image_, module) != 0;
 }
 
 // The command signal switches the outputs of every used module, output 1 after its delay 1

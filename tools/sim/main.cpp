@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             setRegisterValue(initial, MODULE_COUNT_REG,
                              static_cast<std::uint16_t>(options.model.moduleCount));
         else
-            options.model.moduleCount = initial[lowByteOf(MODULE_COUNT_REG)];
+            options.model.moduleCount = moduleCountOf(initial);
         if (options.firmwareGiven)
             setRegisterValue(initial, FIRMWARE_REG, options.model.firmware);
         else
