@@ -47,14 +47,21 @@ Request buildWriteRequest(std::uint8_t address, int reg, const Image& image) {
                    image[lowByteOf(reg)], 0, 0});
 }
 
-ReplyKind checkReply(const std::uint8_t* bytes, int length) {
-    if (length < 2) return ReplyKind::Bad;
+bool crcMatches(const std::uint8_t* bytes, int length) {
+    if (length < 2) return false;
     const Crc crc = CalcCrc(bytes, length - 2);
-    if (bytes[length - 2] != crc.low || bytes[length - 1] != crc.high) return ReplyKind::Bad;
+    return bytes[length - 2] == crc.low && bytes[length - 1] == crc.high;
+}
+
+ReplyKind checkReply(const std::uint8_t* bytes, int length) {
+    if (!crcMatches(bytes, length)) return ReplyKind::Bad;
     switch (bytes[1]) {
-        case 3: return ReplyKind::Read;
-        case 6: return ReplyKind::Write;
-        default: return ReplyKind::Other;
+        case 3:
+            return ReplyKind::Read;
+        case 6:
+            return ReplyKind::Write;
+        default:
+            return ReplyKind::Other;
     }
 }
 

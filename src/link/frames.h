@@ -13,6 +13,8 @@ struct Crc {
     std::uint8_t low;
 };
 Crc CalcCrc(const std::uint8_t* bytes, int length);
+// The last two of `length` bytes are the CRC (low byte first) of the bytes before them.
+bool crcMatches(const std::uint8_t* bytes, int length);
 
 using Request = std::array<std::uint8_t, 8>;
 

@@ -61,11 +61,17 @@ int MainWindow::stripEnd() const {
     return last->x() + last->width();
 }
 
-QSize MainWindow::clientSize() const { return scroll_->viewport()->size(); }
+QSize MainWindow::clientSize() const {
+    return scroll_->viewport()->size();
+}
 
-int MainWindow::scrollX() const { return scroll_->horizontalScrollBar()->value(); }
+int MainWindow::scrollX() const {
+    return scroll_->horizontalScrollBar()->value();
+}
 
-void MainWindow::setScrollX(int x) { scroll_->horizontalScrollBar()->setValue(x); }
+void MainWindow::setScrollX(int x) {
+    scroll_->horizontalScrollBar()->setValue(x);
+}
 
 void MainWindow::PlacePanels() {
     const int keptScroll = scrollX();
@@ -110,30 +116,34 @@ void MainWindow::FitModulePanels(int moduleCount, bool linkDown) {
 
 void MainWindow::FormResize() {
     const int outerHeight = frameGeometry().height();
-    if (outerHeight < MIN_OUTER_HEIGHT)
-        resize(width(), height() + MIN_OUTER_HEIGHT - outerHeight);
+    if (outerHeight < MIN_OUTER_HEIGHT) resize(width(), height() + MIN_OUTER_HEIGHT - outerHeight);
     PlacePanels();
 }
 
 void MainWindow::MIN_CTRLClick() {
-    setPanelWidth(CTRL, COLLAPSED_WIDTH);
-    PlacePanels();
+    collapse(CTRL);
 }
 
 void MainWindow::MIN_kClick(int k) {
-    setPanelWidth(DEV[k], COLLAPSED_WIDTH);
-    PlacePanels();
+    collapse(DEV[k]);
 }
 
 void MainWindow::CTRLClick() {
-    if (CTRL->width() >= CTRL_WIDTH) return;
-    setPanelWidth(CTRL, CTRL_WIDTH);
-    PlacePanels();
+    open(CTRL);
 }
 
 void MainWindow::DEV_kClick(int k) {
-    if (DEV[k]->width() >= DEV_WIDTH) return;
-    setPanelWidth(DEV[k], DEV_WIDTH);
+    open(DEV[k]);
+}
+
+void MainWindow::collapse(StripPanel* panel) {
+    setPanelWidth(panel, COLLAPSED_WIDTH);
+    PlacePanels();
+}
+
+void MainWindow::open(StripPanel* panel) {
+    if (panel->isOpen()) return;  // an open panel's surface click changes nothing
+    setPanelWidth(panel, panel->fullWidth());
     PlacePanels();
 }
 

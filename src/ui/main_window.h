@@ -20,7 +20,7 @@ namespace zarvo {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int NORMAL_WIDTH = 1556;   // outer size when not maximised
+    static constexpr int NORMAL_WIDTH = 1556;  // outer size when not maximised
     static constexpr int NORMAL_HEIGHT = 884;
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -65,6 +65,9 @@ protected:
 
 private:
     void setPanelWidth(StripPanel* panel, int width);
+    void collapse(StripPanel* panel);
+    // Opens a collapsed panel to its full width.
+    void open(StripPanel* panel);
     // Shows each scroll bar exactly when the content does not fit, so that the client area
     // is known at once (Qt would otherwise decide later, from a queued signal).
     void fitScrollBars(int contentWidth, int contentHeight);

@@ -7,18 +7,13 @@
 #include <random>
 
 #include "support/exchange_rig.h"
+#include "support/frame_bytes.h"
 
 namespace zarvo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes withCrc(Bytes frame) {
-    const Crc crc = CalcCrc(frame.data(), static_cast<int>(frame.size()));
-    frame.push_back(crc.low);
-    frame.push_back(crc.high);
-    return frame;
-}
+using test::withCrc;
 
 class Noise {
 public:

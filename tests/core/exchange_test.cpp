@@ -7,6 +7,7 @@
 #include "link/frames.h"
 #include "support/fake_port.h"
 #include "support/fake_view.h"
+#include "support/frame_bytes.h"
 
 namespace zarvo {
 namespace {
@@ -14,13 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::FakePort;
 using test::FakeView;
-
-Bytes withCrc(Bytes frame) {
-    const Crc c = CalcCrc(frame.data(), static_cast<int>(frame.size()));
-    frame.push_back(c.low);
-    frame.push_back(c.high);
-    return frame;
-}
+using test::withCrc;
 
 // What a controller answers to a read of `regCount` registers.
 Bytes readReply(const Image& controller, int regCount) {

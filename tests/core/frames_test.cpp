@@ -7,11 +7,13 @@
 
 #include "image/number_entry.h"
 #include "link/frames.h"
+#include "support/frame_bytes.h"
 
 namespace zarvo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::withCrc;
 
 Bytes toBytes(const Request& r) { return Bytes(r.begin(), r.end()); }
 
@@ -75,13 +77,6 @@ TEST(SlaveAddress, LowEightBitsOfTheField) {
         EXPECT_EQ(buildReadRequest(slaveAddressFromText(QString::fromUtf8(row.text)), 96)[0],
                   row.address);
     }
-}
-
-Bytes withCrc(Bytes frame) {
-    const Crc c = CalcCrc(frame.data(), static_cast<int>(frame.size()));
-    frame.push_back(c.low);
-    frame.push_back(c.high);
-    return frame;
 }
 
 TEST(ReplyCheck, KindsOfReplies) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "link/frames.h"
+#include "support/frame_bytes.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
 
@@ -38,11 +39,8 @@ Poll mbpoll(const SimLine& line, const std::string& options, const std::string& 
     return poll;
 }
 
-std::string hexFrame(std::vector<std::uint8_t> bytes) {
-    const Crc crc = CalcCrc(bytes.data(), static_cast<int>(bytes.size()));
-    bytes.push_back(crc.low);
-    bytes.push_back(crc.high);
-    return zarvo::test::hexText(bytes);
+std::string hexFrame(const std::vector<std::uint8_t>& bytes) {
+    return hexText(withCrc(bytes));
 }
 
 TEST(SimMbpoll, ReadsTheCommonRegistersTheOptionsSet) {

@@ -22,6 +22,7 @@
 #include "link/frames.h"
 #include "sim/controller_model.h"
 #include "support/fake_dialogs.h"
+#include "support/frame_bytes.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "ui/main_window.h"

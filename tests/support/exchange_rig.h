@@ -9,6 +9,7 @@
 #include "link/exchange_view.h"
 #include "link/frames.h"
 #include "support/fake_port.h"
+#include "support/frame_bytes.h"
 
 namespace zarvo::test {
 
@@ -79,10 +80,7 @@ public:
         const int count = request[4] << 8 | request[5];
         std::vector<std::uint8_t> reply{request[0], 3, static_cast<std::uint8_t>(2 * count)};
         reply.insert(reply.end(), regs.begin(), regs.begin() + 2 * count);
-        const Crc crc = CalcCrc(reply.data(), static_cast<int>(reply.size()));
-        reply.push_back(crc.low);
-        reply.push_back(crc.high);
-        return reply;
+        return withCrc(reply);
     }
 };
 

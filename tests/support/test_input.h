@@ -3,10 +3,6 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 namespace zarvo::test {
 
@@ -18,18 +14,6 @@ inline void clickAt(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::Le
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
-}
-
-// Bytes as upper-case hex pairs separated by blanks, as the simulator logs a request.
-template <typename Bytes>
-std::string hexText(const Bytes& bytes) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-        text += byte;
-    }
-    return text;
 }
 
 }  // namespace zarvo::test

@@ -31,12 +31,6 @@ void sleepMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool crcMatches(const std::uint8_t* bytes, int length) {
-    if (length < 3) return false;
-    const Crc crc = CalcCrc(bytes, length - 2);
-    return bytes[length - 2] == crc.low && bytes[length - 1] == crc.high;
-}
-
 speed_t speedOf(int baud) {
     switch (baud) {
         case 1200:
@@ -187,7 +181,7 @@ bool RtuSlave::takeFrame(bool silenceSeen, std::vector<std::uint8_t>& frame) {
 void RtuSlave::serve(const std::vector<std::uint8_t>& frame, bool silent) {
     logRequest(frame);
     // A frame with a bad CRC or for another slave gets no reply, as on a real bus.
-    if (!crcMatches(frame.data(), static_cast<int>(frame.size()))) return;
+    if (frame.size() < 3 || !crcMatches(frame.data(), static_cast<int>(frame.size()))) return;
     const std::uint8_t address = frame[0];
     if (address != options_.model.address && address != MODBUS_BROADCAST_ADDRESS) return;
     const long number = ++requests_;
