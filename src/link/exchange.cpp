@@ -47,9 +47,10 @@ void Exchange::SEND_TIMTimer() {
     const Request frame =
         WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
-    // The service command is one-shot: the request built above carries it, if it is the write
-    // of register 95, and it is never sent again.
-    if (WR_REG == SERVICE_CMD_REG) {
+    // The service command is one-shot: the write built above carries it, and it is cleared
+    // here so that it is never sent again. Only this send clears it: a command stored later
+    // is a new command, and a controller still reporting the old one is not answered with 0.
+    if (WR_PEND && WR_REG == SERVICE_CMD_REG) {
         SET_IMG[lowByteOf(SERVICE_CMD_REG)] = 0;
         WR_PEND = false;
     }
@@ -203,7 +204,9 @@ void Exchange::evaluateRead() {
 
 void Exchange::evaluateWrite() {
     DEV_IMG[highByteOf(WR_REG)] = SET_IMG[highByteOf(WR_REG)];
-    DEV_IMG[lowByteOf(WR_REG)] = SET_IMG[lowByteOf(WR_REG)];
+    // The confirmed service command leaves 0 behind, as its send left in SET_IMG; a command
+    // stored while the write was on its way then still differs and is sent.
+    DEV_IMG[lowByteOf(WR_REG)] = WR_REG == SERVICE_CMD_REG ? 0 : SET_IMG[lowByteOf(WR_REG)];
     WR_PEND = false;
     rejects_ = 0;
     if (LOADING) view_.setLoadBarPosition(std::min(view_.loadBarPosition() + 1, LOAD_BAR_MAX));

@@ -216,7 +216,16 @@ TEST_F(ExchangeTest, ServiceCommandIsSentExactlyOnce) {
     EXPECT_EQ(writesSent(), 1);
 }
 
-TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
+// The values written to register 95, in order.
+std::vector<int> serviceWrites(const std::vector<Bytes>& frames) {
+    std::vector<int> values;
+    for (const Bytes& f : frames) {
+        if (f[1] == 6 && (f[2] << 8 | f[3]) == SERVICE_CMD_REG) values.push_back(f[4] << 8 | f[5]);
+    }
+    return values;
+}
+
+TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     linkUp();
     ex.SET_IMG[191] = CMD_ON;
     ex.tick();
@@ -225,13 +234,49 @@ TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
     ex.tick();  // confirmation, read sent; WR_REG stays 95
     answer();
     ex.TIMEOUTTimer();  // accepted, nothing left to write
-    ex.SET_IMG[191] = CMD_OFF;
-    ex.SEND_TIMTimer();  // builds a read and clears the command all the same
-    EXPECT_EQ(ex.SET_IMG[191], 0);
+    ASSERT_EQ(ex.WR_REG, SERVICE_CMD_REG);
+    ex.SET_IMG[191] = CMD_OFF;  // factory restore confirmed now
+    ex.SEND_TIMTimer();         // a read: the new command stays
     EXPECT_EQ(port.lastWrite()[1], 3);
+    EXPECT_EQ(ex.SET_IMG[191], CMD_OFF);
     answer();
+    ex.tick();  // found and written
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
+}
+
+// A controller busy with the command keeps reporting it for a few polls: nothing answers it.
+TEST_F(ExchangeTest, CommandStillReportedByTheControllerIsNotWrittenAgain) {
+    linkUp();
+    ex.SET_IMG[191] = CMD_ON;
     ex.tick();
-    EXPECT_EQ(writesSent(), 1);
+    answer();  // the controller holds 170 while it carries the reset out
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.DEV_IMG[191], CMD_ON);
+    EXPECT_EQ(ex.SET_IMG[191], CMD_ON) << "the controller's value, not a new command";
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.SET_IMG[191], 0);
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON}));
+}
+
+TEST_F(ExchangeTest, CommandStoredWhileTheFirstIsOnItsWayIsSentAfterIt) {
+    linkUp();
+    ex.SET_IMG[191] = CMD_ON;
+    ex.tick();  // write of 170 sent
+    ex.SET_IMG[191] = CMD_OFF;
+    answer();
+    controller[191] = 0;
+    ex.tick();  // confirmation of 170: 0 left behind, not the new command
+    EXPECT_EQ(ex.DEV_IMG[191], 0);
+    answer();
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) {
+        cycle();
+        controller[191] = 0;
+    }
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
 
 TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
