@@ -194,7 +194,10 @@ void Exchange::evaluateRead() {
         FIND_CNT = 0;
         view_.FitModulePanels();
     }
-    if (view_.GrayIdleModules(DEV_IMG)) view_.ShowImage(DEV_IMG);
+    // Lamps left gray by an outage are painted again. From SET_IMG, which is DEV_IMG whenever
+    // the controller's image changed: otherwise it holds the changes made while the link was
+    // down, and a display of DEV_IMG would be collected back over them.
+    if (view_.GrayIdleModules(DEV_IMG)) view_.ShowImage(SET_IMG);
     if (RX_IMG[highByteOf(FIRMWARE_REG)] > 2 && REG_CNT == MAP_96.REG_CNT) {
         REG_CNT = MAP_116.REG_CNT;
         IMG_LEN = MAP_116.IMG_LEN;

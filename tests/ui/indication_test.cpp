@@ -259,5 +259,27 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);
 }
 
+// The repaint after an outage shows what is still to be written: a delay typed into the
+// window's field while the link was down is written when it returns.
+TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns) {
+    test::RigOf<BoundView> rig;
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(TYPE_CODE);
+    setRegisterValue(rig.controller.regs, 20, 10);  // module 2's switch-on delay 1
+    rig.steps(3);
+    rig.controller.connected = false;
+    rig.steps(12);
+    ASSERT_EQ(rig.exchange.LINK_CNT, 0);
+
+    QLineEdit* delay = rig.view.window.DEV[2]->TD1;
+    delay->setText("15");
+    rig.controller.connected = true;
+    std::vector<int>& written = rig.controller.writtenRegisters;
+    for (int i = 0; i < 8 && written.empty(); ++i) rig.step();
+    EXPECT_EQ(written, std::vector<int>{20});
+    EXPECT_EQ(registerValue(rig.controller.regs, 20), 15);
+    EXPECT_EQ(delay->text(), "15");
+}
+
 }  // namespace
 }  // namespace zarvo
