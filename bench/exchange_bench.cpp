@@ -27,7 +27,7 @@ public:
     int loadBarPosition() const override { return 0; }
     void setLoadBarPosition(int) override {}
     QString slaveAddressText() const override { return QStringLiteral("1"); }
-    void showMessage(MessageKind, const QString&) override {}
+    void showMessage(MessageKind, const QString&, const QString&) override {}
 };
 
 // A 237-byte reply to a read of 116 registers (firmware 3.05), CRC included.

@@ -1,6 +1,7 @@
 #include "link/exchange.h"
 
 #include <QLoggingCategory>
+#include <QStringList>
 #include <algorithm>
 
 #include "image/number_entry.h"
@@ -22,7 +23,7 @@ public:
         // Taken out first: a box that spins an event loop may run other handlers meanwhile.
         std::vector<Message> due;
         due.swap(e_.messages_);
-        for (const Message& m : due) e_.view_.showMessage(m.kind, m.text);
+        for (const Message& m : due) e_.view_.showMessage(m.kind, m.text, m.informative);
     }
 
 private:
@@ -31,9 +32,21 @@ private:
 
 Exchange::Exchange(Port& port, ExchangeView& view) : port_(port), view_(view) {}
 
-void Exchange::post(MessageKind kind, const QString& text) {
-    messages_.push_back({kind, text});
+void Exchange::post(MessageKind kind, const QString& text, const QString& informative) {
+    messages_.push_back({kind, text, informative});
 }
+
+namespace {
+
+// The informative text of the upload's end message: the registers the controller refused.
+QString refusedRegistersText(const std::vector<int>& registers) {
+    if (registers.empty()) return {};
+    QStringList numbers;
+    for (int reg : registers) numbers << QString::number(reg);
+    return QStringLiteral("Прибор отклонил регистры: %1.").arg(numbers.join(QStringLiteral(", ")));
+}
+
+}  // namespace
 
 void Exchange::tick() {
     Scope scope(*this);
@@ -127,6 +140,7 @@ void Exchange::clearIndication() {
 
 void Exchange::startUpload() {
     LOADING = true;
+    refused_.clear();
     view_.setLoadBarPosition(0);
 }
 
@@ -155,7 +169,10 @@ void Exchange::TIMEOUTTimer() {
     // in, the link is down and the lamps must not say otherwise.
     if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
-    if (uploadEnded_) post(MessageKind::Information, UPLOAD_DONE_TEXT);
+    if (uploadEnded_) {
+        post(MessageKind::Information, UPLOAD_DONE_TEXT, refusedRegistersText(refused_));
+        refused_.clear();
+    }
 }
 
 void Exchange::evaluateRead() {
@@ -225,15 +242,16 @@ void Exchange::giveUpWrite() {
     const int reg = WR_REG;
     WR_PEND = false;
     rejects_ = 0;
-    copyImage(SET_IMG, DEV_IMG, IMG_LEN);
-    view_.ShowImage(DEV_IMG);
-    QString text = QStringLiteral("Прибор отклонил запись регистра %1!").arg(reg);
-    if (LOADING) {
-        LOADING = false;
-        view_.setLoadBarPosition(0);
-        text += QStringLiteral(" Загрузка конфигурации прервана.");
-    }
-    post(MessageKind::Warning, text);
+    // Only the refused register goes back to the controller's value; the other differences
+    // are written on. The controls are collected first, so that the redisplay keeps what the
+    // operator changed since the last read, and the reshown register is not collected back.
+    view_.CollectImage(SET_IMG);
+    SET_IMG[highByteOf(reg)] = DEV_IMG[highByteOf(reg)];
+    SET_IMG[lowByteOf(reg)] = DEV_IMG[lowByteOf(reg)];
+    view_.ShowImage(SET_IMG);
+    // An upload goes on to its end, whose message lists the refused registers.
+    if (LOADING) refused_.push_back(reg);
+    post(MessageKind::Warning, QStringLiteral("Прибор отклонил запись регистра %1!").arg(reg));
 }
 
 void Exchange::evaluateBad() {

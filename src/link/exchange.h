@@ -40,7 +40,7 @@ public:
     bool SEND_TIM = true;  // the send timer runs; once off, only a restart turns it on
     bool TIMEOUT = false;  // an evaluation is due one interval after the last send
 
-    // Writes answered by an exception reply in a row before the write is given up.
+    // Writes answered by an exception reply in a row before the register is given up.
     static constexpr int MAX_REJECTS = 3;
     static constexpr int LOAD_BAR_MAX = 70;
 
@@ -71,18 +71,20 @@ private:
     void portFailed();
     // The port is gone for good: link counter 0 and the offline indication.
     void linkLost();
-    void post(MessageKind kind, const QString& text);
+    void post(MessageKind kind, const QString& text, const QString& informative = QString());
 
     Port& port_;
     ExchangeView& view_;
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
+    std::vector<int> refused_;  // registers given up during the running upload, in order
 
     // Message boxes wait until the outermost handler has run all its steps, so that a box
     // that runs a nested event loop cannot interleave with this handler's remaining steps.
     struct Message {
         MessageKind kind;
         QString text;
+        QString informative;
     };
     class Scope;
     int depth_ = 0;

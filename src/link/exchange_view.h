@@ -30,9 +30,10 @@ public:
     virtual void setLoadBarPosition(int position) = 0;
     // Text of the slave address field, read at every send.
     virtual QString slaveAddressText() const = 0;
-    // A modal message with OK; must not run the exchange from inside (shown without blocking
-    // the caller, or the caller guards against re-entry).
-    virtual void showMessage(MessageKind kind, const QString& text) = 0;
+    // A modal message with OK, and `informative` (if not empty) as its informative text; must
+    // not run the exchange from inside (shown without blocking the caller, or the caller guards
+    // against re-entry).
+    virtual void showMessage(MessageKind kind, const QString& text, const QString& informative) = 0;
 };
 
 }  // namespace zarvo

@@ -52,8 +52,8 @@ QString WindowView::slaveAddressText() const {
     return window_.CTRL->SENDADR->text();
 }
 
-void WindowView::showMessage(MessageKind kind, const QString& text) {
-    dialogs_.message(kind, text);
+void WindowView::showMessage(MessageKind kind, const QString& text, const QString& informative) {
+    dialogs_.message(kind, text, informative);
 }
 
 }  // namespace zarvo

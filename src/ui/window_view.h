@@ -28,7 +28,7 @@ public:
     int loadBarPosition() const override;
     void setLoadBarPosition(int position) override;
     QString slaveAddressText() const override;
-    void showMessage(MessageKind kind, const QString& text) override;
+    void showMessage(MessageKind kind, const QString& text, const QString& informative) override;
 
 private:
     MainWindow& window_;

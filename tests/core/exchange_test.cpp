@@ -346,27 +346,6 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     EXPECT_EQ(writesSent(), 3);
 }
 
-TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
-    linkUp();
-    setRegisterValue(ex.SET_IMG, 4, 0x0909);
-    ex.startUpload();
-    ex.tick();  // write of register 4 chosen and sent
-    for (int i = 0; i < 3; ++i) {
-        port.feed(EXCEPTION);
-        deliver();
-        ex.tick();
-    }
-    EXPECT_FALSE(ex.LOADING);
-    EXPECT_EQ(view.bar, 0);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(
-        view.messages[0].second,
-        QString::fromUtf8("Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
-    answer();
-    ex.tick();
-    EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
-}
-
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     linkUp();
     setRegisterValue(ex.SET_IMG, 4, 0x0909);

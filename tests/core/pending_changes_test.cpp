@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,77 @@ INSTANTIATE_TEST_SUITE_P(, ChangesMadeDuringAnOutage,
                          [](const ::testing::TestParamInfo<OutageCase>& info) {
                              return std::string(info.param.name);
                          });
+
+const QString REFUSED_20 = QString::fromUtf8("Прибор отклонил запись регистра 20!");
+
+// Register 20 is refused among three changes; a fourth is typed while its write is retried.
+TEST_F(PendingChangesTest, ARefusedRegisterCostsThatRegisterOnly) {
+    linkUp();
+    rig.controller.refusing = {20};
+    typeValue(4, 0x0202);
+    typeValue(20, 15);
+    typeValue(38, 31);
+    for (int i = 0; i < 20 && rig.controller.refusedRequests.empty(); ++i) rig.step();
+    typeValue(53, 0x0033);
+    rig.steps(20);
+
+    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{4, 38, 53}));
+    EXPECT_EQ(rig.controller.refusedRequests, (std::vector<int>{20, 20, 20}));
+    ASSERT_EQ(rig.view.messages.size(), 1u);
+    EXPECT_EQ(rig.view.messages[0], std::make_pair(MessageKind::Warning, REFUSED_20));
+    EXPECT_EQ(registerValue(ex().SET_IMG, 20), 10);
+    EXPECT_EQ(registerValue(rig.view.controls, 20), 10) << "its controls show the controller";
+    EXPECT_EQ(controllerValue(38), 31);
+    EXPECT_EQ(controllerValue(53), 0x0033);
+    EXPECT_TRUE(imagesEqual(ex().SET_IMG, ex().DEV_IMG, MAP_116.IMG_LEN));
+}
+
+struct RefusalCase {
+    const char* name;
+    std::set<int> refused;
+    std::vector<int> written;
+    const char* informative;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UploadWithRefusals : public PendingChangesTest,
+                           public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
+    const RefusalCase& c = GetParam();
+    linkUp();
+    rig.controller.refusing = c.refused;
+    loadFile({{4, 0x0202}, {20, 15}, {38, 31}, {53, 0x0033}});
+    for (int i = 0; i < 40 && ex().LOADING; ++i) rig.step();
+
+    EXPECT_FALSE(ex().LOADING);
+    EXPECT_EQ(rig.controller.writtenRegisters, c.written);
+    EXPECT_EQ(rig.controller.refusedRequests.size(), 3 * c.refused.size()) << "3 tries each";
+    std::vector<std::pair<MessageKind, QString>> expected;
+    for (int reg : c.refused) {
+        expected.emplace_back(MessageKind::Warning,
+                              QString::fromUtf8("Прибор отклонил запись регистра %1!").arg(reg));
+    }
+    expected.emplace_back(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT));
+    EXPECT_EQ(rig.view.messages, expected);
+    EXPECT_EQ(rig.view.informativeTexts.back(), QString::fromUtf8(c.informative));
+    // The bar counts the written registers, then goes back to 0 at the end.
+    std::vector<int> bar{0};
+    for (std::size_t n = 1; n <= c.written.size(); ++n) bar.push_back(static_cast<int>(n));
+    bar.push_back(0);
+    EXPECT_EQ(rig.view.barHistory, bar);
+    EXPECT_TRUE(imagesEqual(ex().SET_IMG, ex().DEV_IMG, MAP_116.IMG_LEN));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UploadWithRefusals,
+    ::testing::Values(RefusalCase{"NoneRefused", {}, {4, 20, 38, 53}, ""},
+                      RefusalCase{"OneRefused", {20}, {4, 38, 53}, "Прибор отклонил регистры: 20."},
+                      RefusalCase{
+                          "TwoRefused", {20, 38}, {4, 53}, "Прибор отклонил регистры: 20, 38."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zarvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,16 @@ public:
         barHistory.push_back(position);
     }
     QString slaveAddressText() const override { return QStringLiteral("1"); }
-    void showMessage(MessageKind kind, const QString& text) override {
+    void showMessage(MessageKind kind, const QString& text, const QString& informative) override {
         messages.emplace_back(kind, text);
+        informativeTexts.push_back(informative);
     }
 
     Image controls{};  // what the controls show: all 0 at start-up
     std::vector<Image> shown;
     std::vector<int> barHistory;
     std::vector<std::pair<MessageKind, QString>> messages;
+    std::vector<QString> informativeTexts;  // one per message
     int clears = 0;
     int fits = 0;
     int bar = 0;
@@ -59,17 +62,23 @@ public:
 
 // The controller at the far end of a FakePort: answers function 3 from its registers and
 // function 6 by storing the register (the service command register excepted) and echoing the
-// request.
+// request, or with an exception reply for a register it refuses.
 class SimulatedController {
 public:
     Image regs{};
     bool connected = true;
+    std::set<int> refusing;
     std::vector<int> writtenRegisters;
+    std::vector<int> refusedRequests;
 
     std::vector<std::uint8_t> answer(const std::vector<std::uint8_t>& request) {
         if (!connected || request.size() != 8) return {};
         if (request[1] == 6) {
             const int reg = request[2] << 8 | request[3];
+            if (refusing.count(reg) != 0) {
+                refusedRequests.push_back(reg);
+                return withCrc({request[0], 0x86, 0x02});  // illegal data address
+            }
             regs[highByteOf(reg)] = request[4];
             regs[lowByteOf(reg)] = request[5];
             writtenRegisters.push_back(reg);

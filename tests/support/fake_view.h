@@ -30,8 +30,9 @@ public:
     int loadBarPosition() const override { return bar; }
     void setLoadBarPosition(int position) override { bar = position; }
     QString slaveAddressText() const override { return address; }
-    void showMessage(MessageKind kind, const QString& text) override {
+    void showMessage(MessageKind kind, const QString& text, const QString& informative) override {
         messages.emplace_back(kind, text);
+        informativeTexts.push_back(informative);
         if (onMessage) onMessage();
     }
 
@@ -42,6 +43,7 @@ public:
     LampColor online = LampColor::Yellow;
     QString address = QStringLiteral("1");
     std::vector<std::pair<MessageKind, QString>> messages;
+    std::vector<QString> informativeTexts;  // one per message
     std::function<void()> onMessage;
 };
 

@@ -38,7 +38,9 @@ public:
     int loadBarPosition() const override { return 0; }
     void setLoadBarPosition(int) override {}
     QString slaveAddressText() const override { return "1"; }
-    void showMessage(MessageKind, const QString& text) override { messages << text; }
+    void showMessage(MessageKind, const QString& text, const QString&) override {
+        messages << text;
+    }
 
     QStringList messages;
 
