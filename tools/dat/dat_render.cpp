@@ -189,13 +189,16 @@ QString showText(const Description& d) {
     out += QStringLiteral("Версия прошивки: %1 (%2)\n").arg(d.firmware, registersPolledText(d));
     const QString note = sizeNote(d.file);
     if (!note.isEmpty()) out += QStringLiteral("Внимание: %1\n").arg(note);
+    bool idleBefore = false;  // idle modules stand one a line, without blank lines between
     for (const Section& s : d.modules) {
-        out += '\n';
         if (!s.used) {
+            if (!idleBefore) out += '\n';
+            idleBefore = true;
             out += QStringLiteral("%1: %2\n").arg(s.name, s.typeText);
             continue;
         }
-        out += moduleHeading(s) + '\n';
+        idleBefore = false;
+        out += '\n' + moduleHeading(s) + '\n';
         appendEntries(out, s);
     }
     out += QStringLiteral("\n%1\n").arg(d.common.name);
