@@ -12,7 +12,7 @@ namespace zarvo {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("WIN");
-    setWindowTitle(QStringLiteral("ZARVO 3.20"));
+    setWindowTitle(QStringLiteral("ZARVO " ZARVO_VERSION));
     setFont(windowFont());
 
     scroll_ = new QScrollArea(this);

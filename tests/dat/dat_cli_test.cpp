@@ -101,12 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                       return QStringList{"show", "--format", "xml", d + "/good.dat"};
                   },
                   "неизвестный формат"},
-        ErrorCase{"NoCommand", [](const QString&) { return QStringList{}; }, "usage:"},
+        ErrorCase{"NoCommand", [](const QString&) { return QStringList{}; }, "Использование:"},
         ErrorCase{"DiffWithOneFile",
                   [](const QString& d) {
                       return QStringList{"diff", d + "/good.dat"};
                   },
-                  "usage:"},
+                  "Использование:"},
         ErrorCase{"PdfOverTheInput",
                   [](const QString& d) {
                       return QStringList{"show", "--pdf", d + "/good.dat", d + "/good.dat"};

@@ -21,13 +21,16 @@ constexpr int EXIT_DIFFER = 1;
 constexpr int EXIT_TROUBLE = 2;
 
 const char* const USAGE =
-    "usage: zarvo-dat show [--format text|json|html] [--pdf OUT] FILE\n"
-    "       zarvo-dat diff [--format text|json|html] [--pdf OUT] A B\n"
-    "show: the configuration in FILE, module by module, with the window's captions.\n"
-    "diff: the fields that differ from A to B, and the registers a window holding A writes\n"
-    "      when B is loaded; exit status 0 when equal, 1 when they differ, 2 on error.\n"
-    "--pdf OUT writes the sheet as an A4 PDF (then nothing goes to standard output unless\n"
-    "--format is given too).\n";
+    "Использование: zarvo-dat show [--format text|json|html] [--pdf ФАЙЛ] КОНФИГУРАЦИЯ\n"
+    "               zarvo-dat diff [--format text|json|html] [--pdf ФАЙЛ] A B\n"
+    "show: конфигурация из файла по модулям, с подписями окна программы.\n"
+    "diff: поля, которые в B не такие, как в A, и регистры, которые окно, держащее A,\n"
+    "      запишет после загрузки B; код возврата 0, если файлы равны, 1, если различаются,\n"
+    "      2 при ошибке.\n"
+    "--format ВИД  text (по умолчанию), json или html (лист для печати).\n"
+    "--pdf ФАЙЛ    записать лист для печати в PDF формата A4 (тогда в стандартный вывод\n"
+    "              ничего не выводится, если не задан --format).\n"
+    "-h, --help    показать справку; -v, --version  показать версию.\n";
 
 void print(const QString& text, std::FILE* to) {
     const QByteArray bytes = text.toUtf8();
@@ -64,10 +67,15 @@ int run(const QStringList& args) {
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("F"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({format, pdf, help});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({format, pdf, help, version});
     if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
     if (parser.isSet(help)) {
-        print(QString::fromLatin1(USAGE), stdout);
+        print(QString::fromUtf8(USAGE), stdout);
+        return EXIT_SAME;
+    }
+    if (parser.isSet(version)) {
+        print(QStringLiteral("zarvo-dat " ZARVO_VERSION "\n"), stdout);
         return EXIT_SAME;
     }
     const QStringList positional = parser.positionalArguments();
