@@ -1,7 +1,9 @@
 #include "ui/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace zarvo {
 
@@ -19,11 +21,11 @@ QMessageBox::Icon iconOf(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void openBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+// The boxes' own button texts, whatever translation the toolkit has loaded.
+void nameButtons(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Отмена"));
 }
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastName) {
@@ -54,8 +56,30 @@ QString titleOf(MessageKind kind) {
     return {};
 }
 
+void QtDialogs::openBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                        const QString& informativeText) {
+    openBoxes_.erase(std::remove_if(openBoxes_.begin(), openBoxes_.end(),
+                                    [](const QPointer<QMessageBox>& box) {
+                                        return box.isNull() || !box->isVisible();
+                                    }),
+                     openBoxes_.end());
+    for (const QPointer<QMessageBox>& open : openBoxes_) {
+        if (open->icon() == icon && open->windowTitle() == title && open->text() == text &&
+            open->informativeText() == informativeText) {
+            return;
+        }
+    }
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent_);
+    box->setInformativeText(informativeText);
+    nameButtons(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    openBoxes_.emplace_back(box);
+}
+
 void QtDialogs::message(MessageKind kind, const QString& text) {
-    openBox(parent_, iconOf(kind), titleOf(kind), text);
+    openBox(iconOf(kind), titleOf(kind), text, QString());
 }
 
 bool QtDialogs::question(const QString& text) {
@@ -63,11 +87,12 @@ bool QtDialogs::question(const QString& text) {
                     QMessageBox::Ok | QMessageBox::Cancel, parent_);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    nameButtons(box);
     return box.exec() == QMessageBox::Ok;
 }
 
-void QtDialogs::fileError(const QString& text) {
-    openBox(parent_, QMessageBox::Critical, QStringLiteral("ZARVO"), text);
+void QtDialogs::fileError(const QString& text, const QString& reason) {
+    openBox(QMessageBox::Critical, QStringLiteral("ZARVO"), text, reason);
 }
 
 QString QtDialogs::saveFileName(const QString& lastName) {

@@ -11,12 +11,17 @@ namespace zarvo::test {
 // Records every box and answers questions and file dialogs from queued answers.
 class FakeDialogs : public Dialogs {
 public:
-    void message(MessageKind kind, const QString& text) override { messages.emplace_back(kind, text); }
+    void message(MessageKind kind, const QString& text) override {
+        messages.emplace_back(kind, text);
+    }
     bool question(const QString& text) override {
         questions << text;
         return answer;
     }
-    void fileError(const QString& text) override { fileErrors << text; }
+    void fileError(const QString& text, const QString& reason) override {
+        fileErrors << text;
+        fileErrorReasons << reason;
+    }
     QString saveFileName(const QString& lastName) override {
         lastNamesOffered << lastName;
         return saveName;
@@ -27,7 +32,7 @@ public:
     }
 
     std::vector<std::pair<MessageKind, QString>> messages;
-    QStringList questions, fileErrors, lastNamesOffered;
+    QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;
 };
