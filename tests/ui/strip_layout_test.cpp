@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
+#include <QWheelEvent>
 #include <vector>
 
 #include "support/test_input.h"
+#include "ui/field_bindings.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
@@ -114,6 +117,74 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{10, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
                       FitCase{
                           200, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
+
+// The names of the controls the Tab key visits, going round from SAVE_CFG.
+QSet<QString> tabWalk(MainWindow& win) {
+    QSet<QString> visited;
+    win.CTRL->SAVE_CFG->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        visited.insert(focused->objectName());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &tab);
+    }
+    return visited;
+}
+
+void sendKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+void sendWheelDown(QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+// Fitted to three modules, the Tab key stays in the open panels, and a collapsed panel's
+// controls take no key and no wheel; opened again, they take them.
+TEST_F(StripTest, CollapsedPanelsTakeNoFocusKeyOrWheel) {
+    FieldBindings bindings(win);
+    bindings.ShowImage(Image{});  // every radio group shows a choice: a Tab stop each
+    win.FitModulePanels(3, false);
+    win.activateWindow();
+    QApplication::processEvents();
+    const QSet<QString> open{"SAVE_CFG", "LOAD_CFG", "ONE_0", "R_0", "CSR",
+                             "ONE_1",    "R_1",      "ONE_2", "R_2"};
+    EXPECT_EQ(tabWalk(win), open);
+
+    ModulePanel& hidden = *win.DEV[5];
+    for (QWidget* control : std::initializer_list<QWidget*>{hidden.Ut, hidden.R, hidden.TD1}) {
+        control->setFocus();  // as a click would
+        EXPECT_FALSE(control->hasFocus()) << control->objectName().toStdString();
+    }
+    sendKey(hidden.R, Qt::Key_Down);
+    sendKey(hidden.ONE, Qt::Key_Down);
+    sendKey(hidden.TD1, Qt::Key_5);
+    sendWheelDown(hidden.Ut);
+    sendKey(hidden.Ut, Qt::Key_Down);
+    EXPECT_TRUE(hidden.R->isChecked());
+    EXPECT_TRUE(hidden.ONE->isChecked());
+    EXPECT_EQ(hidden.TD1->text(), "0");
+    EXPECT_EQ(hidden.Ut->currentIndex(), 0);
+
+    win.DEV_kClick(5);
+    QSet<QString> withFive = open;
+    withFive += QSet<QString>{"ONE_5", "R_5"};
+    EXPECT_EQ(tabWalk(win), withFive);
+    hidden.Ut->setFocus();
+    sendWheelDown(hidden.Ut);
+    EXPECT_EQ(hidden.Ut->currentIndex(), 1);
+    hidden.R->setFocus();
+    sendKey(hidden.R, Qt::Key_Down);
+    EXPECT_TRUE(hidden.NZ->isChecked());
+
+    win.MIN_kClick(5);
+    EXPECT_EQ(tabWalk(win), open);
+}
 
 TEST_F(StripTest, FitLeavesACollapsedControlPanelCollapsed) {
     win.MIN_CTRLClick();
