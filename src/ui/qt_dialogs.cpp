@@ -1,8 +1,11 @@
 #include "ui/qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <algorithm>
 
 namespace zarvo {
@@ -101,6 +104,18 @@ QString QtDialogs::saveFileName(const QString& lastName) {
 
 QString QtDialogs::openFileName(const QString& lastName) {
     return runFileDialog(parent_, QFileDialog::AcceptOpen, lastName);
+}
+
+bool loadToolkitTranslation(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
+        qWarning("ZARVO: no Russian translation of the toolkit in %s", qPrintable(folder));
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace zarvo

@@ -6,6 +6,7 @@
 
 #include "ui/dialogs.h"
 
+class QCoreApplication;
 class QWidget;
 
 namespace zarvo {
@@ -41,5 +42,10 @@ private:
 
 // Standard titles of the three kinds of box.
 QString titleOf(MessageKind kind);
+
+// Installs the toolkit's own Russian translation into `application`, so that the file dialogs
+// speak Russian too. False, with a warning on the error output, where it is not installed:
+// the dialogs then keep the toolkit's English.
+bool loadToolkitTranslation(QCoreApplication& application);
 
 }  // namespace zarvo

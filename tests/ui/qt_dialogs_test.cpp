@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -172,6 +173,30 @@ TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndReturnATypedName) {
         EXPECT_EQ(seenName, QFileInfo(row.offered).fileName());
         EXPECT_EQ(chosen.toStdString(), dir.filePath(row.returned).toStdString());
     }
+}
+
+// The toolkit's own dialogs speak Russian once its translation is loaded; the boxes' buttons
+// read "OK" and "Отмена" either way.
+TEST_F(QtDialogsTest, ToolkitTranslationMakesTheFileDialogsRussian) {
+    ASSERT_TRUE(loadToolkitTranslation(*QCoreApplication::instance()));
+    QString cancelText;
+    whenOpen<QFileDialog>([&cancelText](QFileDialog* dialog) {
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                cancelText = cancel->text();
+        dialog->reject();
+    });
+    dialogs.openFileName("*.dat");
+    EXPECT_EQ(cancelText, QString::fromUtf8("Отмена"));
+
+    QStringList buttonTexts;
+    whenOpen<QMessageBox>([&buttonTexts](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(dialogs.question("Сброс сигнала ПОЖАР! Продолжить?"));
+    buttonTexts.sort();
+    EXPECT_EQ(buttonTexts, (QStringList{"OK", QString::fromUtf8("Отмена")}));
 }
 
 TEST_F(QtDialogsTest, ACancelledFileDialogGivesNoName) {
