@@ -239,6 +239,23 @@ TEST(WindowStart, OpensMaximisedOverACentredNormalSize) {
     EXPECT_EQ(win.windowTitle(), QStringLiteral("ZARVO 3.20"));
 }
 
+// The normal size is the outer one: a frame comes off the client area, and the frame stays
+// centred on the desktop. Offscreen there is no frame, so the client area is the outer size.
+TEST(WindowStart, NormalGeometryLeavesRoomForTheFrame) {
+    const QRect desktop(0, 0, 1920, 1040);
+    EXPECT_EQ(MainWindow::normalGeometry(desktop, QMargins()), QRect(182, 78, 1556, 884));
+    const QMargins frame(4, 29, 4, 4);
+    const QRect client = MainWindow::normalGeometry(desktop, frame);
+    EXPECT_EQ(client.marginsAdded(frame), QRect(182, 78, 1556, 884));
+    EXPECT_EQ(client.size(), QSize(1548, 851));
+
+    MainWindow win;
+    win.setWindowState(Qt::WindowNoState);
+    win.show();
+    QApplication::processEvents();
+    EXPECT_EQ(win.frameGeometry().size(), QSize(1556, 884));
+}
+
 // Lower than the strip (2 + 696 px), the client area scrolls down to the panels' bottom.
 TEST_F(StripTest, VerticalRangeReachesThePanelsBottom) {
     for (int height : {650, 698, 900}) {
