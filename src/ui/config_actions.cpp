@@ -24,8 +24,9 @@ void ConfigActions::SAVE_CFGClick() {
     if (chosen.isEmpty()) return;
     saveName_ = withDatExtension(chosen);
     // What the controller has confirmed, whether the link is up or not.
-    const IoError error = saveConfigFile(saveName_, exchange_.DEV_IMG);
-    if (error != IoError::None) dialogs_.fileError(ioErrorText(error));
+    QString reason;
+    const IoError error = saveConfigFile(saveName_, exchange_.DEV_IMG, &reason);
+    if (error != IoError::None) dialogs_.fileError(ioErrorText(error), reason);
 }
 
 void ConfigActions::LOAD_CFGClick() {
@@ -34,9 +35,10 @@ void ConfigActions::LOAD_CFGClick() {
     loadName_ = chosen;
     // SET_IMG changes only once the whole file has been read: a part of a file left in it
     // would be written to the controller without the operator seeing it.
-    const IoError error = loadConfigFile(loadName_, exchange_.SET_IMG);
+    QString reason;
+    const IoError error = loadConfigFile(loadName_, exchange_.SET_IMG, &reason);
     if (error != IoError::None) {
-        dialogs_.fileError(ioErrorText(error));
+        dialogs_.fileError(ioErrorText(error), reason);
         return;
     }
     show_(exchange_.SET_IMG);

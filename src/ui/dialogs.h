@@ -17,8 +17,9 @@ public:
                          const QString& informative = QString()) = 0;
     // A warning with OK and Cancel; true only for OK.
     virtual bool question(const QString& text) = 0;
-    // A file error: an error box titled "ZARVO" whose text names the error, ending with ".".
-    virtual void fileError(const QString& text) = 0;
+    // A file error: an error box titled "ZARVO" whose text names the error, ending with ".",
+    // and the operating system's reason, when there is one, as the box's informative text.
+    virtual void fileError(const QString& text, const QString& reason) = 0;
     // File dialogs with the filter "Configuration Data (*.dat)"; an empty result is a cancel.
     virtual QString saveFileName(const QString& lastName) = 0;
     virtual QString openFileName(const QString& lastName) = 0;

@@ -49,7 +49,7 @@ void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
     const std::optional<QStringList> present = enumerator_.serialPorts();
     if (!present) {
         // The port stays closed; the first send tick then reports it and stops the exchange.
-        dialogs_.fileError(PORT_LIST_ERROR_TEXT);
+        dialogs_.fileError(PORT_LIST_ERROR_TEXT, QString());
         return;
     }
     QStringList names = *present;

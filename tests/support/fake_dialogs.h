@@ -20,7 +20,10 @@ public:
         questions << text;
         return answer;
     }
-    void fileError(const QString& text) override { fileErrors << text; }
+    void fileError(const QString& text, const QString& reason) override {
+        fileErrors << text;
+        fileErrorReasons << reason;
+    }
     QString saveFileName(const QString& lastName) override {
         lastNamesOffered << lastName;
         return saveName;
@@ -32,7 +35,7 @@ public:
 
     std::vector<std::pair<MessageKind, QString>> messages;
     QStringList informativeTexts;  // one per message, empty where the box has none
-    QStringList questions, fileErrors, lastNamesOffered;
+    QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;
 };

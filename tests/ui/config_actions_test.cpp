@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/fake_dialogs.h"
+#include <sys/stat.h>
+
 #include "support/exchange_rig.h"
+#include "support/fake_dialogs.h"
 
 namespace zarvo {
 namespace {
@@ -130,15 +132,20 @@ TEST_F(ConfigActionsTest, FailedLoadReportsTheErrorAndChangesNothing) {
     } rows[] = {
         {path("missing.dat"), "File not found."},
         {dir.path(), "File access denied."},
-        {"/proc/self/mem", "I/O error 100."},  // opens, then the read fails
+        {"/proc/self/mem", "I/O error 100."},   // opens, then the read fails
+        {path("pipe"), "File access denied."},  // refused at once, not waited on
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
         dialogs.fileErrors.clear();
+        dialogs.fileErrorReasons.clear();
         const Image before = rig.exchange.SET_IMG;
         dialogs.openName = row.name;
         actions.LOAD_CFGClick();
         EXPECT_EQ(dialogs.fileErrors, QStringList{row.error});
+        ASSERT_EQ(dialogs.fileErrorReasons.size(), 1);
+        EXPECT_FALSE(dialogs.fileErrorReasons[0].isEmpty());
         EXPECT_EQ(rig.exchange.SET_IMG, before);
         EXPECT_FALSE(rig.exchange.LOADING);
         EXPECT_TRUE(shownByLoad.empty());
@@ -149,6 +156,8 @@ TEST_F(ConfigActionsTest, FailedSaveReportsTheError) {
     dialogs.saveName = path("no-such-dir/x.dat");
     actions.SAVE_CFGClick();
     EXPECT_EQ(dialogs.fileErrors, QStringList{"I/O error 3."});
+    ASSERT_EQ(dialogs.fileErrorReasons.size(), 1);
+    EXPECT_FALSE(dialogs.fileErrorReasons[0].isEmpty());
     EXPECT_FALSE(QFile::exists(path("no-such-dir/x.dat")));
 }
 
