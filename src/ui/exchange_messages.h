@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "link/exchange_event.h"
+#include "ui/dialogs.h"
+
+namespace zarvo {
+
+extern const char* const PORT_ERROR_TEXT;
+extern const char* const UPLOAD_DONE_TEXT;
+
+// A box for the operator: its kind and text.
+struct OperatorMessage {
+    MessageKind kind;
+    QString text;
+};
+
+// How the window words what the exchange reports.
+OperatorMessage messageFor(const ExchangeEvent& event);
+
+}  // namespace zarvo
