@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/exchange.h"
+#include "link/exchange_clock.h"
 #include "link/frames.h"
 #include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
@@ -321,6 +322,8 @@ TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
     EXPECT_EQ(
         view.messages[0].second,
         QString::fromUtf8("Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
+    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 4, true};
+    EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
     ex.tick();
     EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
@@ -383,6 +386,8 @@ TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Error);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
+    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed};
+    EXPECT_EQ(view.events, std::vector<ExchangeEvent>{failed});
 }
 
 TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
@@ -425,6 +430,52 @@ TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
     view.address = "300";
     ex.tick();
     EXPECT_EQ(port.lastWrite()[0], 0x2C);
+}
+
+// After a port failure the exchange starts again as after start-up, its images kept; the
+// clock follows it without being told.
+TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
+    ExchangeClock clock(ex);
+    clock.start();
+    linkUp();
+    ASSERT_TRUE(clock.isActive());
+    port.failWrite = true;
+    ex.tick();
+    EXPECT_FALSE(ex.isSending());
+    EXPECT_FALSE(clock.isActive());
+    const Image device = ex.deviceImage();
+
+    port.failWrite = false;
+    const int clears = view.clears;
+    const std::size_t frames = port.written.size();
+    ex.restart();
+    EXPECT_TRUE(ex.isSending());
+    EXPECT_TRUE(clock.isActive());
+    EXPECT_EQ(port.written.size(), frames) << "the first request waits for the clock's period";
+    EXPECT_FALSE(ex.linkUp());
+    EXPECT_EQ(view.clears, clears + 1);
+    EXPECT_EQ(st.REG_CNT, 96);
+    EXPECT_EQ(st.FIND_CNT, 5);
+    EXPECT_FALSE(st.TIMEOUT);
+    EXPECT_EQ(ex.deviceImage(), device);
+
+    ex.tick();
+    EXPECT_EQ(port.lastWrite(), READ_96);
+    answer();
+    ex.tick();
+    EXPECT_TRUE(ex.linkUp());
+    EXPECT_EQ(view.fits, 2) << "the module search of a fresh start";
+    EXPECT_EQ(view.messages.size(), 1u) << "the failure's box only";
+}
+
+TEST_F(ExchangeTest, AClockNeverStartedStaysStillThroughARestart) {
+    ExchangeClock clock(ex);
+    port.failWrite = true;
+    ex.tick();
+    ex.restart();
+    EXPECT_FALSE(clock.isActive());
+    clock.start();
+    EXPECT_TRUE(clock.isActive());
 }
 
 }  // namespace

@@ -125,6 +125,19 @@ TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
     EXPECT_EQ(rig.view.clears, clears + 1) << "repeated at every failure while down";
 }
 
+// What the exchange reports, the window shows as a box: one for a port failure, however
+// many periods follow it.
+TEST_F(IndicationTest, APortFailureIsOneErrorBoxAndTheOfflineIndication) {
+    linkUp();
+    rig.port.failWrite = true;
+    rig.steps(3);
+    ASSERT_EQ(w.dialogs.messages.size(), 1u);
+    EXPECT_EQ(w.dialogs.messages[0],
+              std::make_pair(MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT)));
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Yellow);
+    EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
+}
+
 TEST_F(IndicationTest, IdleModulesAreGrayedAfterEveryAcceptedRead) {
     setDriveType(3, 0);
     linkUp();
