@@ -24,7 +24,7 @@ public:
 
 class SilentDialogs : public Dialogs {
 public:
-    void message(MessageKind, const QString&) override {}
+    void message(MessageKind, const QString&, const QString&) override {}
     bool question(const QString&) override { return false; }
     void fileError(const QString&) override {}
     QString saveFileName(const QString&) override { return {}; }

@@ -52,8 +52,9 @@ void Exchange::requestModuleSearch() {
 void Exchange::loadConfiguration(const Image& image) {
     Scope scope(*this);
     SET_IMG = image;
-    emit settingsReplaced(SET_IMG);
+    emit settingsChanged(SET_IMG);
     LOADING = true;
+    refused_.clear();
     moveLoadBar(0);
 }
 
@@ -69,9 +70,10 @@ void Exchange::SEND_TIMTimer() {
     const Request frame =
         WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
-    // The service command is one-shot: the request built above carries it, if it is the write
-    // of register 95, and it is never sent again.
-    if (WR_REG == SERVICE_CMD_REG) {
+    // The service command is one-shot: the write built above carries it, and it is cleared
+    // here so that it is never sent again. Only this send clears it: a command stored later
+    // is a new command, and a controller still reporting the old one is not answered with 0.
+    if (WR_PEND && WR_REG == SERVICE_CMD_REG) {
         SET_IMG[lowByteOf(SERVICE_CMD_REG)] = 0;
         WR_PEND = false;
     }
@@ -191,7 +193,10 @@ void Exchange::TIMEOUTTimer() {
     // in, the link is down and the lamps must not say otherwise.
     if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
-    if (uploadEnded_) post({ExchangeEvent::Kind::UploadDone});
+    if (uploadEnded_) {
+        post({ExchangeEvent::Kind::UploadDone, -1, refused_});
+        refused_.clear();
+    }
 }
 
 void Exchange::evaluateRead() {
@@ -215,7 +220,7 @@ void Exchange::evaluateRead() {
     if (changed) {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
-        emit settingsReplaced(DEV_IMG);
+        emit settingsChanged(DEV_IMG);
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
     // A file loaded while the link was down has written nothing yet: it is given up when the
@@ -228,7 +233,7 @@ void Exchange::evaluateRead() {
         FIND_CNT = 0;
         emit modulesFound(moduleCountOf(DEV_IMG));
     }
-    emit readAccepted(DEV_IMG);
+    emit readAccepted(DEV_IMG, SET_IMG);
     if (RX_IMG[highByteOf(FIRMWARE_REG)] > 2 && REG_CNT == MAP_96.REG_CNT) {
         REG_CNT = MAP_116.REG_CNT;
         IMG_LEN = MAP_116.IMG_LEN;
@@ -238,7 +243,9 @@ void Exchange::evaluateRead() {
 
 void Exchange::evaluateWrite() {
     DEV_IMG[highByteOf(WR_REG)] = SET_IMG[highByteOf(WR_REG)];
-    DEV_IMG[lowByteOf(WR_REG)] = SET_IMG[lowByteOf(WR_REG)];
+    // The confirmed service command leaves 0 behind, as its send left in SET_IMG; a command
+    // stored while the write was on its way then still differs and is sent.
+    DEV_IMG[lowByteOf(WR_REG)] = WR_REG == SERVICE_CMD_REG ? 0 : SET_IMG[lowByteOf(WR_REG)];
     WR_PEND = false;
     rejects_ = 0;
     if (LOADING) moveLoadBar(std::min(loadBar_ + 1, LOAD_BAR_MAX));
@@ -254,11 +261,16 @@ void Exchange::giveUpWrite() {
     const int reg = WR_REG;
     WR_PEND = false;
     rejects_ = 0;
-    copyImage(SET_IMG, DEV_IMG, IMG_LEN);
-    emit settingsReplaced(DEV_IMG);
-    const bool aborted = LOADING;
-    if (aborted) endUpload();
-    post({ExchangeEvent::Kind::WriteRefused, reg, aborted});
+    // Only the refused register goes back to the controller's value; the other differences
+    // are written on. The controls are collected first, so that the redisplay keeps what the
+    // operator changed since the last read, and the reshown register is not collected back.
+    input_.CollectImage(SET_IMG);
+    SET_IMG[highByteOf(reg)] = DEV_IMG[highByteOf(reg)];
+    SET_IMG[lowByteOf(reg)] = DEV_IMG[lowByteOf(reg)];
+    emit settingsChanged(SET_IMG);
+    // An upload goes on to its end, whose message lists the refused registers.
+    if (LOADING) refused_.push_back(reg);
+    post({ExchangeEvent::Kind::WriteRefused, reg});
 }
 
 void Exchange::evaluateBad() {

@@ -26,7 +26,7 @@ class Exchange : public QObject {
 public:
     Exchange(Port& port, OperatorInput& input, QObject* parent = nullptr);
 
-    // Writes answered by an exception reply in a row before the write is given up.
+    // Writes answered by an exception reply in a row before the register is given up.
     static constexpr int MAX_REJECTS = 3;
     static constexpr int LOAD_BAR_MAX = 70;
     // Failed exchanges a module search waits for its accepted read.
@@ -78,12 +78,14 @@ public:
     bool isRunning() const { return SEND_TIM || TIMEOUT; }
 
 signals:
-    // SET_IMG was replaced as a whole: by the controller's image when it changed, by the device
-    // image when a refused write was given up, or by a loaded configuration. Every control is
-    // to show `image`.
-    void settingsReplaced(const Image& image);
-    // The last step of every accepted read reply's evaluation, with the device image.
-    void readAccepted(const Image& device);
+    // SET_IMG changed other than through the controls: the controller's image replaced it, a
+    // refused register went back to the controller's value, or a configuration was loaded.
+    // Every control is to show `image`.
+    void settingsChanged(const Image& image);
+    // The last step of every accepted read reply's evaluation, with the device image and
+    // SET_IMG (DEV_IMG whenever the controller's image changed; otherwise it holds the changes
+    // made while the link was down).
+    void readAccepted(const Image& device, const Image& setting);
     // A module search (at start-up or requested) ended at an accepted read.
     void modulesFound(int moduleCount);
     // The offline reset is due: lamps gray, version text empty, upload bar at 0.
@@ -132,6 +134,7 @@ private:
     OperatorInput& input_;
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
+    std::vector<int> refused_;  // registers given up during the running upload, in order
     int loadBar_ = 0;           // the upload bar's position, as last published
 
     // Events and the running state are published when the outermost handler ends.

@@ -11,8 +11,10 @@ enum class MessageKind { Error, Information, Warning };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A box with OK of the given kind (standard icon and title of that kind).
-    virtual void message(MessageKind kind, const QString& text) = 0;
+    // A box with OK of the given kind (standard icon and title of that kind), with
+    // `informative` as its informative text when that is not empty.
+    virtual void message(MessageKind kind, const QString& text,
+                         const QString& informative = QString()) = 0;
     // A warning with OK and Cancel; true only for OK.
     virtual bool question(const QString& text) = 0;
     // A file error: an error box titled "ZARVO" whose text names the error, ending with ".".

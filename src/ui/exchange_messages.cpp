@@ -1,6 +1,20 @@
 #include "ui/exchange_messages.h"
 
+#include <QStringList>
+
 namespace zarvo {
+
+namespace {
+
+// The informative text of the upload's end message: the registers the controller refused.
+QString refusedRegistersText(const std::vector<int>& registers) {
+    if (registers.empty()) return {};
+    QStringList numbers;
+    for (int reg : registers) numbers << QString::number(reg);
+    return QStringLiteral("Прибор отклонил регистры: %1.").arg(numbers.join(QStringLiteral(", ")));
+}
+
+}  // namespace
 
 const char* const PORT_ERROR_TEXT =
     "Ошибка компорта! Проверьте подключение и перезапустите программу.";
@@ -11,12 +25,11 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
         case ExchangeEvent::Kind::PortFailed:
             return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT)};
         case ExchangeEvent::Kind::UploadDone:
-            return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT)};
-        case ExchangeEvent::Kind::WriteRefused: {
-            QString text = QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg);
-            if (event.uploadAborted) text += QStringLiteral(" Загрузка конфигурации прервана.");
-            return {MessageKind::Warning, text};
-        }
+            return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT),
+                    refusedRegistersText(event.refused)};
+        case ExchangeEvent::Kind::WriteRefused:
+            return {MessageKind::Warning,
+                    QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg)};
     }
     return {MessageKind::Error, QString()};
 }

@@ -10,10 +10,11 @@ namespace zarvo {
 extern const char* const PORT_ERROR_TEXT;
 extern const char* const UPLOAD_DONE_TEXT;
 
-// A box for the operator: its kind and text.
+// A box for the operator: its kind, text and informative text (empty for none).
 struct OperatorMessage {
     MessageKind kind;
     QString text;
+    QString informative;
 };
 
 // How the window words what the exchange reports.

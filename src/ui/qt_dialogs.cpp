@@ -19,8 +19,10 @@ QMessageBox::Icon iconOf(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void openBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+void openBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+             const QString& informative = QString()) {
     auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setInformativeText(informative);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
@@ -54,8 +56,8 @@ QString titleOf(MessageKind kind) {
     return {};
 }
 
-void QtDialogs::message(MessageKind kind, const QString& text) {
-    openBox(parent_, iconOf(kind), titleOf(kind), text);
+void QtDialogs::message(MessageKind kind, const QString& text, const QString& informative) {
+    openBox(parent_, iconOf(kind), titleOf(kind), text, informative);
 }
 
 bool QtDialogs::question(const QString& text) {

@@ -15,7 +15,8 @@ public:
 
     // Modal, but returns at once: the exchange shows its boxes at the end of a timer tick and
     // must not be held inside that tick until the operator answers. The box deletes itself.
-    void message(MessageKind kind, const QString& text) override;
+    void message(MessageKind kind, const QString& text,
+                 const QString& informative = QString()) override;
     // Waits for the answer; the timers keep firing meanwhile.
     bool question(const QString& text) override;
     void fileError(const QString& text) override;

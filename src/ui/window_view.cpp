@@ -28,7 +28,7 @@ QString WindowInput::slaveAddressText() const {
 WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
                        QObject* parent)
     : QObject(parent), window_(window), show_(std::move(show)), dialogs_(dialogs) {
-    connect(&exchange, &Exchange::settingsReplaced, this,
+    connect(&exchange, &Exchange::settingsChanged, this,
             [this](const Image& image) { show_(image); });
     connect(&exchange, &Exchange::readAccepted, this, &WindowView::onReadAccepted);
     connect(&exchange, &Exchange::modulesFound, this,
@@ -39,16 +39,18 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
     connect(&exchange, &Exchange::eventOccurred, this, &WindowView::onEvent);
 }
 
-void WindowView::onReadAccepted(const Image& device) {
+void WindowView::onReadAccepted(const Image& device, const Image& setting) {
     window_.CTRL->ONLINE->setColor(LampColor::Green);
     // A used module still gray was grayed by the offline reset and nothing has been shown
-    // since (the controller's image did not change): the display is painted again.
-    if (GrayIdleModules(window_, device)) show_(device);
+    // since (the controller's image did not change): the display is painted again. From
+    // SET_IMG, which then holds the changes made while the link was down: a display of
+    // DEV_IMG would be collected back over them.
+    if (GrayIdleModules(window_, device)) show_(setting);
 }
 
 void WindowView::onEvent(const ExchangeEvent& event) {
     const OperatorMessage message = messageFor(event);
-    dialogs_.message(message.kind, message.text);
+    dialogs_.message(message.kind, message.text, message.informative);
 }
 
 }  // namespace zarvo

@@ -42,7 +42,7 @@ public:
                QObject* parent = nullptr);
 
 private:
-    void onReadAccepted(const Image& device);
+    void onReadAccepted(const Image& device, const Image& setting);
     void onEvent(const ExchangeEvent& event);
 
     MainWindow& window_;

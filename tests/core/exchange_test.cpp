@@ -220,7 +220,16 @@ TEST_F(ExchangeTest, ServiceCommandIsSentExactlyOnce) {
     EXPECT_EQ(writesSent(), 1);
 }
 
-TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
+// The values written to register 95, in order.
+std::vector<int> serviceWrites(const std::vector<Bytes>& frames) {
+    std::vector<int> values;
+    for (const Bytes& f : frames) {
+        if (f[1] == 6 && (f[2] << 8 | f[3]) == SERVICE_CMD_REG) values.push_back(f[4] << 8 | f[5]);
+    }
+    return values;
+}
+
+TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     linkUp();
     ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
     ex.tick();
@@ -229,13 +238,49 @@ TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
     ex.tick();  // confirmation, read sent; WR_REG stays 95
     answer();
     ex.TIMEOUTTimer();  // accepted, nothing left to write
-    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);
-    ex.SEND_TIMTimer();  // builds a read and clears the command all the same
-    EXPECT_EQ(ex.settingImage()[191], 0);
+    ASSERT_EQ(st.WR_REG, SERVICE_CMD_REG);
+    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);  // factory restore confirmed now
+    ex.SEND_TIMTimer();                         // a read: the new command stays
     EXPECT_EQ(port.lastWrite()[1], 3);
+    EXPECT_EQ(ex.settingImage()[191], CMD_OFF);
     answer();
+    ex.tick();  // found and written
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
+}
+
+// A controller busy with the command keeps reporting it for a few polls: nothing answers it.
+TEST_F(ExchangeTest, CommandStillReportedByTheControllerIsNotWrittenAgain) {
+    linkUp();
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
     ex.tick();
-    EXPECT_EQ(writesSent(), 1);
+    answer();  // the controller holds 170 while it carries the reset out
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.deviceImage()[191], CMD_ON);
+    EXPECT_EQ(ex.settingImage()[191], CMD_ON) << "the controller's value, not a new command";
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.settingImage()[191], 0);
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON}));
+}
+
+TEST_F(ExchangeTest, CommandStoredWhileTheFirstIsOnItsWayIsSentAfterIt) {
+    linkUp();
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
+    ex.tick();  // write of 170 sent
+    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);
+    answer();
+    controller[191] = 0;
+    ex.tick();  // confirmation of 170: 0 left behind, not the new command
+    EXPECT_EQ(ex.deviceImage()[191], 0);
+    answer();
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) {
+        cycle();
+        controller[191] = 0;
+    }
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
 
 TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
@@ -303,30 +348,6 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     answer();
     ex.tick();
     EXPECT_EQ(writesSent(), 3);
-}
-
-TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
-    linkUp();
-    Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
-    ex.loadConfiguration(file);
-    ex.tick();  // write of register 4 chosen and sent
-    for (int i = 0; i < 3; ++i) {
-        port.feed(EXCEPTION);
-        deliver();
-        ex.tick();
-    }
-    EXPECT_FALSE(st.LOADING);
-    EXPECT_EQ(view.bar, 0);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(
-        view.messages[0].second,
-        QString::fromUtf8("Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
-    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 4, true};
-    EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
-    answer();
-    ex.tick();
-    EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
 }
 
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {

@@ -28,17 +28,17 @@ public:
 
     // Records what `exchange` publishes from now on.
     void record(Exchange& exchange) {
-        connect(&exchange, &Exchange::settingsReplaced, this, [this](const Image& image) {
-            shown.push_back(image);
-            controls = image;
-            edits.clear();
-        });
+        connect(&exchange, &Exchange::settingsChanged, this, &ExchangeRecorder::display);
         connect(&exchange, &Exchange::readAccepted, this,
-                [this](const Image&) { online = LampColor::Green; });
+                [this](const Image&, const Image& setting) {
+                    online = LampColor::Green;
+                    if (repaintsGrayLamps && lampsGray) display(setting);
+                });
         connect(&exchange, &Exchange::modulesFound, this, [this](int) { ++fits; });
         connect(&exchange, &Exchange::indicationCleared, this, [this] {
             ++clears;
             online = LampColor::Yellow;
+            lampsGray = true;
         });
         connect(&exchange, &Exchange::loadBarMoved, this, [this](int position) {
             bar = position;
@@ -48,6 +48,7 @@ public:
             events.push_back(event);
             const OperatorMessage message = messageFor(event);
             messages.emplace_back(message.kind, message.text);
+            informativeTexts.push_back(message.informative);
             if (onMessage) onMessage();
         });
     }
@@ -67,6 +68,13 @@ public:
     }
     QString slaveAddressText() const override { return address; }
 
+    // Every control shows `image`; the operator's edits are gone.
+    void display(const Image& image) {
+        shown.push_back(image);
+        controls = image;
+        edits.clear();
+        lampsGray = false;
+    }
     int shows() const { return static_cast<int>(shown.size()); }
     QStringList messageTexts() const {
         QStringList texts;
@@ -79,12 +87,17 @@ public:
     std::map<int, std::uint8_t> edits;
     std::function<void(Image&)> collectFrom;  // real controls instead of the model
     QString address = QStringLiteral("1");
+    // The window's repaint: a used module's lamps stay gray from an offline reset until a
+    // display, and an accepted read then paints every control from SET_IMG.
+    bool repaintsGrayLamps = false;
+    bool lampsGray = true;
 
     // What was published.
     std::vector<Image> shown;
     std::vector<int> barHistory;
     std::vector<ExchangeEvent> events;
     std::vector<std::pair<MessageKind, QString>> messages;
+    std::vector<QString> informativeTexts;  // one per message
     std::function<void()> onMessage;
     int collects = 0, fits = 0, clears = 0, bar = 0;
     LampColor online = LampColor::Yellow;

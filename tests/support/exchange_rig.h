@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,17 +17,23 @@ namespace zarvo::test {
 
 // The controller at the far end of a FakePort: answers function 3 from its registers and
 // function 6 by storing the register (the service command register excepted) and echoing the
-// request.
+// request, or with an exception reply for a register it refuses.
 class SimulatedController {
 public:
     Image regs{};
     bool connected = true;
+    std::set<int> refusing;
     std::vector<int> writtenRegisters;
+    std::vector<int> refusedRequests;
 
     std::vector<std::uint8_t> answer(const std::vector<std::uint8_t>& request) {
         if (!connected || request.size() != 8) return {};
         if (request[1] == 6) {
             const int reg = request[2] << 8 | request[3];
+            if (refusing.count(reg) != 0) {
+                refusedRequests.push_back(reg);
+                return withCrc({request[0], 0x86, 0x02});  // illegal data address
+            }
             regs[highByteOf(reg)] = request[4];
             regs[lowByteOf(reg)] = request[5];
             writtenRegisters.push_back(reg);

@@ -11,7 +11,11 @@ namespace zarvo::test {
 // Records every box and answers questions and file dialogs from queued answers.
 class FakeDialogs : public Dialogs {
 public:
-    void message(MessageKind kind, const QString& text) override { messages.emplace_back(kind, text); }
+    void message(MessageKind kind, const QString& text,
+                 const QString& informative = QString()) override {
+        messages.emplace_back(kind, text);
+        informativeTexts << informative;
+    }
     bool question(const QString& text) override {
         questions << text;
         return answer;
@@ -27,6 +31,7 @@ public:
     }
 
     std::vector<std::pair<MessageKind, QString>> messages;
+    QStringList informativeTexts;  // one per message, empty where the box has none
     QStringList questions, fileErrors, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;

@@ -31,7 +31,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 class ConfigActionsTest : public ::testing::Test {
 protected:
     ConfigActionsTest() {
-        QObject::connect(&rig.exchange, &Exchange::settingsReplaced,
+        QObject::connect(&rig.exchange, &Exchange::settingsChanged,
                          [this](const Image& image) { shownByLoad.push_back(image); });
         // A controller with firmware 3.05, so that the masks are polled too, and every
         // register not 0, up to register 127.

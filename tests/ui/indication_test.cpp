@@ -4,6 +4,7 @@
 
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
+#include "support/window_rig.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
 #include "ui/window_view.h"
@@ -210,17 +211,7 @@ TEST_F(IndicationTest, GrayingPassesOverAModuleWhoseFirstOutputIsAlreadyGray) {
 
 // The real window and its field bindings behind the exchange, so that a lamp the operator
 // toggles is what the collection reads back.
-struct BoundWindowRig {
-    BoundWindowRig() {
-        rig.view.collectFrom = [this](Image& image) { fields.CollectImage(image); };
-    }
-    MainWindow window;
-    FieldBindings fields{window};
-    test::ExchangeRig rig;
-    test::FakeDialogs dialogs;
-    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
-                    rig.exchange};
-};
+using test::BoundWindowRig;
 
 // Output 1 of an idle module switched on from its gray lamp is written on; the module is
 // grayed again once the write is confirmed, and the gray lamp then keeps the output on: only
@@ -257,6 +248,29 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     for (int i = 0; i < 4 && written.size() < 2; ++i) rig.step();
     ASSERT_EQ(written, (std::vector<int>{OUTPUTS_REG, OUTPUTS_REG}));
     EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);
+}
+
+// The repaint after an outage shows what is still to be written: a delay typed into the
+// window's field while the link was down is written when it returns.
+TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns) {
+    BoundWindowRig w;
+    test::ExchangeRig& rig = w.rig;
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(TYPE_CODE);
+    setRegisterValue(rig.controller.regs, 20, 10);  // module 2's switch-on delay 1
+    rig.steps(3);
+    rig.controller.connected = false;
+    rig.steps(12);
+    ASSERT_EQ(rig.state.LINK_CNT, 0);
+
+    QLineEdit* delay = w.window.DEV[2]->TD1;
+    delay->setText("15");
+    rig.controller.connected = true;
+    std::vector<int>& written = rig.controller.writtenRegisters;
+    for (int i = 0; i < 8 && written.empty(); ++i) rig.step();
+    EXPECT_EQ(written, std::vector<int>{20});
+    EXPECT_EQ(registerValue(rig.controller.regs, 20), 15);
+    EXPECT_EQ(delay->text(), "15");
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
     }
 }
 
+TEST_F(QtDialogsTest, MessageShowsItsInformativeTextUnderTheText) {
+    dialogs.message(MessageKind::Information, "Конфигурация загружена!",
+                    "Прибор отклонил регистры: 20, 38.");
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Конфигурация загружена!");
+    EXPECT_EQ(box->informativeText(), "Прибор отклонил регистры: 20, 38.");
+}
+
 TEST_F(QtDialogsTest, FileErrorIsAnErrorBoxTitledWithTheApplication) {
     dialogs.fileError("File not found.");
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -140,7 +149,8 @@ TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndReturnATypedName) {
 TEST_F(QtDialogsTest, ACancelledFileDialogGivesNoName) {
     for (bool save : {true, false}) {
         whenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-        EXPECT_TRUE((save ? dialogs.saveFileName("*.dat") : dialogs.openFileName("*.dat")).isEmpty());
+        EXPECT_TRUE(
+            (save ? dialogs.saveFileName("*.dat") : dialogs.openFileName("*.dat")).isEmpty());
     }
 }
 
