@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "image/field_table.h"
+#include "image/lamp_color.h"
 #include "image/register_image.h"
-#include "link/exchange_view.h"
 
 namespace zarvo {
 

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "link/exchange_view.h"
-
 namespace zarvo {
+
+enum class MessageKind { Error, Information, Warning };
 
 // Every message box and file dialog of the window goes through this, so that tests can
 // answer them. The window's own implementation shows the toolkit's boxes.

@@ -13,25 +13,12 @@
 namespace zarvo {
 namespace {
 
-// Lamps gray from an offline reset until a display paints them, as the window's are, with a
-// used module: after an outage the idle graying asks for a repaint.
-class GrayingView : public test::RecordingView {
-public:
-    bool GrayIdleModules(const Image&) override { return lampsGray; }
-    void ShowImage(const Image& image) override {
-        RecordingView::ShowImage(image);
-        lampsGray = false;
-    }
-    void ClearIndication() override {
-        RecordingView::ClearIndication();
-        lampsGray = true;
-    }
-    bool lampsGray = true;
-};
-
 class PendingChangesTest : public ::testing::Test {
 protected:
     PendingChangesTest() {
+        // Lamps gray from an offline reset until a display paints them, as the window's are,
+        // with a used module: after an outage the accepted read repaints.
+        rig.view.repaintsGrayLamps = true;
         Image& regs = rig.controller.regs;
         setRegisterValue(regs, 4, 0x0101);
         setRegisterValue(regs, 20, 10);
@@ -41,23 +28,22 @@ protected:
     }
     void linkUp() {
         rig.steps(3);
-        ASSERT_EQ(rig.exchange.LINK_CNT, 10);
-        ASSERT_EQ(rig.exchange.REG_CNT, MAP_116.REG_CNT);
+        ASSERT_EQ(rig.state.LINK_CNT, 10);
+        ASSERT_EQ(rig.state.REG_CNT, MAP_116.REG_CNT);
     }
     void typeValue(int reg, std::uint16_t value) {
         setRegisterValue(rig.view.controls, reg, value);
     }
     // What the load does: the file into SET_IMG, shown, and its upload started.
     void loadFile(const std::vector<std::pair<int, std::uint16_t>>& values) {
-        Image& set = rig.exchange.SET_IMG;
-        for (const auto& [reg, value] : values) setRegisterValue(set, reg, value);
-        rig.view.ShowImage(set);
-        rig.exchange.startUpload();
+        Image file = rig.exchange.settingImage();
+        for (const auto& [reg, value] : values) setRegisterValue(file, reg, value);
+        rig.exchange.loadConfiguration(file);
     }
     Exchange& ex() { return rig.exchange; }
     std::uint16_t controllerValue(int reg) const { return registerValue(rig.controller.regs, reg); }
 
-    test::RigOf<GrayingView> rig;
+    test::ExchangeRig rig;
 };
 
 struct OutageCase {
@@ -77,7 +63,7 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
     linkUp();
     rig.controller.connected = false;
     rig.steps(12);
-    ASSERT_EQ(ex().LINK_CNT, 0);
+    ASSERT_EQ(rig.state.LINK_CNT, 0);
 
     if (c.fileLoaded) {
         loadFile({{4, 0x0202}, {20, 15}, {100, 0x0003}});
@@ -88,19 +74,20 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
     rig.controller.connected = true;
     rig.steps(12);
 
-    ASSERT_EQ(ex().LINK_CNT, 10);
+    ASSERT_EQ(rig.state.LINK_CNT, 10);
     const std::vector<int> expected = c.controllerChanged ? std::vector<int>{}
                                       : c.fileLoaded      ? std::vector<int>{4, 20, 100}
                                                           : std::vector<int>{20};
     EXPECT_EQ(rig.controller.writtenRegisters, expected);
     if (c.controllerChanged) {
-        EXPECT_TRUE(imagesEqual(ex().SET_IMG, rig.controller.regs, MAP_116.IMG_LEN));
+        EXPECT_TRUE(imagesEqual(ex().settingImage(), rig.controller.regs, MAP_116.IMG_LEN));
         EXPECT_EQ(registerValue(rig.view.controls, 20), 10) << "the controls show the controller";
     } else {
         EXPECT_EQ(controllerValue(20), 15);
         EXPECT_EQ(registerValue(rig.view.controls, 20), 15);
     }
-    EXPECT_TRUE(imagesEqual(ex().SET_IMG, ex().DEV_IMG, MAP_116.IMG_LEN)) << "nothing left";
+    EXPECT_TRUE(imagesEqual(ex().settingImage(), ex().deviceImage(), MAP_116.IMG_LEN))
+        << "nothing left";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChangesMadeDuringAnOutage,
@@ -129,11 +116,11 @@ TEST_F(PendingChangesTest, ARefusedRegisterCostsThatRegisterOnly) {
     EXPECT_EQ(rig.controller.refusedRequests, (std::vector<int>{20, 20, 20}));
     ASSERT_EQ(rig.view.messages.size(), 1u);
     EXPECT_EQ(rig.view.messages[0], std::make_pair(MessageKind::Warning, REFUSED_20));
-    EXPECT_EQ(registerValue(ex().SET_IMG, 20), 10);
+    EXPECT_EQ(registerValue(ex().settingImage(), 20), 10);
     EXPECT_EQ(registerValue(rig.view.controls, 20), 10) << "its controls show the controller";
     EXPECT_EQ(controllerValue(38), 31);
     EXPECT_EQ(controllerValue(53), 0x0033);
-    EXPECT_TRUE(imagesEqual(ex().SET_IMG, ex().DEV_IMG, MAP_116.IMG_LEN));
+    EXPECT_TRUE(imagesEqual(ex().settingImage(), ex().deviceImage(), MAP_116.IMG_LEN));
 }
 
 struct RefusalCase {
@@ -154,9 +141,9 @@ TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
     linkUp();
     rig.controller.refusing = c.refused;
     loadFile({{4, 0x0202}, {20, 15}, {38, 31}, {53, 0x0033}});
-    for (int i = 0; i < 40 && ex().LOADING; ++i) rig.step();
+    for (int i = 0; i < 40 && rig.state.LOADING; ++i) rig.step();
 
-    EXPECT_FALSE(ex().LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(rig.controller.writtenRegisters, c.written);
     EXPECT_EQ(rig.controller.refusedRequests.size(), 3 * c.refused.size()) << "3 tries each";
     std::vector<std::pair<MessageKind, QString>> expected;
@@ -172,7 +159,7 @@ TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
     for (std::size_t n = 1; n <= c.written.size(); ++n) bar.push_back(static_cast<int>(n));
     bar.push_back(0);
     EXPECT_EQ(rig.view.barHistory, bar);
-    EXPECT_TRUE(imagesEqual(ex().SET_IMG, ex().DEV_IMG, MAP_116.IMG_LEN));
+    EXPECT_TRUE(imagesEqual(ex().settingImage(), ex().deviceImage(), MAP_116.IMG_LEN));
 }
 
 INSTANTIATE_TEST_SUITE_P(

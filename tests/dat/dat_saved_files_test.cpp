@@ -6,8 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,12 +14,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
+#include "support/exchange_access.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_line.h"
+#include "support/wait.h"
 #include "ui/main_window.h"
 #include "ui/widgets/lamp.h"
 #include "ui/zarvo_app.h"
@@ -30,18 +28,6 @@ namespace zarvo::test {
 namespace {
 
 constexpr int INTERVAL_MS = 500;
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 int writesLogged(const SimLine& line) {
     int writes = 0;
@@ -59,10 +45,8 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     MainWindow& window = app->window();
     auto* online = window.findChild<Lamp*>("ONLINE");
     ASSERT_TRUE(waitUntil([&] { return online->color() == LampColor::Green; }, 10 * INTERVAL_MS));
-    ASSERT_TRUE(waitUntil([&] { return app->exchange().REG_CNT == 116; }, 10 * INTERVAL_MS));
-    QEventLoop settle;
-    QTimer::singleShot(3 * INTERVAL_MS, &settle, &QEventLoop::quit);
-    settle.exec();
+    ASSERT_TRUE(waitUntil([&] { return stateOf(app->exchange()).REG_CNT == 116; }, 10 * INTERVAL_MS));
+    runEventsFor(3 * INTERVAL_MS);
 
     const QDir dir(QString::fromStdString(line.directory()));
     const QString before = dir.filePath("commissioning-before.dat");
@@ -77,9 +61,8 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     auto* source = window.findChild<QCheckBox*>("FIN0_1");
     source->setChecked(!source->isChecked());
     ASSERT_TRUE(waitUntil([&] { return writesLogged(line) >= 3; }, 12 * INTERVAL_MS));
-    ASSERT_TRUE(waitUntil([&] { return !app->exchange().WR_PEND; }, 4 * INTERVAL_MS));
-    QTimer::singleShot(2 * INTERVAL_MS, &settle, &QEventLoop::quit);
-    settle.exec();
+    ASSERT_TRUE(waitUntil([&] { return !stateOf(app->exchange()).WR_PEND; }, 4 * INTERVAL_MS));
+    runEventsFor(2 * INTERVAL_MS);
     dialogs.saveName = after;
     window.findChild<QPushButton*>("SAVE_CFG")->click();
     ASSERT_TRUE(dialogs.fileErrors.isEmpty());

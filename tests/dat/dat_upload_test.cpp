@@ -9,29 +9,11 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/showable_image.h"
+#include "support/window_rig.h"
 #include "ui/config_actions.h"
-#include "ui/field_bindings.h"
-#include "ui/indication.h"
-#include "ui/main_window.h"
 
 namespace zarvo::dat {
 namespace {
-
-class BoundView : public test::RecordingView {
-public:
-    void CollectImage(Image& image) override { fields.CollectImage(image); }
-    void ShowImage(const Image& image) override {
-        RecordingView::ShowImage(image);
-        fields.ShowImage(image);
-    }
-    bool GrayIdleModules(const Image& image) override {
-        return zarvo::GrayIdleModules(window, image);
-    }
-    void ClearIndication() override { zarvo::ClearIndication(window); }
-
-    MainWindow window;
-    FieldBindings fields{window};
-};
 
 struct MapCase {
     const char* name;
@@ -110,13 +92,14 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
     std::mt19937 rng(1300 + static_cast<int>(GetParam().variant));
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        test::RigOf<BoundView> rig;
+        test::BoundWindowRig w;
+        test::ExchangeRig& rig = w.rig;
         Image a = test::showableImage(rng);
         setRegisterValue(a, FIRMWARE_REG, GetParam().map.firmware);
         setRegisterValue(a, SERVICE_CMD_REG, 0);  // a controller reads 0 there
         rig.controller.regs = a;
         rig.steps(4);
-        ASSERT_EQ(rig.exchange.REG_CNT, GetParam().map.registers);
+        ASSERT_EQ(rig.state.REG_CNT, GetParam().map.registers);
         ASSERT_TRUE(rig.controller.writtenRegisters.empty()) << "A is showable: nothing to write";
 
         const QString aPath =
@@ -130,8 +113,7 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
 
         test::FakeDialogs dialogs;
         dialogs.openName = bPath;
-        ConfigActions actions{rig.exchange, dialogs,
-                              [&rig](const Image& i) { rig.view.ShowImage(i); }};
+        ConfigActions actions{rig.exchange, dialogs};
         actions.LOAD_CFGClick();
         ASSERT_TRUE(rig.stepUntilMessage(2 * MAP_116.REG_CNT + 10));
 

@@ -7,58 +7,13 @@
 
 #include "image/register_image.h"
 #include "link/exchange.h"
-#include "link/exchange_view.h"
 #include "link/frames.h"
+#include "support/exchange_access.h"
+#include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
 
 namespace zarvo::test {
-
-// A window without controls, whose controls show exactly the image shown last: collection
-// takes the registers that controls carry (the writable ones up to the masks, but not the
-// version, the unused registers 87..93 and the command registers) from that image. Every
-// call the exchange makes is recorded.
-class RecordingView : public ExchangeView {
-public:
-    static bool carriedByControls(int reg) {
-        return reg < MAP_116.REG_CNT && isWritable(reg) && (reg < FIRMWARE_REG || reg > 95);
-    }
-    void CollectImage(Image& image) override {
-        for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-            if (!carriedByControls(reg)) continue;
-            image[highByteOf(reg)] = controls[highByteOf(reg)];
-            image[lowByteOf(reg)] = controls[lowByteOf(reg)];
-        }
-    }
-    void ShowImage(const Image& image) override {
-        shown.push_back(image);
-        controls = image;
-    }
-    void FitModulePanels() override { ++fits; }
-    bool GrayIdleModules(const Image&) override { return false; }
-    void ClearIndication() override { ++clears; }
-    void setOnlineLamp(LampColor color) override { online = color; }
-    int loadBarPosition() const override { return bar; }
-    void setLoadBarPosition(int position) override {
-        bar = position;
-        barHistory.push_back(position);
-    }
-    QString slaveAddressText() const override { return QStringLiteral("1"); }
-    void showMessage(MessageKind kind, const QString& text, const QString& informative) override {
-        messages.emplace_back(kind, text);
-        informativeTexts.push_back(informative);
-    }
-
-    Image controls{};  // what the controls show: all 0 at start-up
-    std::vector<Image> shown;
-    std::vector<int> barHistory;
-    std::vector<std::pair<MessageKind, QString>> messages;
-    std::vector<QString> informativeTexts;  // one per message
-    int clears = 0;
-    int fits = 0;
-    int bar = 0;
-    LampColor online = LampColor::Yellow;
-};
 
 // The controller at the far end of a FakePort: answers function 3 from its registers and
 // function 6 by storing the register (the service command register excepted) and echoing the
@@ -94,11 +49,13 @@ public:
 };
 
 // The exchange on a fake line to a simulated controller; one step is one clock period.
-template <class View>
-struct RigOf {
+struct ExchangeRig {
+    ExchangeRig() { view.record(exchange); }
+
     FakePort port;
-    View view;
+    ExchangeRecorder view;
     Exchange exchange{port, view};
+    ExchangeState state = stateOf(exchange);
     SimulatedController controller;
 
     // Evaluates the request in flight, sends the next one and lets the controller answer it.
@@ -121,6 +78,5 @@ struct RigOf {
         return view.messages.size() > before;
     }
 };
-using ExchangeRig = RigOf<RecordingView>;
 
 }  // namespace zarvo::test

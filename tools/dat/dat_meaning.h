@@ -6,7 +6,7 @@
 
 #include "dat/dat_file.h"
 #include "image/field_table.h"
-#include "link/exchange_view.h"
+#include "image/lamp_color.h"
 
 namespace zarvo::dat {
 
