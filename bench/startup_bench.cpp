@@ -19,7 +19,9 @@ namespace {
 // A computer with no serial port: the start-up runs its whole path, the opening fails quietly.
 class NoPorts : public PortEnumerator {
 public:
-    std::optional<QStringList> serialPorts() override { return QStringList{}; }
+    std::optional<std::vector<PortEntry>> serialPorts() override {
+        return std::vector<PortEntry>{};
+    }
 };
 
 class SilentDialogs : public Dialogs {

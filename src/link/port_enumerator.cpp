@@ -4,10 +4,11 @@
 
 namespace zarvo {
 
-std::optional<QStringList> SystemPortEnumerator::serialPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.portName();
-    return names;
+std::optional<std::vector<PortEntry>> SystemPortEnumerator::serialPorts() {
+    std::vector<PortEntry> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.push_back({info.portName(), info.hasVendorIdentifier()});
+    return ports;
 }
 
 }  // namespace zarvo

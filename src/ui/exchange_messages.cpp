@@ -18,12 +18,14 @@ QString refusedRegistersText(const std::vector<int>& registers) {
 
 const char* const PORT_ERROR_TEXT =
     "Ошибка компорта! Проверьте подключение и перезапустите программу.";
+const char* const PORT_REOPEN_TEXT = "Программа сама откроет порт снова, как только он появится.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
 
 OperatorMessage messageFor(const ExchangeEvent& event) {
     switch (event.kind) {
         case ExchangeEvent::Kind::PortFailed:
-            return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT)};
+            return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT),
+                    QString::fromUtf8(PORT_REOPEN_TEXT)};
         case ExchangeEvent::Kind::UploadDone:
             return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT),
                     refusedRegistersText(event.refused)};

@@ -8,6 +8,8 @@
 namespace zarvo {
 
 extern const char* const PORT_ERROR_TEXT;
+// The port error box's informative text: the port is reopened without a restart.
+extern const char* const PORT_REOPEN_TEXT;
 extern const char* const UPLOAD_DONE_TEXT;
 
 // A box for the operator: its kind, text and informative text (empty for none).

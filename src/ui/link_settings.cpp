@@ -1,10 +1,10 @@
 #include "ui/link_settings.h"
 
 #include <QSignalBlocker>
-#include <algorithm>
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
+#include "link/port_choice.h"
 
 namespace zarvo {
 
@@ -21,14 +21,6 @@ const std::array<LinkSettings::Speed, 7> LinkSettings::SPEED_TABLE = {{
     {57600, 500},
 }};
 
-namespace {
-
-bool lessIgnoringCase(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
-}  // namespace
-
 LinkSettings::LinkSettings(ComboBox& COM, ComboBox& PCSPD, PortControl& port,
                            PortEnumerator& enumerator, Exchange& exchange, ExchangeClock& clock,
                            Dialogs& dialogs, std::function<void()> placePanels, QObject* parent)
@@ -43,39 +35,47 @@ LinkSettings::LinkSettings(ComboBox& COM, ComboBox& PCSPD, PortControl& port,
       placePanels_(std::move(placePanels)) {
     connect(&COM_, &QComboBox::currentIndexChanged, this, &LinkSettings::COMChange);
     connect(&PCSPD_, &QComboBox::currentIndexChanged, this, &LinkSettings::PCSPDChange);
+    connect(&COM_, &ComboBox::popupAboutToShow, this, &LinkSettings::refreshPortList);
 }
 
 void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
-    const std::optional<QStringList> present = enumerator_.serialPorts();
+    named_ = commandLinePorts;
+    const std::optional<std::vector<PortEntry>> present = enumerator_.serialPorts();
     if (!present) {
         // The port stays closed; the first send tick then reports it and stops the exchange.
         dialogs_.fileError(PORT_LIST_ERROR_TEXT, QString());
         return;
     }
-    QStringList names = *present;
-    for (const QString& name : commandLinePorts)
-        if (!names.contains(name)) names << name;
-    // As texts, so COM10 comes before COM2.
-    std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
-    {
-        // Filling the list is not the operator's choice: no COMChange.
-        const QSignalBlocker blocker(COM_);
-        COM_.clear();
-        COM_.addItems(names);
-        COM_.setCurrentIndex(commandLinePorts.isEmpty() ? COM_.count() - 1
-                                                        : COM_.findText(commandLinePorts.first()));
-    }
-    port_.setPortName(COM_.currentText());
+    port_.setPortName(startPortOf(*present, named_));
+    showPorts(*present);
     if (!port_.open()) exchange_.openFailed();
     placePanels_();
     exchange_.resetState();
     exchange_.clearIndication();
 }
 
+void LinkSettings::refreshPortList() {
+    const std::optional<std::vector<PortEntry>> present = enumerator_.serialPorts();
+    if (present) showPorts(*present);
+}
+
+void LinkSettings::showPorts(const std::vector<PortEntry>& present) {
+    // Filling the list is not the operator's choice: no COMChange.
+    const QSignalBlocker blocker(COM_);
+    COM_.clear();
+    COM_.addItems(portListOf(present, named_));
+    COM_.setCurrentIndex(COM_.findText(port_.portName()));
+}
+
 void LinkSettings::COMChange() {
     port_.close();
     port_.setPortName(COM_.currentText());
-    if (!port_.open()) exchange_.portFailed();
+    if (!port_.open()) {
+        exchange_.portFailed();
+    } else if (!exchange_.isSending()) {
+        // The operator picked a working port after a failure: the exchange starts afresh.
+        exchange_.restart();
+    }
 }
 
 void LinkSettings::PCSPDChange() {

@@ -19,7 +19,8 @@ extern const char* const PORT_LIST_ERROR_TEXT;
 
 // The computer's side of the link: the port list `COM` and the speed list `PCSPD` of the group
 // "Связь", the port's opening at start-up, its reopening when either list changes, and its
-// closing with the window. A port failure here stops the sending for the rest of the run.
+// closing with the window. A port failure here stops the sending; a port picked in `COM`
+// afterwards that opens starts it again. The port list is read afresh whenever it drops down.
 class LinkSettings : public QObject {
     Q_OBJECT
 public:
@@ -37,13 +38,23 @@ public:
 
     // Start-up: fills COM, selects and opens a port, places the panels and sets the exchange to
     // its start state. `commandLinePorts` join the list; the first of them is opened instead
-    // of the last entry.
+    // of the one startPortOf() chooses from the system's list.
     void FormCreate(const QStringList& commandLinePorts = {});
-    // Reopens the port under the newly selected name.
+    // Reopens the port under the newly selected name; after a port failure, an opened port
+    // restarts the exchange.
     void COMChange();
     // Reopens the port at the newly selected speed and sets the exchange interval to match.
     void PCSPDChange();
     void FormClose();
+
+    // Reads the system's list again and shows it with the command line's names in COM, the
+    // port in use selected when it is still listed (nothing selected otherwise). A list that
+    // cannot be read leaves COM as it is. Changes nothing of the port.
+    void refreshPortList();
+    // Shows `present` so in COM, without reading the system's list.
+    void showPorts(const std::vector<PortEntry>& present);
+    // The names given on the command line.
+    const QStringList& namedPorts() const { return named_; }
 
 private:
     ComboBox& COM_;
@@ -54,6 +65,7 @@ private:
     ExchangeClock& clock_;
     Dialogs& dialogs_;
     std::function<void()> placePanels_;
+    QStringList named_;
 };
 
 }  // namespace zarvo

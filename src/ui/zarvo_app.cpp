@@ -19,9 +19,13 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       buttons_(*window_.CTRL, exchange_, dialogs),
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
             dialogs, [this] { window_.PlacePanels(); }),
+      keeper_(port_, *enumerator_, exchange_, link_),
       ports_(ports) {
     deliverPortEvents(port_, exchange_, &clock_);
-    QObject::connect(&window_, &MainWindow::closing, &link_, [this] { link_.FormClose(); });
+    QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
+        keeper_.stop();
+        link_.FormClose();
+    });
 }
 
 void ZarvoApp::start() {

@@ -11,6 +11,7 @@
 #include "ui/link_settings.h"
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
+#include "ui/port_keeper.h"
 #include "ui/window_view.h"
 
 namespace zarvo {
@@ -18,8 +19,8 @@ namespace zarvo {
 class Dialogs;
 
 // The whole program but the event loop: the window with its controls, the field bindings,
-// the serial port, the exchange and its clock, the operator's buttons and the link settings,
-// wired together. start() sets it going.
+// the serial port, the exchange and its clock, the operator's buttons, the link settings and
+// the keeper that reopens a port that went away, wired together. start() sets it going.
 class ZarvoApp {
 public:
     // `ports` are the names given with --port; `enumerator` lists the computer's ports (the
@@ -53,6 +54,7 @@ private:
     ExchangeClock clock_;
     OperatorButtons buttons_;
     LinkSettings link_;
+    PortKeeper keeper_;
     QStringList ports_;
 };
 

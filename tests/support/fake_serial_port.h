@@ -54,15 +54,21 @@ private:
     bool open_ = false;
 };
 
-// Hands out a fixed list of port names, or fails like an unreadable system list.
+// Hands out a fixed list of port names, or fails like an unreadable system list. The names in
+// `adapters` report a vendor identifier, as USB adapters do.
 class FakePortEnumerator : public PortEnumerator {
 public:
-    std::optional<QStringList> serialPorts() override {
+    std::optional<std::vector<PortEntry>> serialPorts() override {
+        ++reads;
         if (fail) return std::nullopt;
-        return names;
+        std::vector<PortEntry> ports;
+        for (const QString& name : names) ports.push_back({name, adapters.contains(name)});
+        return ports;
     }
     QStringList names;
+    QStringList adapters;
     bool fail = false;
+    int reads = 0;
 };
 
 }  // namespace zarvo::test

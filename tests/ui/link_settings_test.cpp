@@ -154,8 +154,8 @@ TEST_F(LinkSettingsTest, NoPortAtAllStopsTheExchangeWithOneBox) {
 }
 
 // The port is used by another program: an error at start-up; choosing a free port afterwards
-// opens it without a box, but the exchange stays stopped until the program is started again.
-TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensButNothingIsSent) {
+// opens it without a box and the exchange starts on it.
+TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensAndTheExchangeStarts) {
     ports.names = {"COM1", "COM3"};
     port.missing = {"COM3"};
     link.FormCreate();
@@ -168,7 +168,7 @@ TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensButNothingIsSent) {
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(portErrorBoxes(), 1);
     runExchange();
-    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(port.written.size(), 3u);
 }
 
 TEST_F(LinkSettingsTest, ChangingThePortKeepsTheExchangeState) {

@@ -25,7 +25,14 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 
 // The view lives in the popup window; it is visible exactly while the popup is shown,
 // however the popup was closed (choice, Escape, a click elsewhere).
-bool ComboBox::isDroppedDown() const { return view() && view()->isVisible(); }
+bool ComboBox::isDroppedDown() const {
+    return view() && view()->isVisible();
+}
+
+void ComboBox::showPopup() {
+    emit popupAboutToShow();
+    QComboBox::showPopup();
+}
 
 void ComboBox::wheelEvent(QWheelEvent* event) {
     if (!hasFocus()) {

@@ -19,6 +19,11 @@ public:
 
     // True while the popup list is shown.
     bool isDroppedDown() const;
+    // Emits popupAboutToShow() first, so that a list read afresh is what drops down.
+    void showPopup() override;
+
+signals:
+    void popupAboutToShow();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
