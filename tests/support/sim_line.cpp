@@ -69,6 +69,10 @@ SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
         return;
     }
     dir_ = pattern;
+    if (startSocat()) startSimulator(simArgs);
+}
+
+bool SimLine::startSocat() {
     socat_ = spawn({"socat", "pty,rawer,echo=0,link=" + dir_ + "/sim",
                     "pty,rawer,echo=0,link=" + dir_ + "/app"},
                    dir_ + "/socat.out");
@@ -77,9 +81,9 @@ SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
                 std::chrono::seconds(5));
     if (socat_ < 0 || !ptys) {
         error_ = "socat made no pty pair: " + readTextFile(dir_ + "/socat.out");
-        return;
+        return false;
     }
-    startSimulator(simArgs);
+    return true;
 }
 
 SimLine::~SimLine() {
@@ -92,6 +96,7 @@ SimLine::~SimLine() {
 }
 
 bool SimLine::startSimulator(const std::vector<std::string>& simArgs) {
+    simArgs_ = simArgs;
     const std::string log = dir_ + "/requests.log";
     std::error_code ignored;
     fs::remove(log, ignored);
@@ -138,6 +143,12 @@ bool SimLine::restartSimulator(std::vector<std::string> simArgs) {
 
 void SimLine::pullCable() {
     stop(socat_);
+}
+
+bool SimLine::replugCable() {
+    stop(sim_);
+    stop(socat_);
+    return startSocat() && startSimulator(simArgs_);
 }
 
 bool SimLine::simulatorRunning() {

@@ -38,13 +38,18 @@ public:
     bool restartSimulator(std::vector<std::string> simArgs);
     // Ends socat: both ptys vanish, as when the cable is pulled.
     void pullCable();
+    // A new socat pair on the same two links, as when the cable is plugged in again, and the
+    // simulator started afresh on its end with the options it last had; the log starts afresh.
+    bool replugCable();
     bool simulatorRunning();
 
 private:
+    bool startSocat();
     bool startSimulator(const std::vector<std::string>& simArgs);
     static void stop(pid_t& pid);
 
     std::string simulator_;
+    std::vector<std::string> simArgs_;
     std::string dir_;
     std::string error_;
     pid_t socat_ = -1;
