@@ -23,22 +23,34 @@ void PortKeeper::follow(bool running) {
     if (running || stopped_) {
         timer_.stop();
     } else if (!exchange_.isSending() && !timer_.isActive()) {
+        attempts_ = 0;
         timer_.start();
     }
 }
 
 void PortKeeper::retry() {
     if (exchange_.isRunning()) return;
-    const std::optional<std::vector<PortEntry>> present = enumerator_.serialPorts();
-    const QString name =
-        present ? portToReopen(port_.portName(), *present, link_.namedPorts()) : port_.portName();
+    const bool listDue = attempts_++ % LIST_EVERY == 0;
     port_.close();
-    const bool switched = name != port_.portName();
-    if (switched) port_.setPortName(name);
-    const bool opened = port_.open();
+    if (port_.open() || (listDue && openReplacement())) back();
+}
+
+bool PortKeeper::openReplacement() {
+    // A port named on the command line is only ever tried again as it is.
+    if (link_.namedPorts().contains(port_.portName())) return false;
+    const std::optional<std::vector<PortEntry>> present = enumerator_.serialPorts();
+    if (!present) return false;
+    const QString name = portToReopen(port_.portName(), *present, link_.namedPorts());
+    if (name == port_.portName()) return false;
+    port_.setPortName(name);
+    link_.showPorts(*present);
+    return port_.open();
+}
+
+void PortKeeper::back() {
     // COM shows the port in use; the operator may have dropped it down while it was gone.
-    if (present && (switched || opened)) link_.showPorts(*present);
-    if (opened) exchange_.restart();
+    link_.refreshPortList();
+    exchange_.restart();
 }
 
 void PortKeeper::stop() {

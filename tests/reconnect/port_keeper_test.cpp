@@ -122,7 +122,7 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
     EXPECT_EQ(port.calls.count("close"), 60);
     EXPECT_EQ(port.calls.count("open"), 60);
     EXPECT_EQ(port.calls.size(), 120) << "the name stays ttyUSB0";
-    EXPECT_EQ(ports.reads, 1 + 60);
+    EXPECT_EQ(ports.reads, 1 + 60 / PortKeeper::LIST_EVERY) << "the list is read now and then";
     EXPECT_TRUE(keeper.isRetrying());
     EXPECT_EQ(port.portName(), "ttyUSB0");
 
@@ -184,8 +184,11 @@ TEST_F(PortKeeperTest, AdapterBackUnderAnotherNameIsOpenedAndSelected) {
 
     plugIn("ttyUSB1");
     port.calls.clear();
+    for (int second = 1; second < PortKeeper::LIST_EVERY; ++second) keeper.retry();
+    EXPECT_FALSE(port.calls.contains("name ttyUSB1")) << "until the list is read again";
     keeper.retry();
-    EXPECT_EQ(port.calls, (QStringList{"close", "name ttyUSB1", "open"}));
+    EXPECT_EQ(port.calls.mid(port.calls.size() - 4),
+              (QStringList{"close", "open", "name ttyUSB1", "open"}));
     EXPECT_TRUE(state.SEND_TIM);
     EXPECT_EQ(comItems(), (QStringList{"ttyS0", "ttyS1", "ttyUSB1"}));
     EXPECT_EQ(panel.COM->currentText(), "ttyUSB1");
