@@ -13,8 +13,8 @@ PortKeeper::PortKeeper(PortControl& port, PortEnumerator& enumerator, Exchange& 
     : QObject(parent), port_(port), enumerator_(enumerator), exchange_(exchange), link_(link) {
     timer_.setInterval(RETRY_MS);
     connect(&timer_, &QTimer::timeout, this, &PortKeeper::retry);
-    // The exchange stops for good only when its port fails, and publishes that it stopped
-    // before it reports the failure: the retries start even while the failure's box is open.
+    // The exchange stops sending only when its port fails, and publishes that it stopped
+    // before it reports the failure: the attempts start even while the failure's box is open.
     // A failure with a request in flight stops it once that request has been evaluated.
     connect(&exchange_, &Exchange::runningChanged, this, &PortKeeper::follow);
 }
