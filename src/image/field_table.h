@@ -67,7 +67,7 @@ enum class FieldId : std::uint8_t {
     CU2,
 };
 
-constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
+constexpr int COMMON_FIELD = -1;  // `module` of the common registers
 
 // One register field. `mask` holds the bits the field shows; its value is the register's
 // bits under `mask` shifted down to bit 0. CollectImage writes the `collectMask` bits from the

@@ -1,13 +1,14 @@
 #include "ui/control_panel.h"
 
 #include "image/list_items.h"
+#include "link/exchange.h"
 #include "ui/control_factory.h"
 #include "ui/strip_layout.h"
 
 namespace zarvo {
 namespace {
 
-constexpr int PCSPD_DEFAULT = 3;  // 9600
+const int PCSPD_DEFAULT = speedIndexOf(9600);
 
 }  // namespace
 
@@ -49,7 +50,7 @@ void ControlPanel::buildNetwork() {
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
     Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
-    SPD = makeList(NET, "SPD", networkSpeedItems(), 7, {8, 60, 97, 19});
+    SPD = makeList(NET, "SPD", networkSpeedItems(), LINE_SPEED_COUNT, {8, 60, 97, 19});
     DEL = makeEdit(NET, "DEL", 4, {3, 94, EDIT5_WIDTH, 13}, "0");
     Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
     EVEN = makeHiddenRadioButton(NET, "EVEN", QStringLiteral("Чет"), {72, 8, 41, 17});
@@ -63,7 +64,7 @@ void ControlPanel::buildLink() {
     SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, EDIT3_WIDTH, 13}, "1");
     Labpcadr = makeLabel(INTERCOM, "Labpcadr", QStringLiteral("Адрес"), 37, 50);
     Labpcspd = makeLabel(INTERCOM, "Labpcspd", QStringLiteral("Скорость"), 8, 76);
-    PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), 7, {8, 92, 97, 19});
+    PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), LINE_SPEED_COUNT, {8, 92, 97, 19});
     PCSPD->setCurrentIndex(PCSPD_DEFAULT);
     RadioButton2 =
         makeHiddenRadioButton(INTERCOM, "RadioButton2", QStringLiteral("Чет"), {72, 40, 41, 17});
@@ -78,7 +79,7 @@ void ControlPanel::buildConfigFile() {
     LOAD_BAR = new QProgressBar(CONFILE);
     LOAD_BAR->setObjectName("LOAD_BAR");
     LOAD_BAR->setGeometry(8, 20, 96, 13);
-    LOAD_BAR->setRange(0, 70);
+    LOAD_BAR->setRange(0, Exchange::LOAD_BAR_MAX);
     LOAD_BAR->setValue(0);
     LOAD_BAR->setTextVisible(false);
     SAVE_CFG = makeButton(CONFILE, "SAVE_CFG", QStringLiteral("Сохранить"), QString(),

@@ -40,7 +40,7 @@ void ModulePanel::buildDrive() {
     // count buttons, which end at 97.
     constexpr int DELAY_LEFT = 135 - EDIT5_WIDTH;
     DRV = makeGroupBox(this, "DRV" + s, QStringLiteral("Привод"), {8, 24, 242, 137});
-    Ut = makeList(DRV, "Ut" + s, driveTypeItems(), 23, {9, 16, 224, 19});
+    Ut = makeList(DRV, "Ut" + s, driveTypeItems(), DRIVE_TYPE_COUNT, {9, 16, 224, 19});
     ONE = makeRadioButton(DRV, "ONE" + s, QStringLiteral("Один привод"), {8, 40, 89, 17});
     TWO = makeRadioButton(DRV, "TWO" + s, QStringLiteral("Два привода"), {8, 56, 89, 17});
     Cd = makeCheckBox(DRV, "Cd" + s, QStringLiteral("Контроль приводов"), {112, 40, 121, 17});

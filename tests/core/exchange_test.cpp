@@ -38,11 +38,11 @@ class ExchangeTest : public ::testing::Test {
 protected:
     ExchangeTest() {
         view.record(ex);
-        setRegisterValue(controller, 3, 0x0102);  // module 0: some setting
-        setRegisterValue(controller, 20, 10);     // module 2: switch-on delay 1
+        setRegisterValue(controller, OUTPUT_REG(0), 0x0102);  // module 0: some setting
+        setRegisterValue(controller, DELAY_ON_1(2), 10);      // module 2: switch-on delay 1
         setRegisterValue(controller, FIRMWARE_REG, 0x0305);
         setRegisterValue(controller, MODULE_COUNT_REG, 3);
-        setRegisterValue(controller, 100, 0x0007);  // a start-source mask
+        setRegisterValue(controller, START_MASK_REG(4), 0x0007);  // a start-source mask
     }
 
     // The controller answers the last request the way a real one would.
@@ -355,9 +355,9 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     linkUp();
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     setRegisterValue(file, 88, 0x0001);
-    setRegisterValue(file, 9, 0x0101);  // status: never written
+    setRegisterValue(file, FAULT_REG(1), 0x0101);  // status: never written
     ex.loadConfiguration(file);
     std::size_t framesAtMessage = 0;
     view.onMessage = [&] { framesAtMessage = port.written.size(); };
@@ -376,7 +376,7 @@ TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
 // ends the upload, which wrote nothing, so no "loaded" box.
 TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     ex.loadConfiguration(file);
     cycle();
     ex.tick();
@@ -390,7 +390,7 @@ TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
 TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
     linkUp();
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     ex.loadConfiguration(file);
     ex.tick();  // write sent
     ex.tick();  // unanswered
@@ -434,7 +434,7 @@ TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
 // lamps end offline: nothing will be polled again.
 TEST_F(ExchangeTest, ReplyTakenAfterAPortFailureLeavesTheIndicationOffline) {
     linkUp();
-    setRegisterValue(controller, 20, 11);
+    setRegisterValue(controller, DELAY_ON_1(2), 11);
     ex.tick();
     answer();
     ex.receiveFailed();
