@@ -7,6 +7,8 @@
 #include "image/field_codec.h"
 #include "image/list_items.h"
 
+#include "support/case_name.h"
+
 namespace zarvo {
 namespace {
 
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"DEL", COMMON_FIELD, {{166, 0xFF}, {167, 0xFF}}, {}, false},
         PlaceCase{"PANEL", COMMON_FIELD, {{168, 0xFF}, {169, 0xFF}}, {}, false},
         PlaceCase{"VER", COMMON_FIELD, {{172, 0xFF}, {173, 0xFF}}, {}, false},
-        PlaceCase{"PUSK", COMMON_FIELD, {{188, 0xFF}, {189, 0xFF}}, {}, false}));
+        PlaceCase{"PUSK", COMMON_FIELD, {{188, 0xFF}, {189, 0xFF}}, {}, false}),
+    ::zarvo::test::CaseName());
 
 struct LampCase {
     const char* lamp;
@@ -147,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         LampCase{"RELAY4", 0, 3, 0xF000, LampColor::Green},
         LampCase{"PUSK", COMMON_FIELD, 94, 170, LampColor::Red},
         LampCase{"PUSK", COMMON_FIELD, 94, 85, LampColor::Green},
-        LampCase{"PUSK", COMMON_FIELD, 94, 0x01AA, LampColor::Green}));
+        LampCase{"PUSK", COMMON_FIELD, 94, 0x01AA, LampColor::Green}),
+    ::zarvo::test::CaseName());
 
 TEST(ConfigurationByte, ShowsTypeDrivesMonitoringContactsAndOptions) {
     Image image{};
@@ -202,8 +206,33 @@ struct TextCase {
     std::uint16_t after;
 };
 
+// The typed text with its blanks and signs spelled out, so that every row has its own name.
+std::string spelled(const char* text) {
+    if (*text == 0) return "nothing";
+    std::string out;
+    for (const char* c = text; *c != 0; ++c) {
+        switch (*c) {
+            case ' ':
+                out += " blank ";
+                break;
+            case '-':
+                out += " minus ";
+                break;
+            case '+':
+                out += " plus ";
+                break;
+            case '$':
+                out += " dollar ";
+                break;
+            default:
+                out += *c;
+        }
+    }
+    return out;
+}
+
 void PrintTo(const TextCase& c, std::ostream* os) {
-    *os << c.field << " '" << c.text << "' over 0x" << std::hex << c.before;
+    *os << c.field << " '" << spelled(c.text) << "' over 0x" << std::hex << c.before;
 }
 
 class NumberEntry : public ::testing::TestWithParam<TextCase> {};
@@ -230,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ADR", 9, "128", 9}, TextCase{"ADR", 9, "abc", 9},
                       TextCase{"ADR", 0x0105, "261", 0x0105},  // out of range: kept whole
                       TextCase{"DEL", 7, "5000", 0x1388}, TextCase{"DEL", 7, "5001", 7},
-                      TextCase{"DEL", 7, "0", 7}, TextCase{"DEL", 0x1234, "1", 1}));
+                      TextCase{"DEL", 7, "0", 7}, TextCase{"DEL", 0x1234, "1", 1}),
+    ::zarvo::test::CaseName());
 
 TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     Image image{};

@@ -5,6 +5,8 @@
 
 #include "sim/controller_model.h"
 
+#include "support/case_name.h"
+
 namespace zarvo::sim {
 namespace {
 
@@ -85,7 +87,8 @@ TEST_P(SimModelSettings, StartImageIsShowableAndCarriesTheOptions) {
     EXPECT_EQ(model.read(FIRMWARE_REG), 0x030C);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SimModelSettings, ::testing::Values(0u, 1u, 2u, 7u, 1234u, 99999u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SimModelSettings, ::testing::Values(0u, 1u, 2u, 7u, 1234u, 99999u),
+                         ::zarvo::test::CaseName());
 
 TEST(SimModelSettings, SeedsGiveDifferentSettings) {
     ModelSettings a = quickSettings(), b = quickSettings();

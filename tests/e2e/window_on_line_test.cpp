@@ -17,6 +17,7 @@
 
 #include "link/frames.h"
 #include "sim/controller_model.h"
+#include "support/case_name.h"
 #include "support/fake_dialogs.h"
 #include "support/frame_bytes.h"
 #include "support/sim_line.h"
@@ -151,7 +152,8 @@ TEST_P(UnchangedController, OnlyReadsGoOutForTwentyCycles) {
     EXPECT_EQ(lamp("ONLINE"), LampColor::Green);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, UnchangedController, ::testing::Values("0", "11", "4242"));
+INSTANTIATE_TEST_SUITE_P(Settings, UnchangedController, ::testing::Values("0", "11", "4242"),
+                         ::zarvo::test::CaseName());
 
 // One operator change in the window, and the one write it must cause. The factory settings
 // (seed 0) are: module 1 with type 4 and one drive, contact mode "НЗ", start source module 0,

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 
@@ -98,6 +99,9 @@ struct LoadRow {
     int fileLength;
     int bytesTaken;
 };
+void PrintTo(const LoadRow& row, std::ostream* os) {
+    *os << "File" << row.fileLength << "Bytes";
+}
 
 class ConfigLoadActionTest : public ConfigActionsTest,
                              public ::testing::WithParamInterface<LoadRow> {};
@@ -128,7 +132,8 @@ TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadActionTest,
                          ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
-                                           LoadRow{300, 256}));
+                                           LoadRow{300, 256}),
+                         ::zarvo::test::CaseName());
 
 TEST_F(ConfigActionsTest, FailedLoadReportsTheErrorAndChangesNothing) {
     struct Row {
