@@ -1,5 +1,6 @@
 #include "image/field_table.h"
 
+#include <QtGlobal>
 #include <limits>
 
 #include "image/list_items.h"
@@ -13,10 +14,6 @@ constexpr std::uint16_t HIGH_BYTE = 0xFF00;
 constexpr std::uint16_t WHOLE = 0xFFFF;
 constexpr std::int32_t ANY_MIN = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t ANY_MAX = std::numeric_limits<std::int32_t>::max();
-
-constexpr FieldId id(FieldId first, int i) {
-    return static_cast<FieldId>(static_cast<int>(first) + i);
-}
 
 class TableBuilder {
 public:
@@ -94,32 +91,32 @@ public:
         contacts.buttons = {"R", "NZ", "NO"};
         static const char* const options[] = {"O1", "O2", "O3", "O4"};
         for (int i = 0; i < 4; ++i) {
-            FieldDesc& option = add(id(FieldId::O1, i), FieldKind::CheckBox, options[i], k, true,
-                                    config, RELAY_OPTION_OFF_BIT(i));
+            FieldDesc& option = add(familyMember(FieldId::O1, i), FieldKind::CheckBox, options[i],
+                                    k, true, config, RELAY_OPTION_OFF_BIT(i));
             option.collectMask = option.mask;
             option.inverted = true;
         }
         static const char* const delays[] = {"TD1", "TP1", "TD2", "TP2"};
         const int delayRegs[] = {DELAY_ON_1(k), DELAY_OFF_1(k), DELAY_ON_2(k), DELAY_OFF_2(k)};
         for (int i = 0; i < 4; ++i) {
-            FieldDesc& delay = add(id(FieldId::TD1, i), FieldKind::NumberEdit, delays[i], k, true,
-                                   delayRegs[i], WHOLE);
+            FieldDesc& delay = add(familyMember(FieldId::TD1, i), FieldKind::NumberEdit, delays[i],
+                                   k, true, delayRegs[i], WHOLE);
             delay.collectMask = WHOLE;
             delay.minValue = ANY_MIN;
             delay.maxValue = ANY_MAX;
         }
         static const char* const outs[] = {"OUT1", "OUT2"};
         for (int i = 0; i < 2; ++i) {
-            FieldDesc& out = add(id(FieldId::OUT1, i), FieldKind::ThreeStateLamp, outs[i], k, true,
-                                 OUTPUT_REG(k), OUTPUT_BIT(i));
+            FieldDesc& out = add(familyMember(FieldId::OUT1, i), FieldKind::ThreeStateLamp, outs[i],
+                                 k, true, OUTPUT_REG(k), OUTPUT_BIT(i));
             out.collectMask = out.mask;
             out.faultReg = FAULT_REG(k);
             out.faultMask = OUTPUT_FAULT_BIT(i);
         }
         static const char* const ins[] = {"IN1", "IN2", "IN3", "IN4", "IN5"};
         for (int i = 0; i < 5; ++i) {
-            FieldDesc& in = add(id(FieldId::IN1, i), FieldKind::ThreeStateLamp, ins[i], k, true,
-                                INPUT_REG(k), INPUT_BIT(i));
+            FieldDesc& in = add(familyMember(FieldId::IN1, i), FieldKind::ThreeStateLamp, ins[i], k,
+                                true, INPUT_REG(k), INPUT_BIT(i));
             in.faultReg = FAULT_REG(k);
             in.faultMask = INPUT_FAULT_BIT(i);
         }
@@ -147,14 +144,14 @@ public:
         mode.buttons = {"CSR", "CSNZ", "CSNO"};
         static const char* const relays[] = {"RELAY1", "RELAY2", "RELAY3", "RELAY4"};
         for (int i = 0; i < 4; ++i) {
-            FieldDesc& relay = add(id(FieldId::RELAY1, i), FieldKind::TwoStateLamp, relays[i], 0,
-                                   false, OUTPUT_REG(0), RELAY_BIT(i));
+            FieldDesc& relay = add(familyMember(FieldId::RELAY1, i), FieldKind::TwoStateLamp,
+                                   relays[i], 0, false, OUTPUT_REG(0), RELAY_BIT(i));
             relay.collectMask = relay.mask;
         }
         static const char* const commandSignals[] = {"CS1", "CS2"};
         for (int i = 0; i < 2; ++i) {
-            FieldDesc& cs = add(id(FieldId::CS1, i), FieldKind::ThreeStateLamp, commandSignals[i],
-                                0, false, INPUT_REG(0), COMMAND_SIGNAL_BIT(i));
+            FieldDesc& cs = add(familyMember(FieldId::CS1, i), FieldKind::ThreeStateLamp,
+                                commandSignals[i], 0, false, INPUT_REG(0), COMMAND_SIGNAL_BIT(i));
             cs.faultReg = FAULT_REG(0);
             cs.faultMask = COMMAND_SIGNAL_FAULT_BIT(i);
         }
@@ -181,6 +178,13 @@ int FieldDesc::shift() const {
 const std::vector<FieldDesc>& fieldTable() {
     static const std::vector<FieldDesc> table = buildTable();
     return table;
+}
+
+const FieldDesc& fieldOf(FieldId id, int module) {
+    for (const FieldDesc& field : fieldTable()) {
+        if (field.id == id && field.module == module) return field;
+    }
+    qFatal("no field %d of module %d", static_cast<int>(id), module);
 }
 
 Image collectedBits() {
