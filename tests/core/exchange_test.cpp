@@ -10,9 +10,12 @@
 #include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
+#include "support/golden_frames.h"
 
 namespace zarvo {
 namespace {
+
+namespace golden = test::golden;
 
 using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
@@ -30,9 +33,9 @@ Bytes bytesOf(const Request& r) {
     return Bytes(r.begin(), r.end());
 }
 
-const Bytes READ_96 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
-const Bytes READ_116 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x74, 0x45, 0xED};
-const Bytes EXCEPTION = {0x01, 0x86, 0x02, 0xC3, 0xA1};
+using golden::READ_116;
+using golden::READ_96;
+const Bytes& EXCEPTION = golden::WRITE_REFUSED;
 
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -91,7 +94,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
 
     view.edits[41] = 15;  // operator types 15 into the delay field
     ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
-    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_TRUE(st.WR_PEND);
     EXPECT_EQ(st.WR_REG, 20);
     answer();
@@ -171,7 +174,7 @@ TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
     ex.tick();  // evaluation of the last read: write chosen and sent
     ASSERT_EQ(port.lastWrite()[1], 6);
     ex.tick();  // no echo: bad reply, write stays pending and goes out again
-    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_EQ(st.LINK_CNT, 9);
     EXPECT_EQ(writesSent(), 2);
 }

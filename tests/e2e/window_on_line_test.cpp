@@ -20,6 +20,7 @@
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
 #include "support/frame_bytes.h"
+#include "support/golden_frames.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
@@ -30,8 +31,8 @@ namespace zarvo::test {
 namespace {
 
 constexpr int INTERVAL_MS = 500;
-const char* const READ_96 = "01 03 00 00 00 60 45 E2";
-const char* const READ_116 = "01 03 00 00 00 74 45 ED";
+const std::string READ_96 = hexText(golden::READ_96);
+const std::string READ_116 = hexText(golden::READ_116);
 
 std::string hexOf(const Request& frame) {
     return hexText(frame);
