@@ -16,19 +16,20 @@ Image alternateImage(int variant) {
     const bool a = variant == 0;
     Image image{};
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        const int r = 8 * k;
-        setRegisterValue(image, r,
+        setRegisterValue(image, CONFIG_REG(k),
                          a ? 0x0101 : static_cast<std::uint16_t>(0x3EC2 | (k == 0 ? 0x8000 : 0)));
-        if (k == 0 && a) image[0] |= 0x40;
-        setRegisterValue(image, r + 1, a ? 0 : 0x01FF);
-        setRegisterValue(image, r + 2, a ? 0x331F : 0);
-        setRegisterValue(image, r + 3, a ? 0x0F03 : 0);
-        for (int d = 4; d < 8; ++d) setRegisterValue(image, r + d, a ? 1 : 2);
-        setRegisterValue(image, 96 + k, a ? 0x0555 : 0x02AA);
-        setRegisterValue(image, 106 + k, a ? 0x0155 : 0x02AA);
+        if (k == 0 && a) image[highByteOf(CONFIG_REG(0))] |= 0x40;
+        setRegisterValue(image, FAULT_REG(k), a ? 0 : 0x01FF);
+        setRegisterValue(image, INPUT_REG(k), a ? 0x331F : 0);
+        setRegisterValue(image, OUTPUT_REG(k), a ? 0x0F03 : 0);
+        for (int reg : {DELAY_ON_1(k), DELAY_OFF_1(k), DELAY_ON_2(k), DELAY_OFF_2(k)})
+            setRegisterValue(image, reg, a ? 1 : 2);
+        setRegisterValue(image, START_MASK_REG(k), a ? 0x0555 : 0x02AA);
+        setRegisterValue(image, BLOCK_MASK_REG(k), a ? 0x0155 : 0x02AA);
     }
-    setRegisterValue(image, RUN_CMD_REG, a ? 170 : 85);
-    for (int reg = 80; reg <= 84; ++reg) setRegisterValue(image, reg, a ? 1 : 2);
+    setRegisterValue(image, RUN_CMD_REG, a ? CMD_ON : CMD_OFF);
+    for (int reg = NET_ADDRESS_REG; reg <= PANEL_REG; ++reg)
+        setRegisterValue(image, reg, a ? 1 : 2);
     setRegisterValue(image, FIRMWARE_REG, a ? 0x0305 : 0x0306);
     return image;
 }

@@ -35,17 +35,21 @@ public:
 };
 
 // A 237-byte reply to a read of 116 registers (firmware 3.05), CRC included.
-std::array<std::uint8_t, 237> makeReply() {
-    std::array<std::uint8_t, 237> r{};
+constexpr int DATA_START = 3;  // address, function, byte count
+constexpr int REPLY_LENGTH = DATA_START + MAP_116.IMG_LEN + 2;
+
+std::array<std::uint8_t, REPLY_LENGTH> makeReply() {
+    std::array<std::uint8_t, REPLY_LENGTH> r{};
     r[0] = 1;
     r[1] = 3;
-    r[2] = 232;
-    for (int i = 3; i < 235; ++i) r[i] = static_cast<std::uint8_t>(i * 7);
-    r[3 + 2 * FIRMWARE_REG] = 3;
-    r[3 + 2 * FIRMWARE_REG + 1] = 5;
-    const Crc c = CalcCrc(r.data(), 235);
-    r[235] = c.low;
-    r[236] = c.high;
+    r[2] = static_cast<std::uint8_t>(MAP_116.IMG_LEN);
+    const int crcAt = DATA_START + MAP_116.IMG_LEN;
+    for (int i = DATA_START; i < crcAt; ++i) r[i] = static_cast<std::uint8_t>(i * 7);
+    r[DATA_START + highByteOf(FIRMWARE_REG)] = 3;
+    r[DATA_START + lowByteOf(FIRMWARE_REG)] = 5;
+    const Crc c = CalcCrc(r.data(), crcAt);
+    r[crcAt] = c.low;
+    r[crcAt + 1] = c.high;
     return r;
 }
 

@@ -67,7 +67,7 @@ enum class FieldId : std::uint8_t {
     CU2,
 };
 
-constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
+constexpr int COMMON_FIELD = -1;  // `module` of the common registers
 
 // One register field. `mask` holds the bits the field shows; its value is the register's
 // bits under `mask` shifted down to bit 0. CollectImage writes the `collectMask` bits from the
@@ -101,6 +101,15 @@ struct FieldDesc {
 // Every register field of the window, in display order: the common registers, then the
 // modules 0 to 9, the master unit's own fields after module 0's blocking mask.
 const std::vector<FieldDesc>& fieldTable();
+
+// The row of field `id` of `module` (COMMON_FIELD for the common registers); aborts for a
+// field the table lacks, which is a fault of the program.
+const FieldDesc& fieldOf(FieldId id, int module);
+
+// Member `i` of a family of fields (O1 + i, TD1 + i, IN1 + i, RELAY1 + i, CS1 + i).
+constexpr FieldId familyMember(FieldId first, int i) {
+    return static_cast<FieldId>(static_cast<int>(first) + i);
+}
 
 // The bits of each image byte that CollectImage writes (from a control or as 0); every other
 // bit passes through unchanged.

@@ -28,6 +28,24 @@ const std::array<DriveType, DRIVE_TYPE_COUNT> DRIVE_TYPE_TABLE{{
     {55, "055 реверсивный клапан (2х-пол.) НЗ Вх.5"},
 }};
 
+// At 1200 baud a 116-register reply (237 bytes of 10 bits) takes about 2 s on the line.
+const std::array<LineSpeed, LINE_SPEED_COUNT> LINE_SPEEDS{{
+    {1200, 4000},
+    {2400, 2000},
+    {4800, 1000},
+    {9600, 500},
+    {19200, 500},
+    {38400, 500},
+    {57600, 500},
+}};
+
+int speedIndexOf(int baud) {
+    for (int i = 0; i < LINE_SPEED_COUNT; ++i) {
+        if (LINE_SPEEDS[static_cast<std::size_t>(i)].baud == baud) return i;
+    }
+    return -1;
+}
+
 std::uint8_t TypeCodeOf(int index) {
     if (index < 0 || index >= DRIVE_TYPE_COUNT) return 0;
     return DRIVE_TYPE_TABLE[static_cast<std::size_t>(index)].code;
@@ -48,7 +66,9 @@ QStringList driveTypeItems() {
 }
 
 QStringList networkSpeedItems() {
-    return {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+    QStringList items;
+    for (const LineSpeed& speed : LINE_SPEEDS) items << QString::number(speed.baud);
+    return items;
 }
 
 QStringList panelTypeItems() {

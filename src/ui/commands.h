@@ -17,11 +17,11 @@ class OperatorCommands {
 public:
     OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs);
 
-    // Run command register 94: start (170) or stop (85); `PUSK` shows the request at once.
+    // Run command RUN_CMD_REG: start (CMD_ON) or stop (CMD_OFF); `PUSK` shows the request at once.
     void GO_BUTClick();
     void ST_BUTClick();
-    // Service command register 95, after a confirmation: fire-alarm reset (170) or factory
-    // restore (85). Both need the link up and a firmware that reports its modules.
+    // Service command SERVICE_CMD_REG, after a confirmation: fire-alarm reset (CMD_ON) or
+    // factory restore (CMD_OFF). Both need the link up and a firmware that reports its modules.
     void RES_BUTClick();
     void RESTOREClick();
     // Module search: the panels are fitted again at the next accepted read reply.

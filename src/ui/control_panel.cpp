@@ -1,24 +1,26 @@
 #include "ui/control_panel.h"
 
 #include "image/list_items.h"
+#include "link/exchange.h"
 #include "ui/control_factory.h"
 #include "ui/strip_layout.h"
 
 namespace zarvo {
 namespace {
 
-constexpr int PCSPD_DEFAULT = 3;  // 9600
+const int PCSPD_DEFAULT = speedIndexOf(9600);
 
 }  // namespace
 
-ControlPanel::ControlPanel(QWidget* parent) : StripPanel("CTRL", CTRL_WIDTH, parent) {
+ControlPanel::ControlPanel(QWidget* parent)
+    : StripPanel("CTRL", CTRL_WIDTH, parent), fields(COMMON_FIELD) {
     CTRL_NAME = makeLabel(this, "CTRL_NAME", QStringLiteral("Общие"), 48, 8);
     buildCommands();
     PU = makeGroupBox(this, "PU", QStringLiteral("Тип панели"), {8, 192, 113, 49});
-    PANEL = makeList(PU, "PANEL", panelTypeItems(), 14, {9, 16, 96, 19});
+    PANEL = fields.add(FieldId::PANEL, makeList(PU, {}, panelTypeItems(), 14, {9, 16, 96, 19}));
     buildNetwork();
     VERSION = makeGroupBox(this, "VERSION", QStringLiteral("Версия прошивки"), {8, 376, 113, 49});
-    VER = makeLabel(VERSION, "VER", QString(), 8, 20);
+    VER = fields.add(FieldId::VER, makeLabel(VERSION, {}, QString(), 8, 20));
     VER->resize(97, 13);  // room for any version text, which the program sets later
     buildLink();
     buildConfigFile();
@@ -28,7 +30,7 @@ ControlPanel::ControlPanel(QWidget* parent) : StripPanel("CTRL", CTRL_WIDTH, par
 
 void ControlPanel::buildCommands() {
     CMD = makeGroupBox(this, "CMD", QStringLiteral("Команды"), {8, 24, 113, 161});
-    PUSK = makeLamp(CMD, "PUSK", 8, 20);
+    PUSK = fields.add(FieldId::PUSK, makeLamp(CMD, {}, 8, 20));
     Labpusk = makeLabel(CMD, "Labpusk", QStringLiteral("Ком. сигнал"), 26, 20);
     GO_BUT = makeButton(CMD, "GO_BUT", QStringLiteral("Пуск"), QStringLiteral("Ком. сигнал ПУСК"),
                         {8, 38, 96, 23});
@@ -44,17 +46,23 @@ void ControlPanel::buildCommands() {
 void ControlPanel::buildNetwork() {
     NET = makeGroupBox(this, "NET", QStringLiteral("Сеть"), {8, 248, 113, 121});
     // The two register entries start just inside the frame, their labels in one column.
-    ADR = makeEdit(NET, "ADR", 3, {3, 18, EDIT5_WIDTH, 13}, "0");
+    ADR = fields.addEdit(FieldId::ADR, makeEdit(NET, {}, 3, {3, 18, EDIT5_WIDTH, 13}, "0"));
     Labadr = makeLabel(NET, "Labadr", QStringLiteral("Адрес"), 40, 18);
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
     Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
-    SPD = makeList(NET, "SPD", networkSpeedItems(), 7, {8, 60, 97, 19});
-    DEL = makeEdit(NET, "DEL", 4, {3, 94, EDIT5_WIDTH, 13}, "0");
+    SPD = fields.add(FieldId::SPD,
+                     makeList(NET, {}, networkSpeedItems(), LINE_SPEED_COUNT, {8, 60, 97, 19}));
+    DEL = fields.addEdit(FieldId::DEL, makeEdit(NET, {}, 4, {3, 94, EDIT5_WIDTH, 13}, "0"));
     Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
-    EVEN = makeHiddenRadioButton(NET, "EVEN", QStringLiteral("Чет"), {72, 8, 41, 17});
-    NOPAR = makeHiddenRadioButton(NET, "NOPAR", QStringLiteral("Без четности"), {72, 24, 89, 17});
-    ODD = makeHiddenRadioButton(NET, "ODD", QStringLiteral("Нечет"), {72, 40, 49, 17});
+    EVEN = fields.addChoice(FieldId::PARITY, 2,
+                            makeHiddenRadioButton(NET, {}, QStringLiteral("Чет"), {72, 8, 41, 17}));
+    NOPAR = fields.addChoice(
+        FieldId::PARITY, 0,
+        makeHiddenRadioButton(NET, {}, QStringLiteral("Без четности"), {72, 24, 89, 17}));
+    ODD =
+        fields.addChoice(FieldId::PARITY, 1,
+                         makeHiddenRadioButton(NET, {}, QStringLiteral("Нечет"), {72, 40, 49, 17}));
 }
 
 void ControlPanel::buildLink() {
@@ -63,7 +71,7 @@ void ControlPanel::buildLink() {
     SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, EDIT3_WIDTH, 13}, "1");
     Labpcadr = makeLabel(INTERCOM, "Labpcadr", QStringLiteral("Адрес"), 37, 50);
     Labpcspd = makeLabel(INTERCOM, "Labpcspd", QStringLiteral("Скорость"), 8, 76);
-    PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), 7, {8, 92, 97, 19});
+    PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), LINE_SPEED_COUNT, {8, 92, 97, 19});
     PCSPD->setCurrentIndex(PCSPD_DEFAULT);
     RadioButton2 =
         makeHiddenRadioButton(INTERCOM, "RadioButton2", QStringLiteral("Чет"), {72, 40, 41, 17});
@@ -78,7 +86,7 @@ void ControlPanel::buildConfigFile() {
     LOAD_BAR = new QProgressBar(CONFILE);
     LOAD_BAR->setObjectName("LOAD_BAR");
     LOAD_BAR->setGeometry(8, 20, 96, 13);
-    LOAD_BAR->setRange(0, 70);
+    LOAD_BAR->setRange(0, Exchange::LOAD_BAR_MAX);
     LOAD_BAR->setValue(0);
     LOAD_BAR->setTextVisible(false);
     SAVE_CFG = makeButton(CONFILE, "SAVE_CFG", QStringLiteral("Сохранить"), QString(),

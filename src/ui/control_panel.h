@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ui/field_controls.h"
 #include "ui/strip_panel.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/lamp.h"
@@ -15,11 +16,15 @@ namespace zarvo {
 
 // The control panel `CTRL` "Общие": commands, the controller's network settings, firmware
 // version, the computer's link settings and the configuration file. Every control is a typed
-// member with its object name.
+// member with its object name; the controls of fields are registered in `fields`, which names
+// them from the field table.
 class ControlPanel : public StripPanel {
     Q_OBJECT
 public:
     explicit ControlPanel(QWidget* parent = nullptr);
+
+    // The controls of the common registers' fields, registered as the panel builds them.
+    FieldControlMap fields;
 
     QLabel* CTRL_NAME;
 

@@ -12,10 +12,6 @@ namespace zarvo {
 
 namespace {
 
-int offset(FieldId id, FieldId first) {
-    return static_cast<int>(id) - static_cast<int>(first);
-}
-
 int checkedButton(const std::array<QAbstractButton*, 11>& buttons, int count) {
     for (int i = 0; i < count; ++i) {
         if (buttons[static_cast<std::size_t>(i)]->isChecked()) return i;
@@ -63,108 +59,14 @@ FieldBindings::~FieldBindings() {
 }
 
 FieldBindings::Binding FieldBindings::bind(const FieldDesc& field) const {
+    const FieldControlMap& panel =
+        field.module == COMMON_FIELD ? window_.CTRL->fields
+                                     : window_.DEV[static_cast<std::size_t>(field.module)]->fields;
+    const FieldControls* controls = panel.find(field.id);
+    if (controls == nullptr) qFatal("no control for %s", qPrintable(controlName(field)));
     Binding b;
+    static_cast<FieldControls&>(b) = *controls;
     b.field = &field;
-    const ControlPanel& c = *window_.CTRL;
-    const ModulePanel& m =
-        *window_.DEV[static_cast<std::size_t>(field.module == COMMON_FIELD ? 0 : field.module)];
-    switch (field.id) {
-        case FieldId::PUSK:
-            b.lamp = c.PUSK;
-            break;
-        case FieldId::PANEL:
-            b.list = c.PANEL;
-            break;
-        case FieldId::ADR:
-            b.edit = c.ADR;
-            break;
-        case FieldId::SPD:
-            b.list = c.SPD;
-            break;
-        case FieldId::DEL:
-            b.edit = c.DEL;
-            break;
-        case FieldId::PARITY:
-            b.buttons = {c.NOPAR, c.ODD, c.EVEN};
-            break;
-        case FieldId::VER:
-            b.label = c.VER;
-            break;
-        case FieldId::Ut:
-            b.list = m.Ut;
-            break;
-        case FieldId::DRIVES:
-            b.buttons = {m.ONE, m.TWO};
-            break;
-        case FieldId::Cd:
-            b.box = m.Cd;
-            break;
-        case FieldId::CONTACTS:
-            b.buttons = {m.R, m.NZ, m.NO};
-            break;
-        case FieldId::O1:
-        case FieldId::O2:
-        case FieldId::O3:
-        case FieldId::O4:
-            b.box = m.O[static_cast<std::size_t>(offset(field.id, FieldId::O1))];
-            break;
-        case FieldId::TD1:
-            b.edit = m.TD1;
-            break;
-        case FieldId::TP1:
-            b.edit = m.TP1;
-            break;
-        case FieldId::TD2:
-            b.edit = m.TD2;
-            break;
-        case FieldId::TP2:
-            b.edit = m.TP2;
-            break;
-        case FieldId::OUT1:
-            b.lamp = m.OUT1;
-            break;
-        case FieldId::OUT2:
-            b.lamp = m.OUT2;
-            break;
-        case FieldId::IN1:
-        case FieldId::IN2:
-        case FieldId::IN3:
-        case FieldId::IN4:
-        case FieldId::IN5:
-            b.lamp = m.IN[static_cast<std::size_t>(offset(field.id, FieldId::IN1))];
-            break;
-        case FieldId::STATE:
-            b.lamp = m.STATE;
-            break;
-        case FieldId::FIN:
-            for (std::size_t j = 0; j < 10; ++j) b.buttons[j] = m.FIN[j];
-            b.buttons[10] = m.FINA;
-            break;
-        case FieldId::BIN:
-            for (std::size_t j = 0; j < 10; ++j) b.buttons[j] = m.BIN[j];
-            break;
-        case FieldId::CS_MODE:
-            b.buttons = {m.CSR, m.CSNZ, m.CSNO};
-            break;
-        case FieldId::RELAY1:
-        case FieldId::RELAY2:
-        case FieldId::RELAY3:
-        case FieldId::RELAY4:
-            b.lamp = m.RELAY[static_cast<std::size_t>(offset(field.id, FieldId::RELAY1))];
-            break;
-        case FieldId::CS1:
-            b.lamp = m.CS1;
-            break;
-        case FieldId::CS2:
-            b.lamp = m.CS2;
-            break;
-        case FieldId::CU1:
-            b.lamp = m.CU1;
-            break;
-        case FieldId::CU2:
-            b.lamp = m.CU2;
-            break;
-    }
     return b;
 }
 

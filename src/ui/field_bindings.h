@@ -1,24 +1,18 @@
 #pragma once
 
 #include <QMetaObject>
-#include <array>
 #include <vector>
 
 #include "image/field_table.h"
 #include "image/register_image.h"
-
-class QAbstractButton;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
+#include "ui/field_controls.h"
 
 namespace zarvo {
 
-class ComboBox;
 class Lamp;
 class MainWindow;
 
-// Binds every row of the field table to its control in the window. ShowImage and
+// Binds every row of the field table to the controls its panel registered for it. ShowImage and
 // CollectImage walk the same rows, so a field cannot be shown one way and collected another.
 // The constructor also connects the lamp toggles of the outputs and relays, and the radio
 // buttons that end a held choice; build one per window, and let it live no longer than it.
@@ -41,14 +35,9 @@ public:
     void RELAYnMouseUp(int n);  // n = 1..4
 
 private:
-    struct Binding {
+    // A field and the controls its panel registered for it.
+    struct Binding : FieldControls {
         const FieldDesc* field = nullptr;
-        Lamp* lamp = nullptr;
-        QCheckBox* box = nullptr;
-        ComboBox* list = nullptr;
-        QLineEdit* edit = nullptr;
-        QLabel* label = nullptr;
-        std::array<QAbstractButton*, 11> buttons{};  // radio buttons by value, mask boxes by bit
         // A radio group whose last shown value named no button keeps the field's bits until a
         // button of the group changes; once the operator has changed the group, even back to
         // the button checked before, the choice is collected.

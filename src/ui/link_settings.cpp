@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "image/list_items.h"
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/port_choice.h"
@@ -10,16 +11,6 @@ namespace zarvo {
 
 const char* const PORT_LIST_ERROR_TEXT = "Ошибка обращения к системному реестру.";
 
-// At 1200 baud a 116-register reply (237 bytes of 10 bits) takes about 2 s on the line.
-const std::array<LinkSettings::Speed, 7> LinkSettings::SPEED_TABLE = {{
-    {1200, 4000},
-    {2400, 2000},
-    {4800, 1000},
-    {9600, 500},
-    {19200, 500},
-    {38400, 500},
-    {57600, 500},
-}};
 
 LinkSettings::LinkSettings(ComboBox& COM, ComboBox& PCSPD, PortControl& port,
                            PortEnumerator& enumerator, Exchange& exchange, ExchangeClock& clock,
@@ -82,9 +73,9 @@ void LinkSettings::PCSPDChange() {
     if (PCSPD_.isDroppedDown()) return;
     port_.close();
     const int index = PCSPD_.currentIndex();
-    if (index >= 0 && index < static_cast<int>(SPEED_TABLE.size())) {
-        if (!port_.setBaudRate(SPEED_TABLE[index].baud)) return;
-        clock_.setInterval(SPEED_TABLE[index].intervalMs);
+    if (index >= 0 && index < LINE_SPEED_COUNT) {
+        if (!port_.setBaudRate(LINE_SPEEDS[index].baud)) return;
+        clock_.setInterval(LINE_SPEEDS[index].intervalMs);
     }
     // A port left closed is reported by the next send tick.
     port_.open();

@@ -24,13 +24,6 @@ extern const char* const PORT_LIST_ERROR_TEXT;
 class LinkSettings : public QObject {
     Q_OBJECT
 public:
-    struct Speed {
-        int baud;
-        int intervalMs;  // of the exchange clock: long enough for a 116-register reply
-    };
-    // By the index of PCSPD.
-    static const std::array<Speed, 7> SPEED_TABLE;
-
     // Connects the change handlers of both lists. `placePanels` is the window's PlacePanels.
     LinkSettings(ComboBox& COM, ComboBox& PCSPD, PortControl& port, PortEnumerator& enumerator,
                  Exchange& exchange, ExchangeClock& clock, Dialogs& dialogs,

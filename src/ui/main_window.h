@@ -39,7 +39,8 @@ public:
     void PlacePanels();
     // Opens the panels of the modules present and collapses the others; does nothing while
     // the link is down or when the count is 0. `moduleCount` is the device's own count (low
-    // byte of register 85); counts of 10 and above open all ten. The control panel is left alone.
+    // byte of MODULE_COUNT_REG); counts of 10 and above open all ten. The control panel is left
+    // alone.
     void FitModulePanels(int moduleCount, bool linkDown);
     // Keeps the outer height at 600 px at least, then places the strip.
     void FormResize();

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "ui/field_controls.h"
 #include "ui/strip_panel.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/lamp.h"
@@ -17,7 +18,8 @@ namespace zarvo {
 // The panel `DEV_k` of module k (0 = the master unit "ГЛОР-01", 1..9 = "ГЛОР-МР №k"). The
 // same class is built ten times; module 0 adds the command-signal group and the relay lamps.
 // Every control is a typed member named like its object name without the "_k" suffix; the
-// object names carry the suffix (`OUT1_3`, `TD1_3`, `GroupBox4`, `FIN9_3`).
+// object names carry the suffix (`OUT1_3`, `TD1_3`, `GroupBox4`, `FIN9_3`). The controls of
+// fields are registered in `fields`, which names them from the field table.
 //
 // Families are arrays indexed so that the element stands for the name's digit:
 //   IN[j - 1], Labin[j - 1]  = `INj_k`, `Labinj_k`      (j = 1..5)
@@ -31,6 +33,9 @@ public:
     explicit ModulePanel(int k, QWidget* parent = nullptr);
 
     int index() const { return k_; }
+
+    // The controls of the module's fields, registered as the panel builds them.
+    FieldControlMap fields;
 
     QLabel* NAME;  // `NAME_k`: "ГЛОР-01" or "ГЛОР-МР №k"
 

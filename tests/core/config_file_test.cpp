@@ -14,6 +14,8 @@
 #include <csignal>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace zarvo {
 namespace {
 
@@ -55,6 +57,9 @@ struct LoadRow {
     int fileLength;
     int bytesChanged;  // leading bytes taken from the file; the rest keep the old image
 };
+void PrintTo(const LoadRow& row, std::ostream* os) {
+    *os << "File" << row.fileLength << "Bytes";
+}
 
 class ConfigLoadTest : public ConfigFileTest, public ::testing::WithParamInterface<LoadRow> {};
 
@@ -76,7 +81,8 @@ TEST_P(ConfigLoadTest, ChangesOnlyTheFilesLeadingBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadTest,
                          ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
-                                           LoadRow{300, 256}));
+                                           LoadRow{300, 256}),
+                         ::zarvo::test::CaseName());
 
 // A named pipe that nobody writes to: opening it the ordinary way waits for a writer.
 QString makePipe(const QString& path) {

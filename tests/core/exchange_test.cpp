@@ -10,9 +10,12 @@
 #include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
+#include "support/golden_frames.h"
 
 namespace zarvo {
 namespace {
+
+namespace golden = test::golden;
 
 using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
@@ -30,19 +33,19 @@ Bytes bytesOf(const Request& r) {
     return Bytes(r.begin(), r.end());
 }
 
-const Bytes READ_96 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2};
-const Bytes READ_116 = {0x01, 0x03, 0x00, 0x00, 0x00, 0x74, 0x45, 0xED};
-const Bytes EXCEPTION = {0x01, 0x86, 0x02, 0xC3, 0xA1};
+using golden::READ_116;
+using golden::READ_96;
+const Bytes& EXCEPTION = golden::WRITE_REFUSED;
 
 class ExchangeTest : public ::testing::Test {
 protected:
     ExchangeTest() {
         view.record(ex);
-        setRegisterValue(controller, 3, 0x0102);  // module 0: some setting
-        setRegisterValue(controller, 20, 10);     // module 2: switch-on delay 1
+        setRegisterValue(controller, OUTPUT_REG(0), 0x0102);  // module 0: some setting
+        setRegisterValue(controller, DELAY_ON_1(2), 10);      // module 2: switch-on delay 1
         setRegisterValue(controller, FIRMWARE_REG, 0x0305);
         setRegisterValue(controller, MODULE_COUNT_REG, 3);
-        setRegisterValue(controller, 100, 0x0007);  // a start-source mask
+        setRegisterValue(controller, START_MASK_REG(4), 0x0007);  // a start-source mask
     }
 
     // The controller answers the last request the way a real one would.
@@ -91,7 +94,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
 
     view.edits[41] = 15;  // operator types 15 into the delay field
     ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
-    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_TRUE(st.WR_PEND);
     EXPECT_EQ(st.WR_REG, 20);
     answer();
@@ -171,7 +174,7 @@ TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
     ex.tick();  // evaluation of the last read: write chosen and sent
     ASSERT_EQ(port.lastWrite()[1], 6);
     ex.tick();  // no echo: bad reply, write stays pending and goes out again
-    EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
+    EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_EQ(st.LINK_CNT, 9);
     EXPECT_EQ(writesSent(), 2);
 }
@@ -355,9 +358,9 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     linkUp();
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     setRegisterValue(file, 88, 0x0001);
-    setRegisterValue(file, 9, 0x0101);  // status: never written
+    setRegisterValue(file, FAULT_REG(1), 0x0101);  // status: never written
     ex.loadConfiguration(file);
     std::size_t framesAtMessage = 0;
     view.onMessage = [&] { framesAtMessage = port.written.size(); };
@@ -376,7 +379,7 @@ TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
 // ends the upload, which wrote nothing, so no "loaded" box.
 TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     ex.loadConfiguration(file);
     cycle();
     ex.tick();
@@ -390,7 +393,7 @@ TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
 TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
     linkUp();
     Image file = ex.settingImage();
-    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     ex.loadConfiguration(file);
     ex.tick();  // write sent
     ex.tick();  // unanswered
@@ -434,7 +437,7 @@ TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
 // lamps end offline: nothing will be polled again.
 TEST_F(ExchangeTest, ReplyTakenAfterAPortFailureLeavesTheIndicationOffline) {
     linkUp();
-    setRegisterValue(controller, 20, 11);
+    setRegisterValue(controller, DELAY_ON_1(2), 11);
     ex.tick();
     answer();
     ex.receiveFailed();

@@ -7,6 +7,8 @@
 #include "image/field_codec.h"
 #include "image/list_items.h"
 
+#include "support/case_name.h"
+
 namespace zarvo {
 namespace {
 
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"DEL", COMMON_FIELD, {{166, 0xFF}, {167, 0xFF}}, {}, false},
         PlaceCase{"PANEL", COMMON_FIELD, {{168, 0xFF}, {169, 0xFF}}, {}, false},
         PlaceCase{"VER", COMMON_FIELD, {{172, 0xFF}, {173, 0xFF}}, {}, false},
-        PlaceCase{"PUSK", COMMON_FIELD, {{188, 0xFF}, {189, 0xFF}}, {}, false}));
+        PlaceCase{"PUSK", COMMON_FIELD, {{188, 0xFF}, {189, 0xFF}}, {}, false}),
+    ::zarvo::test::CaseName());
 
 struct LampCase {
     const char* lamp;
@@ -147,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         LampCase{"RELAY4", 0, 3, 0xF000, LampColor::Green},
         LampCase{"PUSK", COMMON_FIELD, 94, 170, LampColor::Red},
         LampCase{"PUSK", COMMON_FIELD, 94, 85, LampColor::Green},
-        LampCase{"PUSK", COMMON_FIELD, 94, 0x01AA, LampColor::Green}));
+        LampCase{"PUSK", COMMON_FIELD, 94, 0x01AA, LampColor::Green}),
+    ::zarvo::test::CaseName());
 
 TEST(ConfigurationByte, ShowsTypeDrivesMonitoringContactsAndOptions) {
     Image image{};
@@ -168,31 +172,31 @@ TEST(ConfigurationByte, ShowsTypeDrivesMonitoringContactsAndOptions) {
     image[16 * 5] = 0x03;
     EXPECT_EQ(choiceOf(image, field("R/NZ/NO", 5)), -1);
 
-    image[0] = 0x80;
+    image[highByteOf(CONFIG_REG(0))] = 0x80;
     EXPECT_EQ(choiceOf(image, field("CSR/CSNZ/CSNO", 0)), 2);
-    image[0] = 0xC0;
+    image[highByteOf(CONFIG_REG(0))] = 0xC0;
     EXPECT_EQ(choiceOf(image, field("CSR/CSNZ/CSNO", 0)), -1);
 }
 
 TEST(ConfigurationByte, CollectsFieldByFieldAndKeepsWhatNoControlNames) {
     Image image{};
-    image[0] = 0xC3;  // both contact modes 3, options set (unchecked)
+    image[highByteOf(CONFIG_REG(0))] = 0xC3;  // both contact modes 3, options set (unchecked)
     storeChoice(image, field("CSR/CSNZ/CSNO", 0), 1);
     storeChoice(image, field("R/NZ/NO", 0), 0);
     for (const char* o : {"O1", "O2", "O3", "O4"}) storeChecked(image, field(o, 0), true);
-    EXPECT_EQ(image[0], 0x40);
+    EXPECT_EQ(image[highByteOf(CONFIG_REG(0))], 0x40);
 
-    image[1] = 0xC9;  // code 9 has no item: kept while no item is selected
+    image[lowByteOf(CONFIG_REG(0))] = 0xC9;  // code 9 has no item: kept while no item is selected
     storeChoice(image, field("Ut", 0), -1);
     storeChoice(image, field("ONE/TWO", 0), 0);
     storeChecked(image, field("Cd", 0), true);
-    EXPECT_EQ(image[1], 0x09);
+    EXPECT_EQ(image[lowByteOf(CONFIG_REG(0))], 0x09);
     storeChoice(image, field("Ut", 0), TypeIndexOf(55));
-    EXPECT_EQ(image[1], 55);
+    EXPECT_EQ(image[lowByteOf(CONFIG_REG(0))], 55);
 
-    image[16] = 0xC3;
+    image[highByteOf(CONFIG_REG(1))] = 0xC3;
     storeChoice(image, field("R/NZ/NO", 1), -1);
-    EXPECT_EQ(image[16], 0xC3);
+    EXPECT_EQ(image[highByteOf(CONFIG_REG(1))], 0xC3);
 }
 
 struct TextCase {
@@ -202,8 +206,33 @@ struct TextCase {
     std::uint16_t after;
 };
 
+// The typed text with its blanks and signs spelled out, so that every row has its own name.
+std::string spelled(const char* text) {
+    if (*text == 0) return "nothing";
+    std::string out;
+    for (const char* c = text; *c != 0; ++c) {
+        switch (*c) {
+            case ' ':
+                out += " blank ";
+                break;
+            case '-':
+                out += " minus ";
+                break;
+            case '+':
+                out += " plus ";
+                break;
+            case '$':
+                out += " dollar ";
+                break;
+            default:
+                out += *c;
+        }
+    }
+    return out;
+}
+
 void PrintTo(const TextCase& c, std::ostream* os) {
-    *os << c.field << " '" << c.text << "' over 0x" << std::hex << c.before;
+    *os << c.field << " '" << spelled(c.text) << "' over 0x" << std::hex << c.before;
 }
 
 class NumberEntry : public ::testing::TestWithParam<TextCase> {};
@@ -230,54 +259,55 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ADR", 9, "128", 9}, TextCase{"ADR", 9, "abc", 9},
                       TextCase{"ADR", 0x0105, "261", 0x0105},  // out of range: kept whole
                       TextCase{"DEL", 7, "5000", 0x1388}, TextCase{"DEL", 7, "5001", 7},
-                      TextCase{"DEL", 7, "0", 7}, TextCase{"DEL", 0x1234, "1", 1}));
+                      TextCase{"DEL", 7, "0", 7}, TextCase{"DEL", 0x1234, "1", 1}),
+    ::zarvo::test::CaseName());
 
 TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     Image image{};
     const FieldDesc& panel = field("PANEL");
     const FieldDesc& speed = field("SPD");
-    setRegisterValue(image, 84, 3);
+    setRegisterValue(image, PANEL_REG, 3);
     EXPECT_EQ(choiceOf(image, panel), 3);
-    setRegisterValue(image, 84, 0x0103);
+    setRegisterValue(image, PANEL_REG, 0x0103);
     EXPECT_EQ(choiceOf(image, panel), -1);
     storeChoice(image, panel, -1);
-    EXPECT_EQ(registerValue(image, 84), 0x0103);
+    EXPECT_EQ(registerValue(image, PANEL_REG), 0x0103);
     storeChoice(image, panel, 2);
-    EXPECT_EQ(registerValue(image, 84), 2);  // a chosen item sets the register whole
-    setRegisterValue(image, 81, 7);
+    EXPECT_EQ(registerValue(image, PANEL_REG), 2);  // a chosen item sets the register whole
+    setRegisterValue(image, NET_SPEED_REG, 7);
     EXPECT_EQ(choiceOf(image, speed), -1);
     storeChoice(image, speed, -1);
-    EXPECT_EQ(registerValue(image, 81), 7);
+    EXPECT_EQ(registerValue(image, NET_SPEED_REG), 7);
     storeChoice(image, speed, 6);
-    EXPECT_EQ(registerValue(image, 81), 6);
+    EXPECT_EQ(registerValue(image, NET_SPEED_REG), 6);
 
     const FieldDesc& parity = field("NOPAR/ODD/EVEN");
-    setRegisterValue(image, 82, 0x0102);
+    setRegisterValue(image, NET_PARITY_REG, 0x0102);
     EXPECT_EQ(choiceOf(image, parity), -1);
     storeChoice(image, parity, -1);
-    EXPECT_EQ(registerValue(image, 82), 0x0102);
+    EXPECT_EQ(registerValue(image, NET_PARITY_REG), 0x0102);
 }
 
 TEST(Masks, ShownBitByBitAndBitsPastTheBoxesKept) {
     Image image{};
     const FieldDesc& start = field("FIN", 2);
-    setRegisterValue(image, 98, 0xF805);
+    setRegisterValue(image, START_MASK_REG(2), 0xF805);
     std::uint16_t boxes = 0;
     for (int b = 0; b < start.choiceCount; ++b) {
         if (isMaskBoxCheckedIn(image, start, b)) boxes |= 1u << b;
     }
     EXPECT_EQ(boxes, 0x0005);
     storeMaskBoxes(image, start, boxes);
-    EXPECT_EQ(registerValue(image, 98), 0xF805);
+    EXPECT_EQ(registerValue(image, START_MASK_REG(2)), 0xF805);
     storeMaskBoxes(image, start, 1u << 9);
-    EXPECT_EQ(image[196], 0xFA);
-    EXPECT_EQ(image[197], 0);
+    EXPECT_EQ(image[highByteOf(START_MASK_REG(2))], 0xFA);
+    EXPECT_EQ(image[lowByteOf(START_MASK_REG(2))], 0);
     const FieldDesc& block = field("BIN", 2);
     storeMaskBoxes(image, block, 0xFFFF);
-    EXPECT_EQ(registerValue(image, 108), 0x03FF);
-    setRegisterValue(image, 108, 0xFC00);
+    EXPECT_EQ(registerValue(image, BLOCK_MASK_REG(2)), 0x03FF);
+    setRegisterValue(image, BLOCK_MASK_REG(2), 0xFC00);
     storeMaskBoxes(image, block, 0x0001);
-    EXPECT_EQ(registerValue(image, 108), 0xFC01);
+    EXPECT_EQ(registerValue(image, BLOCK_MASK_REG(2)), 0xFC01);
 }
 
 TEST(Version, TextByMajorNumber) {

@@ -8,14 +8,19 @@
 #include "image/number_entry.h"
 #include "link/frames.h"
 #include "support/frame_bytes.h"
+#include "support/golden_frames.h"
 
 namespace zarvo {
 namespace {
 
+namespace golden = test::golden;
+
 using Bytes = std::vector<std::uint8_t>;
 using test::withCrc;
 
-Bytes toBytes(const Request& r) { return Bytes(r.begin(), r.end()); }
+Bytes toBytes(const Request& r) {
+    return Bytes(r.begin(), r.end());
+}
 
 struct RequestCase {
     const char* name;
@@ -38,14 +43,11 @@ TEST_P(RequestFrames, MatchGoldenBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Golden, RequestFrames,
     ::testing::Values(
-        RequestCase{"read96", buildReadRequest(1, 96), {0x01, 0x03, 0x00, 0x00, 0x00, 0x60, 0x45, 0xE2}},
-        RequestCase{"read116", buildReadRequest(1, 116), {0x01, 0x03, 0x00, 0x00, 0x00, 0x74, 0x45, 0xED}},
-        RequestCase{"write20", buildWriteRequest(1, 20, imageWith(20, 15)),
-                    {0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}},
-        RequestCase{"reset95", buildWriteRequest(1, 95, imageWith(95, 170)),
-                    {0x01, 0x06, 0x00, 0x5F, 0x00, 0xAA, 0x39, 0xA7}},
-        RequestCase{"address247", buildReadRequest(247, 96),
-                    {0xF7, 0x03, 0x00, 0x00, 0x00, 0x60, 0x51, 0x74}}),
+        RequestCase{"read96", buildReadRequest(1, 96), golden::READ_96},
+        RequestCase{"read116", buildReadRequest(1, 116), golden::READ_116},
+        RequestCase{"write20", buildWriteRequest(1, 20, imageWith(20, 15)), golden::WRITE_20_15},
+        RequestCase{"reset95", buildWriteRequest(1, 95, imageWith(95, 170)), golden::RESET_95},
+        RequestCase{"address247", buildReadRequest(247, 96), golden::READ_96_AT_247}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestFrames, HighByteFirstWithValidCrc) {
@@ -70,8 +72,8 @@ TEST(SlaveAddress, LowEightBitsOfTheField) {
     const struct {
         const char* text;
         int address;
-    } rows[] = {{"1", 1}, {"247", 247}, {"300", 44}, {"12a", 12}, {"", 0},
-                {"-1", 255}, {"$1F", 31}, {"-12a", 12}, {"  0x10", 16}};
+    } rows[] = {{"1", 1},    {"247", 247}, {"300", 44},  {"12a", 12},   {"", 0},
+                {"-1", 255}, {"$1F", 31},  {"-12a", 12}, {"  0x10", 16}};
     for (const auto& row : rows) {
         EXPECT_EQ(slaveAddressFromText(QString::fromUtf8(row.text)), row.address) << row.text;
         EXPECT_EQ(buildReadRequest(slaveAddressFromText(QString::fromUtf8(row.text)), 96)[0],
@@ -90,7 +92,8 @@ TEST(ReplyCheck, KindsOfReplies) {
         {"exception good crc", {0x01, 0x83, 0x02, 0xC0, 0xF1}, ReplyKind::Other},
         {"exception bad crc", {0x01, 0x83, 0x02, 0xC0, 0xF0}, ReplyKind::Bad},
         {"write echo", {0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}, ReplyKind::Write},
-        {"echo of another register", withCrc({0x01, 0x06, 0x00, 0x15, 0x00, 0x0F}), ReplyKind::Write},
+        {"echo of another register", withCrc({0x01, 0x06, 0x00, 0x15, 0x00, 0x0F}),
+         ReplyKind::Write},
         {"read, wrong address and count", withCrc({0x2A, 0x03, 0xC0, 0x00, 0x01}), ReplyKind::Read},
         {"two bytes that are not a crc", {0x12, 0x34}, ReplyKind::Bad},
     };
@@ -105,12 +108,22 @@ TEST(WholeNumber, Conversion) {
         const char* text;
         bool ok;
         int value;
-    } rows[] = {{"258", true, 258},   {"-1", true, -1},      {"$FF", true, 255},
-                {"x1f", true, 31},    {"0X10", true, 16},    {" +5", true, 5},
-                {"12a", false, 0},    {"12 ", false, 0},     {"", false, 0},
-                {"   ", false, 0},    {"+-1", false, 0},     {"$", false, 0},
-                {"2147483647", true, 2147483647},            {"2147483648", false, 0},
-                {"-2147483648", true, -2147483647 - 1},      {"$80000000", false, 0}};
+    } rows[] = {{"258", true, 258},
+                {"-1", true, -1},
+                {"$FF", true, 255},
+                {"x1f", true, 31},
+                {"0X10", true, 16},
+                {" +5", true, 5},
+                {"12a", false, 0},
+                {"12 ", false, 0},
+                {"", false, 0},
+                {"   ", false, 0},
+                {"+-1", false, 0},
+                {"$", false, 0},
+                {"2147483647", true, 2147483647},
+                {"2147483648", false, 0},
+                {"-2147483648", true, -2147483647 - 1},
+                {"$80000000", false, 0}};
     for (const auto& row : rows) {
         const auto v = parseWholeNumber(QString::fromUtf8(row.text));
         EXPECT_EQ(v.has_value(), row.ok) << row.text;

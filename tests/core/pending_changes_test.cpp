@@ -20,9 +20,9 @@ protected:
         // with a used module: after an outage the accepted read repaints.
         rig.view.repaintsGrayLamps = true;
         Image& regs = rig.controller.regs;
-        setRegisterValue(regs, 4, 0x0101);
-        setRegisterValue(regs, 20, 10);
-        setRegisterValue(regs, 38, 30);
+        setRegisterValue(regs, DELAY_ON_1(0), 0x0101);
+        setRegisterValue(regs, DELAY_ON_1(2), 10);
+        setRegisterValue(regs, DELAY_ON_2(4), 30);
         setRegisterValue(regs, FIRMWARE_REG, 0x0305);
         setRegisterValue(regs, MODULE_COUNT_REG, 3);
     }
@@ -70,7 +70,7 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
     } else {
         typeValue(20, 15);
     }
-    if (c.controllerChanged) setRegisterValue(rig.controller.regs, 30, 7);
+    if (c.controllerChanged) setRegisterValue(rig.controller.regs, DELAY_ON_2(3), 7);
     rig.controller.connected = true;
     rig.steps(12);
 
@@ -81,10 +81,11 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
     EXPECT_EQ(rig.controller.writtenRegisters, expected);
     if (c.controllerChanged) {
         EXPECT_TRUE(imagesEqual(ex().settingImage(), rig.controller.regs, MAP_116.IMG_LEN));
-        EXPECT_EQ(registerValue(rig.view.controls, 20), 10) << "the controls show the controller";
+        EXPECT_EQ(registerValue(rig.view.controls, DELAY_ON_1(2)), 10)
+            << "the controls show the controller";
     } else {
         EXPECT_EQ(controllerValue(20), 15);
-        EXPECT_EQ(registerValue(rig.view.controls, 20), 15);
+        EXPECT_EQ(registerValue(rig.view.controls, DELAY_ON_1(2)), 15);
     }
     EXPECT_TRUE(imagesEqual(ex().settingImage(), ex().deviceImage(), MAP_116.IMG_LEN))
         << "nothing left";
@@ -117,7 +118,8 @@ TEST_F(PendingChangesTest, ARefusedRegisterCostsThatRegisterOnly) {
     ASSERT_EQ(rig.view.messages.size(), 1u);
     EXPECT_EQ(rig.view.messages[0], std::make_pair(MessageKind::Warning, REFUSED_20));
     EXPECT_EQ(registerValue(ex().settingImage(), 20), 10);
-    EXPECT_EQ(registerValue(rig.view.controls, 20), 10) << "its controls show the controller";
+    EXPECT_EQ(registerValue(rig.view.controls, DELAY_ON_1(2)), 10)
+        << "its controls show the controller";
     EXPECT_EQ(controllerValue(38), 31);
     EXPECT_EQ(controllerValue(53), 0x0033);
     EXPECT_TRUE(imagesEqual(ex().settingImage(), ex().deviceImage(), MAP_116.IMG_LEN));

@@ -5,6 +5,8 @@
 
 #include "sim/controller_model.h"
 
+#include "support/case_name.h"
+
 namespace zarvo::sim {
 namespace {
 
@@ -41,8 +43,8 @@ TEST(SimModelWrites, RefusedWriteChangesNothing) {
 void expectShowable(const Image& image, int moduleCount) {
     const std::set<std::uint8_t> types(std::begin(TYPE_CODES), std::end(TYPE_CODES));
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        const std::uint8_t config = image[16 * k];
-        const std::uint8_t type = image[16 * k + 1] & 0x3F;
+        const std::uint8_t config = image[highByteOf(CONFIG_REG(k))];
+        const std::uint8_t type = image[lowByteOf(CONFIG_REG(k))] & 0x3F;
         EXPECT_NE(config & 0x03, 3) << "contact mode of module " << k;
         if (k == 0) {
             EXPECT_NE(config >> 6, 3) << "command-signal contact mode";
@@ -51,18 +53,19 @@ void expectShowable(const Image& image, int moduleCount) {
         }
         EXPECT_TRUE(types.count(type)) << "type code " << int(type) << " of module " << k;
         EXPECT_EQ(type != 0, k < moduleCount) << "module " << k;
-        EXPECT_EQ(registerValue(image, 96 + k) & ~0x07FF, 0) << "start-source mask " << k;
-        EXPECT_EQ(registerValue(image, 106 + k) & ~0x03FF, 0) << "blocking mask " << k;
-        EXPECT_EQ(registerValue(image, 8 * k + 1), 0) << "faults of module " << k;
-        EXPECT_EQ(registerValue(image, 8 * k + 2), 0) << "inputs of module " << k;
+        EXPECT_EQ(registerValue(image, START_MASK_REG(k)) & ~0x07FF, 0)
+            << "start-source mask " << k;
+        EXPECT_EQ(registerValue(image, BLOCK_MASK_REG(k)) & ~0x03FF, 0) << "blocking mask " << k;
+        EXPECT_EQ(registerValue(image, FAULT_REG(k)), 0) << "faults of module " << k;
+        EXPECT_EQ(registerValue(image, INPUT_REG(k)), 0) << "inputs of module " << k;
     }
-    EXPECT_GE(registerValue(image, 80), 1);
-    EXPECT_LE(registerValue(image, 80), 127);
-    EXPECT_LE(registerValue(image, 81), 6);
-    EXPECT_LE(registerValue(image, 82), 2);
-    EXPECT_GE(registerValue(image, 83), 1);
-    EXPECT_LE(registerValue(image, 83), 5000);
-    EXPECT_LE(registerValue(image, 84), 3);
+    EXPECT_GE(registerValue(image, NET_ADDRESS_REG), 1);
+    EXPECT_LE(registerValue(image, NET_ADDRESS_REG), 127);
+    EXPECT_LE(registerValue(image, NET_SPEED_REG), 6);
+    EXPECT_LE(registerValue(image, NET_PARITY_REG), 2);
+    EXPECT_GE(registerValue(image, NET_TIMEOUT_REG), 1);
+    EXPECT_LE(registerValue(image, NET_TIMEOUT_REG), 5000);
+    EXPECT_LE(registerValue(image, PANEL_REG), 3);
     EXPECT_EQ(registerValue(image, SERVICE_CMD_REG), 0);
     for (int byte = 232; byte < 256; ++byte) EXPECT_EQ(image[byte], 0) << "byte " << byte;
 }
@@ -84,7 +87,8 @@ TEST_P(SimModelSettings, StartImageIsShowableAndCarriesTheOptions) {
     EXPECT_EQ(model.read(FIRMWARE_REG), 0x030C);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SimModelSettings, ::testing::Values(0u, 1u, 2u, 7u, 1234u, 99999u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SimModelSettings, ::testing::Values(0u, 1u, 2u, 7u, 1234u, 99999u),
+                         ::zarvo::test::CaseName());
 
 TEST(SimModelSettings, SeedsGiveDifferentSettings) {
     ModelSettings a = quickSettings(), b = quickSettings();
@@ -141,7 +145,7 @@ TEST(SimModelCommands, FireAlarmResetClearsInputsAndReadsZero) {
     for (; t < 600000 && !anyInput(); t += 500) model.advance(t);
     ASSERT_TRUE(anyInput());
     model.write(SERVICE_CMD_REG, CMD_ON, t);
-    for (int k = 0; k < MODULE_COUNT; ++k) EXPECT_EQ(model.read(8 * k + 2), 0) << k;
+    for (int k = 0; k < MODULE_COUNT; ++k) EXPECT_EQ(model.read(INPUT_REG(k)), 0) << k;
     EXPECT_EQ(model.read(SERVICE_CMD_REG), 0);
 }
 
@@ -155,7 +159,8 @@ TEST(SimModelCommands, FactoryRestoreResetsModuleSettingsOnly) {
     model.write(20, 999, 0);
     model.write(SERVICE_CMD_REG, CMD_OFF, 0);
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        for (int reg : {8 * k, 8 * k + 4, 8 * k + 5, 8 * k + 6, 8 * k + 7, 96 + k, 106 + k}) {
+        for (int reg : {CONFIG_REG(k), DELAY_ON_1(k), DELAY_OFF_1(k), DELAY_ON_2(k), DELAY_OFF_2(k),
+                        START_MASK_REG(k), BLOCK_MASK_REG(k)}) {
             EXPECT_EQ(model.read(reg), registerValue(factory, reg)) << "register " << reg;
         }
     }
@@ -181,8 +186,8 @@ TEST(SimModelLive, ChangesInputsAndFaultsOfUsedModulesOnly) {
             ASSERT_TRUE(reg < 80 && (reg % 8 == 1 || reg % 8 == 2) && k < 3) << "register " << reg;
             (reg % 8 == 2 ? inputSeen : faultSeen) = true;
         }
-        if (faultSeen && registerValue(now, 1) == 0 && registerValue(now, 9) == 0 &&
-            registerValue(now, 17) == 0) {
+        if (faultSeen && registerValue(now, FAULT_REG(0)) == 0 &&
+            registerValue(now, FAULT_REG(1)) == 0 && registerValue(now, FAULT_REG(2)) == 0) {
             faultCleared = true;
         }
     }

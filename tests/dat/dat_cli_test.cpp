@@ -160,7 +160,7 @@ TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInp
     Image a = sample(9);
     setRegisterValue(a, FIRMWARE_REG, 0x0305);
     Image b = a;
-    setRegisterValue(b, 9, 0x0F0F);  // module 1's faults: recorded, never written
+    setRegisterValue(b, FAULT_REG(1), 0x0F0F);  // module 1's faults: recorded, never written
     const QString aPath = write("a.dat", bytesOf(a));
     const QString bPath = write("b.dat", bytesOf(b));
     QFile::setPermissions(aPath, QFileDevice::ReadOwner);
@@ -170,7 +170,8 @@ TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInp
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Файлы совпадают во всех записываемых регистрах"));
 
-    setRegisterValue(b, 20, static_cast<std::uint16_t>(registerValue(a, 20) ^ 1));
+    setRegisterValue(b, DELAY_ON_1(2),
+                     static_cast<std::uint16_t>(registerValue(a, DELAY_ON_1(2)) ^ 1));
     write("b.dat", bytesOf(b));
     r = run({"diff", "--format", "json", "--pdf", dir.filePath("diff.pdf"), aPath, bPath});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
@@ -189,8 +190,8 @@ TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInp
 TEST_F(DatProgram, PdfSheetHasA4PagesWithEveryUsedModulesDriveType) {
     Image image = sample(21);
     for (int k = 0; k < MODULE_COUNT; ++k)  // every module used, each with another type
-        image[16 * k + 1] =
-            static_cast<std::uint8_t>((image[16 * k + 1] & 0xC0) | TypeCodeOf(13 + k));
+        image[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(
+            (image[lowByteOf(CONFIG_REG(k))] & 0xC0) | TypeCodeOf(13 + k));
     image[16 * 4 + 1] &= 0xC0;  // one module idle
     const QString path = write("sheet.dat", bytesOf(image));
     const QString pdf = dir.filePath("sheet.pdf");

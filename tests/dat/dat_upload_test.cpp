@@ -149,8 +149,8 @@ TEST(DiffOfEqualSettings, DiffersOnlyInWhatIsNeverWrittenCountsAsEqual) {
     a.image = test::showableImage(rng);
     a.length = b.length = IMAGE_SIZE;
     b.image = a.image;
-    setRegisterValue(b.image, 1, 0xFFFF);   // module 0's faults
-    setRegisterValue(b.image, 10, 0x1234);  // module 1's inputs
+    setRegisterValue(b.image, FAULT_REG(0), 0xFFFF);  // module 0's faults
+    setRegisterValue(b.image, INPUT_REG(1), 0x1234);  // module 1's inputs
     setRegisterValue(b.image, MODULE_COUNT_REG, 7);
     b.image[240] = 0x42;
     const Comparison c = compare(a, b);

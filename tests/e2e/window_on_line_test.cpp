@@ -17,8 +17,10 @@
 
 #include "link/frames.h"
 #include "sim/controller_model.h"
+#include "support/case_name.h"
 #include "support/fake_dialogs.h"
 #include "support/frame_bytes.h"
+#include "support/golden_frames.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
@@ -29,8 +31,8 @@ namespace zarvo::test {
 namespace {
 
 constexpr int INTERVAL_MS = 500;
-const char* const READ_96 = "01 03 00 00 00 60 45 E2";
-const char* const READ_116 = "01 03 00 00 00 74 45 ED";
+const std::string READ_96 = hexText(golden::READ_96);
+const std::string READ_116 = hexText(golden::READ_116);
 
 std::string hexOf(const Request& frame) {
     return hexText(frame);
@@ -151,7 +153,8 @@ TEST_P(UnchangedController, OnlyReadsGoOutForTwentyCycles) {
     EXPECT_EQ(lamp("ONLINE"), LampColor::Green);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, UnchangedController, ::testing::Values("0", "11", "4242"));
+INSTANTIATE_TEST_SUITE_P(Settings, UnchangedController, ::testing::Values("0", "11", "4242"),
+                         ::zarvo::test::CaseName());
 
 // One operator change in the window, and the one write it must cause. The factory settings
 // (seed 0) are: module 1 with type 4 and one drive, contact mode "НЗ", start source module 0,

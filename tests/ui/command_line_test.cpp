@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace zarvo {
 namespace {
 
@@ -15,7 +17,7 @@ struct Row {
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.arguments.join(' ').toStdString();
+    *os << (row.arguments.isEmpty() ? "no arguments" : row.arguments.join(' ').toStdString());
 }
 
 class ParseCommandLine : public ::testing::TestWithParam<Row> {};
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"--help=all"}, Action::Error, {}, "«--help»"},
         Row{{"-platfrom", "xcb"}, Action::Error, {}, "«-platfrom»"},
         Row{{"COM3"}, Action::Error, {}, "«COM3»"},
-        Row{{"--bogus", "--help"}, Action::Error, {}, "zarvo --help"}));
+        Row{{"--bogus", "--help"}, Action::Error, {}, "zarvo --help"}),
+    ::zarvo::test::CaseName());
 
 TEST(ParseCommandLine, VersionIsTheTitleLine) {
     EXPECT_EQ(parseCommandLine({"--version"}).text, "ZARVO 3.20\n");

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ServiceCommandTest, ::testing::ValuesIn(SERVICE_R
 
 TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
     setLink(0, 0);
-    rig.state.SET_IMG[188] = 0x12;
+    rig.state.SET_IMG[highByteOf(RUN_CMD_REG)] = 0x12;
     commands.GO_BUTClick();
     EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_ON);
     EXPECT_EQ(pusk.color(), LampColor::Red);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 
@@ -54,15 +55,19 @@ protected:
 TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges) {
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 116);
-    rig.state.SET_IMG[41] ^= 0xFF;     // a change the controller has not confirmed
+    rig.state.SET_IMG[lowByteOf(DELAY_ON_1(2))] ^=
+        0xFF;                          // a change the controller has not confirmed
     dialogs.saveName = path("plant");  // typed without an extension
     actions.SAVE_CFGClick();
 
     const QByteArray saved = readAll(path("plant.dat"));
     ASSERT_EQ(saved, bytesOf(rig.exchange.deviceImage()));
-    EXPECT_NE(saved[41], static_cast<char>(rig.exchange.settingImage()[41]));
+    EXPECT_NE(saved[lowByteOf(DELAY_ON_1(2))],
+              static_cast<char>(rig.exchange.settingImage()[lowByteOf(DELAY_ON_1(2))]));
     EXPECT_EQ(saved.right(24), QByteArray(24, 0)) << "registers 116..127 are never read";
-    EXPECT_EQ(saved[231], static_cast<char>(rig.controller.regs[231])) << "masks are saved";
+    EXPECT_EQ(saved[lowByteOf(BLOCK_MASK_REG(9))],
+              static_cast<char>(rig.controller.regs[lowByteOf(BLOCK_MASK_REG(9))]))
+        << "masks are saved";
     EXPECT_TRUE(dialogs.fileErrors.isEmpty());
 }
 
@@ -94,6 +99,9 @@ struct LoadRow {
     int fileLength;
     int bytesTaken;
 };
+void PrintTo(const LoadRow& row, std::ostream* os) {
+    *os << "File" << row.fileLength << "Bytes";
+}
 
 class ConfigLoadActionTest : public ConfigActionsTest,
                              public ::testing::WithParamInterface<LoadRow> {};
@@ -124,7 +132,8 @@ TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadActionTest,
                          ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
-                                           LoadRow{300, 256}));
+                                           LoadRow{300, 256}),
+                         ::zarvo::test::CaseName());
 
 TEST_F(ConfigActionsTest, FailedLoadReportsTheErrorAndChangesNothing) {
     struct Row {

@@ -84,22 +84,23 @@ Image showableImage(std::mt19937& rng) {
         return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, n - 1)(rng));
     };
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        const int b = 16 * k;
-        image[b] = static_cast<std::uint8_t>((image[b] & 0xFC) | pick(3));
-        if (k == 0) image[0] = static_cast<std::uint8_t>((image[0] & 0x3F) | pick(3) << 6);
-        image[b + 1] = static_cast<std::uint8_t>((image[b + 1] & 0xC0) | TypeCodeOf(pick(23)));
+        const int high = highByteOf(CONFIG_REG(k));
+        const int low = lowByteOf(CONFIG_REG(k));
+        image[high] = static_cast<std::uint8_t>((image[high] & 0xFC) | pick(3));
+        if (k == 0) image[high] = static_cast<std::uint8_t>((image[high] & 0x3F) | pick(3) << 6);
+        image[low] = static_cast<std::uint8_t>((image[low] & 0xC0) | TypeCodeOf(pick(23)));
         // A faulted output hides its state, so collection keeps it (rows of their own below).
-        image[b + 3] &= 0xFC;
-        image[193 + 2 * k - 1] &= 0x07;  // start-source bits 11-15
-        image[213 + 2 * k - 1] &= 0x03;  // blocking bits 10-15
+        image[lowByteOf(FAULT_REG(k))] &= 0xFC;
+        image[highByteOf(START_MASK_REG(k))] &= 0x07;  // start-source bits 11-15
+        image[highByteOf(BLOCK_MASK_REG(k))] &= 0x03;  // blocking bits 10-15
     }
-    setRegisterValue(image, 80, static_cast<std::uint16_t>(1 + pick(127)));
-    setRegisterValue(image, 81, pick(7));
-    setRegisterValue(image, 82, pick(3));
+    setRegisterValue(image, NET_ADDRESS_REG, static_cast<std::uint16_t>(1 + pick(127)));
+    setRegisterValue(image, NET_SPEED_REG, pick(7));
+    setRegisterValue(image, NET_PARITY_REG, pick(3));
     setRegisterValue(
-        image, 83,
+        image, NET_TIMEOUT_REG,
         static_cast<std::uint16_t>(1 + std::uniform_int_distribution<int>(0, 4999)(rng)));
-    setRegisterValue(image, 84, pick(4));
+    setRegisterValue(image, PANEL_REG, pick(4));
     return image;
 }
 
@@ -473,17 +474,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
     Image image{};
-    image[49] = 0x01;  // type 1, one drive, monitoring on
-    setRegisterValue(image, 84, 1);
-    setRegisterValue(image, 81, 1);
+    image[lowByteOf(CONFIG_REG(3))] = 0x01;  // type 1, one drive, monitoring on
+    setRegisterValue(image, PANEL_REG, 1);
+    setRegisterValue(image, NET_SPEED_REG, 1);
     bindings.ShowImage(image);
     for (const char* name : {"Ut_3", "PANEL", "SPD"})
         static_cast<QComboBox*>(control(name))->showPopup();
     ASSERT_TRUE(static_cast<ComboBox*>(control("Ut_3"))->isDroppedDown());
 
-    image[49] = 0x80 | 37;  // new type, monitoring off
-    setRegisterValue(image, 84, 0x0102);
-    setRegisterValue(image, 81, 5);
+    image[lowByteOf(CONFIG_REG(3))] = 0x80 | 37;  // new type, monitoring off
+    setRegisterValue(image, PANEL_REG, 0x0102);
+    setRegisterValue(image, NET_SPEED_REG, 5);
     bindings.ShowImage(image);
     EXPECT_EQ(state("Ut_3"), QString::fromUtf8("001 пожарные насосы"));
     EXPECT_EQ(state("PANEL"), QString::fromUtf8("001 ПУ НЗ"));
@@ -514,7 +515,7 @@ TEST_F(FieldBindingsTest, EveryShowSetsEveryControlButUnchangedValuesAreNotTouch
     Image image{};
     image[16 * 4 + 1] = 37;
     image[16 * 4 + 9] = 12;
-    setRegisterValue(image, 80, 5);
+    setRegisterValue(image, NET_ADDRESS_REG, 5);
     bindings.ShowImage(image);
 
     int changes = 0;

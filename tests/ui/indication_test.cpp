@@ -45,7 +45,7 @@ protected:
         rig.exchange.clearIndication();  // what the window's creation does
     }
     void setDriveType(int k, int code) {
-        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(0xC0 | code);
+        rig.controller.regs[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(0xC0 | code);
     }
     void linkUp() { rig.steps(3); }
     void outage() {
@@ -146,7 +146,8 @@ TEST_F(IndicationTest, IdleModulesAreGrayedAfterEveryAcceptedRead) {
     EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
 
     const std::size_t shows = w.shown.size();
-    rig.controller.regs[40] ^= 1;  // the controller changes: the display is refreshed
+    rig.controller.regs[highByteOf(DELAY_ON_1(2))] ^=
+        1;  // the controller changes: the display is refreshed
     rig.steps(2);
     ASSERT_EQ(w.shown.size(), shows + 1);
     EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
@@ -222,7 +223,8 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     constexpr int K = 3;
     constexpr int OUTPUTS_REG = 8 * K + 3;
     for (int k = 0; k < MODULE_COUNT; ++k)
-        rig.controller.regs[16 * k + 1] = k == K ? 0 : static_cast<std::uint8_t>(TYPE_CODE);
+        rig.controller.regs[lowByteOf(CONFIG_REG(k))] =
+            k == K ? 0 : static_cast<std::uint8_t>(TYPE_CODE);
     rig.steps(3);
     Lamp* out1 = w.window.DEV[K]->OUT1;
     ASSERT_EQ(out1->color(), LampColor::Gray);
@@ -256,8 +258,8 @@ TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns)
     BoundWindowRig w;
     test::ExchangeRig& rig = w.rig;
     for (int k = 0; k < MODULE_COUNT; ++k)
-        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(TYPE_CODE);
-    setRegisterValue(rig.controller.regs, 20, 10);  // module 2's switch-on delay 1
+        rig.controller.regs[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(TYPE_CODE);
+    setRegisterValue(rig.controller.regs, DELAY_ON_1(2), 10);  // module 2's switch-on delay 1
     rig.steps(3);
     rig.controller.connected = false;
     rig.steps(12);
@@ -269,7 +271,7 @@ TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns)
     std::vector<int>& written = rig.controller.writtenRegisters;
     for (int i = 0; i < 8 && written.empty(); ++i) rig.step();
     EXPECT_EQ(written, std::vector<int>{20});
-    EXPECT_EQ(registerValue(rig.controller.regs, 20), 15);
+    EXPECT_EQ(registerValue(rig.controller.regs, DELAY_ON_1(2)), 15);
     EXPECT_EQ(delay->text(), "15");
 }
 

@@ -14,6 +14,7 @@
 #include "link/exchange_clock.h"
 #include "link/port_events.h"
 #include "link/serial_port.h"
+#include "support/case_name.h"
 #include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
 #include "support/fake_dialogs.h"
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"/tmp/zarvo/ptyA", "COM1", "COM2", "COM3"},
                        "/tmp/zarvo/ptyA"},
         EnumerationRow{{"COM1", "COM3", "COM10"}, {"COM10"}, {"COM1", "COM10", "COM3"}, "COM10"},
-        EnumerationRow{{}, {"COM4"}, {"COM4"}, "COM4"}));
+        EnumerationRow{{}, {"COM4"}, {"COM4"}, "COM4"}),
+    ::zarvo::test::CaseName());
 
 TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsTheIndication) {
     ports.names = {"COM1"};
@@ -226,6 +228,9 @@ struct SpeedRow {
     int baud;
     int intervalMs;
 };
+void PrintTo(const SpeedRow& row, std::ostream* os) {
+    *os << "Baud" << row.baud;
+}
 
 class SpeedList : public LinkSettingsTest, public ::testing::WithParamInterface<SpeedRow> {};
 
@@ -249,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpeedRow{"1200", 1200, 4000}, SpeedRow{"2400", 2400, 2000},
                       SpeedRow{"4800", 4800, 1000}, SpeedRow{"9600", 9600, 500},
                       SpeedRow{"19200", 19200, 500}, SpeedRow{"38400", 38400, 500},
-                      SpeedRow{"57600", 57600, 500}));
+                      SpeedRow{"57600", 57600, 500}),
+    ::zarvo::test::CaseName());
 
 TEST_F(LinkSettingsTest, SpeedChangeKeepsARunningClockRunningAndAStoppedOneStopped) {
     ports.names = {"COM1"};

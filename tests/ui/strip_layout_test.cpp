@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/test_input.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
@@ -90,6 +91,9 @@ struct FitCase {
     bool linkDown;
     std::vector<int> expectedWidths;  // CTRL, DEV_0 .. DEV_9
 };
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.moduleCount << " modules" << (c.linkDown ? " link down" : "");
+}
 
 class FitTest : public StripTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -115,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{1, false, {128, 256, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
                       FitCase{3, false, {128, 256, 256, 256, 8, 8, 8, 8, 8, 8, 8}},
                       FitCase{10, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}},
-                      FitCase{
-                          200, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
+                      FitCase{200, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}),
+    ::zarvo::test::CaseName());
 
 // The names of the controls the Tab key visits, going round from SAVE_CFG.
 QSet<QString> tabWalk(MainWindow& win) {

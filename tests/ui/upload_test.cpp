@@ -51,14 +51,14 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 116);
     Image file = rig.controller.regs;
-    setRegisterValue(file, 3, 0x0001);            // output 1 of module 0
-    setRegisterValue(file, 9, 0xFFFF);            // module 1's faults: status, never written
-    setRegisterValue(file, 20, 0x000F);           // module 2's delay
-    setRegisterValue(file, MODULE_COUNT_REG, 9);  // never written
+    setRegisterValue(file, OUTPUT_REG(0), 0x0001);  // output 1 of module 0
+    setRegisterValue(file, FAULT_REG(1), 0xFFFF);   // module 1's faults: status, never written
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);  // module 2's delay
+    setRegisterValue(file, MODULE_COUNT_REG, 9);    // never written
     setRegisterValue(file, FIRMWARE_REG, 0x0307);
     setRegisterValue(file, RUN_CMD_REG, CMD_ON);
-    setRegisterValue(file, 100, 0x0405);  // module 4's start-source mask
-    setRegisterValue(file, 120, 0x1234);  // beyond the map: kept, never compared
+    setRegisterValue(file, START_MASK_REG(4), 0x0405);  // module 4's start-source mask
+    setRegisterValue(file, 120, 0x1234);                // beyond the map: kept, never compared
     load(file);
     ASSERT_TRUE(rig.state.LOADING);
 
@@ -68,7 +68,7 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
     EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(rig.state.LOADING);
-    EXPECT_EQ(registerValue(rig.controller.regs, 9), 0x0109);
+    EXPECT_EQ(registerValue(rig.controller.regs, FAULT_REG(1)), 0x0109);
     EXPECT_EQ(registerValue(rig.controller.regs, MODULE_COUNT_REG), 3);
     EXPECT_EQ(rig.exchange.settingImage()[240], 0x12);
     rig.steps(10);
@@ -80,14 +80,14 @@ TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 96);
     Image file = rig.exchange.deviceImage();
-    setRegisterValue(file, 20, 0x000F);
-    setRegisterValue(file, 100, 0x0405);
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);
+    setRegisterValue(file, START_MASK_REG(4), 0x0405);
     load(file);
     EXPECT_EQ(registerValue(rig.view.shown.back(), 100), 0x0405);
 
     ASSERT_TRUE(rig.stepUntilMessage(20));
     EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
-    EXPECT_EQ(registerValue(rig.controller.regs, 100), 0x0200 + 100);
+    EXPECT_EQ(registerValue(rig.controller.regs, START_MASK_REG(4)), 0x0200 + 100);
     EXPECT_EQ(registerValue(rig.exchange.settingImage(), 100), 0x0405);
 }
 
@@ -111,7 +111,7 @@ TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
 // still DEV_IMG, the upload goes on and ends with the box once all is written.
 TEST_F(UploadTest, LoadBeforeTheFirstReplyIsGivenUpSilentlyWhenADifferentControllerAnswers) {
     Image file = rig.controller.regs;
-    setRegisterValue(file, 20, 0x000F);
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);
     load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
     rig.steps(10);
     EXPECT_FALSE(rig.state.LOADING);
@@ -127,8 +127,8 @@ TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerUploadsThenRe
     linkDown();
     rig.step();  // the request in flight fails; the next one is answered
     Image file = rig.exchange.deviceImage();
-    setRegisterValue(file, 20, 0x000F);
-    setRegisterValue(file, 21, 0x0010);
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);
+    setRegisterValue(file, DELAY_OFF_1(2), 0x0010);
     load(file);
     ASSERT_TRUE(rig.stepUntilMessage(12));
     EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
@@ -144,7 +144,7 @@ TEST_F(UploadTest, LoadDuringAnOutageIsEndedSilentlyAndItsValuesWrittenWhenTheLi
     linkDown();
     rig.controller.connected = false;
     Image file = rig.exchange.deviceImage();
-    setRegisterValue(file, 20, 0x000F);
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);
     load(file);
     rig.steps(2);
     EXPECT_FALSE(rig.state.LOADING);

@@ -258,7 +258,7 @@ Section moduleSection(const DatFile& file, int k) {
     s.module = k;
     s.name = moduleName(k);
     s.nameLabel = QStringLiteral("NAME_%1").arg(k);
-    s.typeInFile = file.hasRegister(8 * k);
+    s.typeInFile = file.hasRegister(CONFIG_REG(k));
     s.typeCode = driveTypeCodeOf(file.image, k);
     const std::uint8_t index = TypeIndexOf(s.typeCode);
     s.typeText = !s.typeInFile ? QString::fromUtf8(NOT_IN_FILE)
@@ -281,11 +281,11 @@ Section moduleSection(const DatFile& file, int k) {
     std::stable_sort(s.entries.begin(), s.entries.end(), [&](const Entry& x, const Entry& y) {
         return groups.indexOf(x.group) < groups.indexOf(y.group);
     });
-    status.push_back(registerEntry(file, 8 * k + 1, STATUS_GROUP,
-                                   QStringLiteral("Неисправности (регистр %1)").arg(8 * k + 1),
+    status.push_back(registerEntry(file, FAULT_REG(k), STATUS_GROUP,
+                                   QStringLiteral("Неисправности (регистр %1)").arg(FAULT_REG(k)),
                                    true));
-    status.push_back(registerEntry(file, 8 * k + 2, STATUS_GROUP,
-                                   QStringLiteral("Входы (регистр %1)").arg(8 * k + 2), true));
+    status.push_back(registerEntry(file, INPUT_REG(k), STATUS_GROUP,
+                                   QStringLiteral("Входы (регистр %1)").arg(INPUT_REG(k)), true));
     s.entries.insert(s.entries.end(), status.begin(), status.end());
     return s;
 }

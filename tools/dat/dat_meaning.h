@@ -58,7 +58,7 @@ struct Description {
 QString moduleName(int k);
 
 // The map the exchange uses for a controller holding `image`: 116 registers once the firmware
-// major number (high byte of register 86) is above 2.
+// major number (high byte of FIRMWARE_REG) is above 2.
 MapSize mapSizeFor(const Image& image);
 
 // The configuration in words, module by module in the window's order.

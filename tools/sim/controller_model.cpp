@@ -9,51 +9,17 @@ namespace zarvo::sim {
 
 namespace {
 
-constexpr std::array<int, 7> SPEEDS{1200, 2400, 4800, 9600, 19200, 38400, 57600};
-
 // Drive types of the settings a factory restore gives, by module.
 constexpr std::array<std::uint8_t, MODULE_COUNT> FACTORY_TYPES{1, 4, 2, 6, 11, 5, 7, 8, 12, 3};
 
-// Every drive type code the controller knows except 0 (module not used).
-constexpr std::array<std::uint8_t, 22> DRIVE_TYPES{1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 21,
-                                                   22, 30, 31, 36, 37, 38, 39, 52, 53, 54, 55};
-
-constexpr int configReg(int k) {
-    return 8 * k;
-}
-constexpr int faultReg(int k) {
-    return 8 * k + 1;
-}
-constexpr int inputReg(int k) {
-    return 8 * k + 2;
-}
-constexpr int outputReg(int k) {
-    return 8 * k + 3;
-}
-constexpr int switchOnDelayReg(int k, int output) {
-    return 8 * k + 4 + 2 * output;
-}
-constexpr int switchOffDelayReg(int k, int output) {
-    return 8 * k + 5 + 2 * output;
-}
-constexpr int startMaskReg(int k) {
-    return 96 + k;
-}
-constexpr int blockMaskReg(int k) {
-    return 106 + k;
-}
-
-constexpr int NETWORK_ADDRESS_REG = 80;
-constexpr int NETWORK_SPEED_REG = 81;
-constexpr int NETWORK_TIMEOUT_REG = 83;
-constexpr int PANEL_REG = 84;
-constexpr std::uint16_t START_RELAY_BIT = 0x0100;  // summary relay 1 "Пуск" of the master unit
-constexpr std::uint8_t TWO_DRIVES_BIT = 0x40;      // in the low byte of register 8k
-
 // Inputs the live mode may switch: inputs 1..5 on every module, "Пуск U" and "Стоп U" on the
 // master unit. Faults it may raise: outputs 1, 2, inputs 1..4 and input 5.
-constexpr std::array<std::uint16_t, 7> LIVE_INPUTS{0x01, 0x02, 0x04, 0x08, 0x10, 0x1000, 0x2000};
-constexpr std::array<std::uint16_t, 7> LIVE_FAULTS{0x01, 0x02, 0x10, 0x20, 0x40, 0x80, 0x100};
+constexpr std::array<std::uint16_t, 7> LIVE_INPUTS{INPUT_BIT(0),  INPUT_BIT(1), INPUT_BIT(2),
+                                                   INPUT_BIT(3),  INPUT_BIT(4), U_INPUT_BIT(0),
+                                                   U_INPUT_BIT(1)};
+constexpr std::array<std::uint16_t, 7> LIVE_FAULTS{
+    OUTPUT_FAULT_BIT(0), OUTPUT_FAULT_BIT(1), INPUT_FAULT_BIT(0), INPUT_FAULT_BIT(1),
+    INPUT_FAULT_BIT(2),  INPUT_FAULT_BIT(3),  INPUT_FAULT_BIT(4)};
 
 void setBit(Image& image, int reg, std::uint16_t bit, bool on) {
     const std::uint16_t value = registerValue(image, reg);
@@ -63,36 +29,33 @@ void setBit(Image& image, int reg, std::uint16_t bit, bool on) {
 // The module settings of a fresh controller: contact mode, options all on, drive type, one or
 // two drives, short delays (seconds), started by the master unit's command input or by it.
 void setFactoryModule(Image& image, int k, bool used) {
-    for (int reg = configReg(k); reg < configReg(k) + 8; ++reg) setRegisterValue(image, reg, 0);
-    setRegisterValue(image, startMaskReg(k), 0);
-    setRegisterValue(image, blockMaskReg(k), 0);
+    for (int reg = CONFIG_REG(k); reg < CONFIG_REG(k) + MODULE_REGS; ++reg)
+        setRegisterValue(image, reg, 0);
+    setRegisterValue(image, START_MASK_REG(k), 0);
+    setRegisterValue(image, BLOCK_MASK_REG(k), 0);
     if (!used) return;
     const std::uint8_t contactMode = static_cast<std::uint8_t>(k % 3);
     const std::uint8_t commandMode = k == 0 ? 0x40 : 0;  // master unit: command signal "НЗ"
-    image[highByteOf(configReg(k))] = static_cast<std::uint8_t>(commandMode | contactMode);
-    image[lowByteOf(configReg(k))] =
+    image[highByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(commandMode | contactMode);
+    image[lowByteOf(CONFIG_REG(k))] =
         static_cast<std::uint8_t>(FACTORY_TYPES[k] | (k % 2 == 0 ? TWO_DRIVES_BIT : 0));
-    setRegisterValue(image, switchOnDelayReg(k, 0), static_cast<std::uint16_t>(2 + k));
-    setRegisterValue(image, switchOffDelayReg(k, 0), 1);
-    setRegisterValue(image, switchOnDelayReg(k, 1), static_cast<std::uint16_t>(4 + k));
-    setRegisterValue(image, switchOffDelayReg(k, 1), 2);
-    setRegisterValue(image, startMaskReg(k), k == 0 ? 0x0400 : 0x0001);
+    setRegisterValue(image, DELAY_ON(k, 0), static_cast<std::uint16_t>(2 + k));
+    setRegisterValue(image, DELAY_OFF(k, 0), 1);
+    setRegisterValue(image, DELAY_ON(k, 1), static_cast<std::uint16_t>(4 + k));
+    setRegisterValue(image, DELAY_OFF(k, 1), 2);
+    setRegisterValue(image, START_MASK_REG(k), k == 0 ? 0x0400 : 0x0001);
 }
 
 }  // namespace
-
-int speedIndexOf(int baud) {
-    const auto it = std::find(SPEEDS.begin(), SPEEDS.end(), baud);
-    return it == SPEEDS.end() ? -1 : static_cast<int>(it - SPEEDS.begin());
-}
 
 Image ControllerModel::factoryImage(const ModelSettings& settings) {
     Image image{};
     for (int k = 0; k < MODULE_COUNT; ++k) setFactoryModule(image, k, k < settings.moduleCount);
     const int speed = speedIndexOf(settings.baud);
-    setRegisterValue(image, NETWORK_ADDRESS_REG, settings.address);
-    setRegisterValue(image, NETWORK_SPEED_REG, static_cast<std::uint16_t>(speed < 0 ? 3 : speed));
-    setRegisterValue(image, NETWORK_TIMEOUT_REG, 1000);
+    setRegisterValue(image, NET_ADDRESS_REG, settings.address);
+    setRegisterValue(image, NET_SPEED_REG,
+                     static_cast<std::uint16_t>(speed < 0 ? speedIndexOf(9600) : speed));
+    setRegisterValue(image, NET_TIMEOUT_REG, 1000);
     setRegisterValue(image, PANEL_REG, 1);
     setRegisterValue(image, MODULE_COUNT_REG, static_cast<std::uint16_t>(settings.moduleCount));
     setRegisterValue(image, FIRMWARE_REG, settings.firmware);
@@ -111,29 +74,32 @@ ControllerModel::ControllerModel(const ModelSettings& settings, std::int64_t now
         const int contactMode = randomBetween(0, 2);
         const int options = randomBetween(0, 15) << 2;
         const int commandMode = k == 0 ? randomBetween(0, 2) << 6 : 0;
-        image_[highByteOf(configReg(k))] =
+        image_[highByteOf(CONFIG_REG(k))] =
             static_cast<std::uint8_t>(commandMode | options | contactMode);
-        const int type = DRIVE_TYPES[static_cast<std::size_t>(randomBetween(0, 21))];
-        image_[lowByteOf(configReg(k))] =
+        // Any type but the first, "not used".
+        const int type =
+            DRIVE_TYPE_TABLE[static_cast<std::size_t>(1 + randomBetween(0, DRIVE_TYPE_COUNT - 2))]
+                .code;
+        image_[lowByteOf(CONFIG_REG(k))] =
             static_cast<std::uint8_t>(type | randomBetween(0, 1) << 6 | randomBetween(0, 1) << 7);
         for (int output = 0; output < 2; ++output) {
-            setRegisterValue(image_, switchOnDelayReg(k, output),
+            setRegisterValue(image_, DELAY_ON(k, output),
                              static_cast<std::uint16_t>(randomBetween(0, 300)));
-            setRegisterValue(image_, switchOffDelayReg(k, output),
+            setRegisterValue(image_, DELAY_OFF(k, output),
                              static_cast<std::uint16_t>(randomBetween(0, 300)));
         }
         if (k == 0)
-            image_[highByteOf(outputReg(0))] = static_cast<std::uint8_t>(randomBetween(0, 15));
-        setRegisterValue(image_, startMaskReg(k),
+            image_[highByteOf(OUTPUT_REG(0))] = static_cast<std::uint8_t>(randomBetween(0, 15));
+        setRegisterValue(image_, START_MASK_REG(k),
                          static_cast<std::uint16_t>(randomBetween(0, 0x7FF)));
-        setRegisterValue(image_, blockMaskReg(k),
+        setRegisterValue(image_, BLOCK_MASK_REG(k),
                          static_cast<std::uint16_t>(randomBetween(0, 0x3FF)));
     }
 }
 
 ControllerModel::WriteResult ControllerModel::write(int reg, std::uint16_t value,
                                                     std::int64_t nowMs) {
-    if (reg < 0 || reg >= WRITABLE_LIMIT || isControllerOwned(reg)) {
+    if (reg < 0 || reg >= CONTROLLER_REG_COUNT || !isWritable(reg)) {
         return WriteResult::IllegalAddress;
     }
     setRegisterValue(image_, reg, value);
@@ -159,8 +125,8 @@ void ControllerModel::advance(std::int64_t nowMs) {
     auto due = [nowMs](const OutputChange& change) { return change.dueMs <= nowMs; };
     for (const OutputChange& change : pending_) {
         if (due(change)) {
-            setBit(image_, outputReg(change.module), static_cast<std::uint16_t>(1 << change.output),
-                   change.on);
+            setBit(image_, OUTPUT_REG(change.module),
+                   static_cast<std::uint16_t>(1 << change.output), change.on);
         }
     }
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), due), pending_.end());
@@ -175,12 +141,12 @@ bool ControllerModel::isUsed(int module) const {
 // and output 2 (two drives only) after its delay 2; a new command replaces the one running.
 void ControllerModel::runCommand(bool on, std::int64_t nowMs) {
     pending_.clear();
-    setBit(image_, outputReg(0), START_RELAY_BIT, on);
+    setBit(image_, OUTPUT_REG(0), RELAY_BIT(0), on);
     for (int k = 0; k < MODULE_COUNT; ++k) {
         if (!isUsed(k)) continue;
-        const bool twoDrives = image_[lowByteOf(configReg(k))] & TWO_DRIVES_BIT;
+        const bool twoDrives = image_[lowByteOf(CONFIG_REG(k))] & TWO_DRIVES_BIT;
         for (int output = 0; output < (twoDrives ? 2 : 1); ++output) {
-            const int delayReg = on ? switchOnDelayReg(k, output) : switchOffDelayReg(k, output);
+            const int delayReg = on ? DELAY_ON(k, output) : DELAY_OFF(k, output);
             const std::int64_t delay =
                 std::int64_t{registerValue(image_, delayReg)} * settings_.delayUnitMs;
             pending_.push_back({k, output, on, nowMs + delay});
@@ -189,15 +155,14 @@ void ControllerModel::runCommand(bool on, std::int64_t nowMs) {
 }
 
 void ControllerModel::fireAlarmReset() {
-    for (int k = 0; k < MODULE_COUNT; ++k) setRegisterValue(image_, inputReg(k), 0);
+    for (int k = 0; k < MODULE_COUNT; ++k) setRegisterValue(image_, INPUT_REG(k), 0);
 }
 
 void ControllerModel::factoryRestore() {
     const Image factory = factoryImage(settings_);
     for (int k = 0; k < MODULE_COUNT; ++k) {
-        for (int reg :
-             {configReg(k), switchOnDelayReg(k, 0), switchOffDelayReg(k, 0), switchOnDelayReg(k, 1),
-              switchOffDelayReg(k, 1), startMaskReg(k), blockMaskReg(k)}) {
+        for (int reg : {CONFIG_REG(k), DELAY_ON(k, 0), DELAY_OFF(k, 0), DELAY_ON(k, 1),
+                        DELAY_OFF(k, 1), START_MASK_REG(k), BLOCK_MASK_REG(k)}) {
             setRegisterValue(image_, reg, registerValue(factory, reg));
         }
     }
@@ -206,7 +171,7 @@ void ControllerModel::factoryRestore() {
 // Every one to four seconds a used module's input changes, or a fault comes for a few seconds.
 void ControllerModel::liveStep(std::int64_t nowMs) {
     for (const Fault& fault : faults_) {
-        if (fault.clearMs <= nowMs) setBit(image_, faultReg(fault.module), fault.bit, false);
+        if (fault.clearMs <= nowMs) setBit(image_, FAULT_REG(fault.module), fault.bit, false);
     }
     faults_.erase(std::remove_if(faults_.begin(), faults_.end(),
                                  [nowMs](const Fault& fault) { return fault.clearMs <= nowMs; }),
@@ -222,13 +187,13 @@ void ControllerModel::liveStep(std::int64_t nowMs) {
         used[static_cast<std::size_t>(randomBetween(0, static_cast<int>(used.size()) - 1))];
     if (randomBetween(0, 4) == 0) {
         const std::uint16_t bit = LIVE_FAULTS[static_cast<std::size_t>(randomBetween(0, 6))];
-        setBit(image_, faultReg(k), bit, true);
+        setBit(image_, FAULT_REG(k), bit, true);
         faults_.push_back({k, bit, nowMs + randomBetween(3000, 6000)});
         return;
     }
     const int choices = k == 0 ? 7 : 5;  // "Пуск U" and "Стоп U" exist on the master unit only
     const std::uint16_t bit = LIVE_INPUTS[static_cast<std::size_t>(randomBetween(0, choices - 1))];
-    setBit(image_, inputReg(k), bit, !(registerValue(image_, inputReg(k)) & bit));
+    setBit(image_, INPUT_REG(k), bit, !(registerValue(image_, INPUT_REG(k)) & bit));
 }
 
 int ControllerModel::randomBetween(int low, int high) {

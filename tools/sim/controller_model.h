@@ -10,24 +10,14 @@ namespace zarvo::sim {
 
 // What a simulated controller is built from; the command line fills it.
 struct ModelSettings {
-    std::uint8_t address = 1;         // register 80, and the address the slave answers to
-    int baud = 9600;                  // register 81 holds its index in the speed list
-    std::uint16_t firmware = 0x0305;  // register 86: major in the high byte, minor in the low
-    int moduleCount = 3;              // register 85, the master unit included
+    std::uint8_t address = 1;         // NET_ADDRESS_REG, and the address the slave answers to
+    int baud = 9600;                  // NET_SPEED_REG holds its index in LINE_SPEEDS
+    std::uint16_t firmware = 0x0305;  // FIRMWARE_REG: major in the high byte, minor in the low
+    int moduleCount = 3;              // MODULE_COUNT_REG, the master unit included
     std::uint32_t seed = 0;           // 0: the fixed settings; otherwise random settings
     bool live = false;                // inputs and faults change now and then
     int delayUnitMs = 1000;           // one unit of a delay register
 };
-
-// Registers the controller keeps for itself; a write to one is refused.
-constexpr bool isControllerOwned(int reg) {
-    return reg == MODULE_COUNT_REG || (reg < 80 && (reg % 8 == 1 || reg % 8 == 2));
-}
-// Registers 116..127 exist in the image but not on the controller.
-constexpr int WRITABLE_LIMIT = 116;
-
-// Index of a line speed in the controller's speed list (register 81), -1 when not listed.
-int speedIndexOf(int baud);
 
 // The controller behind the serial line: 128 holding registers and what they do. Time is
 // passed in (milliseconds of any steady clock), so the model runs without a line or a clock.
@@ -42,7 +32,8 @@ public:
 
     const Image& image() const { return image_; }
     std::uint16_t read(int reg) const { return registerValue(image_, reg); }
-    // A function-6 write: stores the value and carries out the commands of registers 94, 95.
+    // A function-6 write: stores the value and carries out the run and the service command;
+    // a register the controller keeps for itself (not isWritable) or lacks is refused.
     WriteResult write(int reg, std::uint16_t value, std::int64_t nowMs);
     // Replaces the whole image (a .dat file); the service command reads 0 afterwards.
     void load(const Image& image);
@@ -52,7 +43,7 @@ public:
 private:
     struct OutputChange {
         int module;
-        int output;  // 0 or 1: bit of register 8k+3
+        int output;  // 0 or 1: OUTPUT_BIT of OUTPUT_REG(module)
         bool on;
         std::int64_t dueMs;
     };
