@@ -20,10 +20,15 @@ const char* const PORT_ERROR_TEXT =
     "Ошибка компорта! Проверьте подключение и перезапустите программу.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
 
+QString portFailureLine(const ExchangeEvent& event) {
+    if (event.port.isEmpty() && event.reason.isEmpty()) return {};
+    return QStringLiteral("%1: %2").arg(event.port, event.reason);
+}
+
 OperatorMessage messageFor(const ExchangeEvent& event) {
     switch (event.kind) {
         case ExchangeEvent::Kind::PortFailed:
-            return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT)};
+            return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT), portFailureLine(event)};
         case ExchangeEvent::Kind::UploadDone:
             return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT),
                     refusedRegistersText(event.refused)};
