@@ -71,8 +71,7 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     EXPECT_EQ(counts.accepted, 5);
     EXPECT_EQ(counts.noReply, 2);
     EXPECT_EQ(counts.damaged + counts.exceptions + counts.confirmed, 0);
-    EXPECT_EQ(bar.findChild<QLabel*>("COUNT_NO_REPLY")->text(),
-              QString::fromUtf8("Нет ответа: 2"));
+    EXPECT_EQ(bar.findChild<QLabel*>("COUNT_NO_REPLY")->text(), QString::fromUtf8("Нет ответа: 2"));
     EXPECT_EQ(bar.findChild<QLabel*>("COUNT_REQUESTS")->text(), QString::fromUtf8("Запросов: 7"));
 
     rig.view.edits[lowByteOf(20)] = 15;
@@ -153,17 +152,17 @@ TEST_F(DiagnosticsTest, MonitorKeepsTheLastTenThousand) {
 
 TEST_F(DiagnosticsTest, PauseHoldsTheRowsAndOnlyErrorsShowsTheFailedOnes) {
     monitor.setPaused(true);
-    for (VerdictKind kind : {VerdictKind::ReadAccepted, VerdictKind::CrcError,
-                             VerdictKind::WriteConfirmed, VerdictKind::Exception,
-                             VerdictKind::NoReply, VerdictKind::ReadPassed})
+    for (VerdictKind kind :
+         {VerdictKind::ReadAccepted, VerdictKind::CrcError, VerdictKind::WriteConfirmed,
+          VerdictKind::Exception, VerdictKind::NoReply, VerdictKind::ReadPassed})
         monitor.add(recordOf(kind));
     QApplication::processEvents();
     monitor.flush();  // a flush while paused would be the timer's: the rows still wait
     EXPECT_EQ(monitor.model().rowCount(), 6) << "flush is explicit here";
     monitor.clear();
-    for (VerdictKind kind : {VerdictKind::ReadAccepted, VerdictKind::CrcError,
-                             VerdictKind::WriteConfirmed, VerdictKind::Exception,
-                             VerdictKind::NoReply, VerdictKind::ReadPassed})
+    for (VerdictKind kind :
+         {VerdictKind::ReadAccepted, VerdictKind::CrcError, VerdictKind::WriteConfirmed,
+          VerdictKind::Exception, VerdictKind::NoReply, VerdictKind::ReadPassed})
         monitor.add(recordOf(kind));
     EXPECT_EQ(monitor.model().rowCount(), 0);
     monitor.setPaused(false);
@@ -204,9 +203,11 @@ TEST_F(DiagnosticsTest, CopyAndSaveGiveTraceLines) {
 
 TEST(ExchangeLineTest, TimeFramesAndVerdictInOneLine) {
     ExchangeRecord record = recordOf(VerdictKind::NoReply);
-    record.msecsSinceEpoch = QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589)).toMSecsSinceEpoch();
-    EXPECT_EQ(exchangeLine(record),
-              QString::fromUtf8("2025-03-14 09:26:53.589 TX 01 03 00 00 00 74 45 ED RX | нет ответа"));
+    record.msecsSinceEpoch =
+        QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589)).toMSecsSinceEpoch();
+    EXPECT_EQ(
+        exchangeLine(record),
+        QString::fromUtf8("2025-03-14 09:26:53.589 TX 01 03 00 00 00 74 45 ED RX | нет ответа"));
     record.reply = QByteArray::fromHex("01860 2C3A1");
     record.verdict.kind = VerdictKind::Exception;
     record.verdict.code = 2;

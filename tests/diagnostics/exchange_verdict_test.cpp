@@ -64,8 +64,10 @@ const ReplyCase CASES[] = {
     {"Exception02", InFlight::FirstRead, [](const Bytes&, auto&) { return exception(2); },
      VerdictKind::Exception, "исключение 02: недопустимый адрес"},
     {"Exception03", InFlight::Write,
-     [](const Bytes&, auto&) { return withCrc({0x01, 0x86, 0x03}); }, VerdictKind::Exception,
-     "исключение 03: недопустимое значение"},
+     [](const Bytes&, auto&) {
+         return withCrc({0x01, 0x86, 0x03});
+     },
+     VerdictKind::Exception, "исключение 03: недопустимое значение"},
     {"Exception04", InFlight::FirstRead, [](const Bytes&, auto&) { return exception(4); },
      VerdictKind::Exception, "исключение 04: отказ устройства"},
     {"UnnamedException", InFlight::FirstRead, [](const Bytes&, auto&) { return exception(0x0B); },
@@ -100,7 +102,9 @@ const ReplyCase CASES[] = {
      },
      VerdictKind::TooLong, "лишние байты после ответа: 3"},
     {"UnexpectedFunction", InFlight::FirstRead,
-     [](const Bytes&, auto&) { return withCrc({0x01, 0x10, 0x00, 0x14, 0x00, 0x01}); },
+     [](const Bytes&, auto&) {
+         return withCrc({0x01, 0x10, 0x00, 0x14, 0x00, 0x01});
+     },
      VerdictKind::Unexpected, "неожиданная функция 10"},
     {"Nothing", InFlight::FirstRead, [](const Bytes&, auto&) { return Bytes{}; },
      VerdictKind::NoReply, "нет ответа"},
