@@ -11,6 +11,17 @@ namespace zarvo {
 
 namespace {
 
+// A cell shows this many bytes of the reply and its length; the full reply is in its tool tip,
+// the copy and the saved text. A row of 237 bytes in hex would cost most of the table's paint.
+constexpr int SHOWN_REPLY_BYTES = 16;
+
+QString replyCell(const QByteArray& reply) {
+    if (reply.size() <= SHOWN_REPLY_BYTES) return hexBytes(reply);
+    return QStringLiteral("%1 … (%2 байт)")
+        .arg(hexBytes(reply.left(SHOWN_REPLY_BYTES)))
+        .arg(reply.size());
+}
+
 // Nothing usable came back: red; the controller refused: yellow.
 const QColor FAILED_BACKGROUND(255, 205, 205);
 const QColor REFUSED_BACKGROUND(255, 240, 190);
@@ -60,11 +71,15 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
                 case RequestColumn:
                     return hexBytes(r.request);
                 case ReplyColumn:
-                    return hexBytes(r.reply);
+                    return replyCell(r.reply);
                 case VerdictColumn:
                     return verdictText(r.verdict);
             }
             return {};
+        case Qt::ToolTipRole:
+            return index.column() == ReplyColumn && r.reply.size() > SHOWN_REPLY_BYTES
+                       ? hexBytes(r.reply)
+                       : QVariant();
         case Qt::BackgroundRole:
             if (!isFailure(r.verdict.kind)) return {};
             return QBrush(groupOf(r.verdict.kind) == VerdictGroup::Exception ? REFUSED_BACKGROUND

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int TIME_WIDTH = 90;
 constexpr int REQUEST_WIDTH = 190;
-constexpr int REPLY_WIDTH = 420;
+constexpr int REPLY_WIDTH = 520;
 
 }  // namespace
 
