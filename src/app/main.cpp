@@ -1,18 +1,33 @@
 // ZARVO: watches and configures a fire-automation drive controller over a serial line.
 #include <QApplication>
+#include <cstdio>
+#include <memory>
 
 #include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
+#include "ui/trace_file.h"
 #include "ui/zarvo_app.h"
 
 namespace {
 
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
+    // Before any window: a trace that cannot be written stops the start.
+    std::unique_ptr<zarvo::TraceFile> trace;
+    if (!options.tracePath.isEmpty()) {
+        trace = std::make_unique<zarvo::TraceFile>();
+        QString error;
+        if (!trace->open(options.tracePath, error)) {
+            std::fprintf(stderr, "zarvo: не удалось открыть файл трассировки %s\n",
+                         error.toLocal8Bit().constData());
+            return 2;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZARVO"));
     zarvo::loadToolkitTranslation(application);
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports);
+    if (trace) app.diagnostics().setTrace(std::move(trace));
     dialogs.setParent(&app.window());
     // Shown first, so that a port error box at start-up stands over the window, not under it.
     app.window().show();

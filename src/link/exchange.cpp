@@ -1,5 +1,6 @@
 #include "link/exchange.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -78,6 +79,7 @@ void Exchange::SEND_TIMTimer() {
         WR_PEND = false;
     }
     TIMEOUT = true;
+    sent_ = frame;
     qCDebug(lcLink) << "tx"
                     << QByteArray(reinterpret_cast<const char*>(frame.data()),
                                   static_cast<int>(frame.size()))
@@ -118,13 +120,21 @@ void Exchange::portFailed() {
     Scope scope(*this);
     SEND_TIM = false;
     linkLost();
-    post({ExchangeEvent::Kind::PortFailed});
+    postPortFailed();
 }
 
 void Exchange::openFailed() {
     Scope scope(*this);
     stopSending();
-    post({ExchangeEvent::Kind::PortFailed});
+    postPortFailed();
+}
+
+void Exchange::postPortFailed() {
+    const PortFailure failure = port_.lastFailure();
+    ExchangeEvent event{ExchangeEvent::Kind::PortFailed};
+    event.port = failure.port;
+    event.reason = failure.reason;
+    post(event);
 }
 
 void Exchange::linkLost() {
@@ -170,12 +180,11 @@ void Exchange::endUpload() {
 
 void Exchange::TIMEOUTTimer() {
     Scope scope(*this);
-    qCDebug(lcLink) << "rx"
-                    << QByteArray(reinterpret_cast<const char*>(RX_BUF.data()), RX_LEN).toHex(' ');
     uploadEnded_ = false;
+    bool readTaken = true;
     switch (checkReply(RX_BUF.data(), RX_LEN)) {
         case ReplyKind::Read:
-            evaluateRead();
+            readTaken = evaluateRead();
             break;
         case ReplyKind::Write:
             evaluateWrite();
@@ -188,6 +197,7 @@ void Exchange::TIMEOUTTimer() {
             break;
     }
     TIMEOUT = false;
+    publishExchange(readTaken);
     RX_BUF.fill(0);
     // The port has failed and nothing more will be sent: whatever this last evaluation took
     // in, the link is down and the lamps must not say otherwise.
@@ -199,7 +209,19 @@ void Exchange::TIMEOUTTimer() {
     }
 }
 
-void Exchange::evaluateRead() {
+void Exchange::publishExchange(bool readTaken) {
+    ExchangeRecord record;
+    record.msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
+    record.request =
+        QByteArray(reinterpret_cast<const char*>(sent_.data()), static_cast<int>(sent_.size()));
+    record.reply = QByteArray(reinterpret_cast<const char*>(RX_BUF.data()), RX_LEN);
+    record.verdict = classifyReply(sent_, RX_BUF.data(), RX_LEN);
+    if (!readTaken) record.verdict.kind = VerdictKind::ReadPassed;
+    qCDebug(lcLink) << "rx" << record.reply.toHex(' ');
+    emit exchanged(record);
+}
+
+bool Exchange::evaluateRead() {
     input_.CollectImage(SET_IMG);
     for (int i = 0; i < IMG_LEN; ++i) {
         if (SET_IMG[i] == DEV_IMG[i]) continue;
@@ -210,7 +232,7 @@ void Exchange::evaluateRead() {
             break;
         }
     }
-    if (LINK_CNT != 0 && WR_PEND) return;  // a write is due: this reply is not taken
+    if (LINK_CNT != 0 && WR_PEND) return false;  // a write is due: this reply is not taken
 
     const bool linkWasDown = LINK_CNT == 0;
     if (linkWasDown) WR_PEND = false;
@@ -239,6 +261,7 @@ void Exchange::evaluateRead() {
         IMG_LEN = MAP_116.IMG_LEN;
         WR_PEND = false;
     }
+    return true;
 }
 
 void Exchange::evaluateWrite() {

@@ -5,6 +5,8 @@
 
 #include "image/register_image.h"
 #include "link/exchange_event.h"
+#include "link/exchange_record.h"
+#include "link/frames.h"
 #include "link/operator_input.h"
 #include "link/port.h"
 
@@ -97,11 +99,14 @@ signals:
     // Something the operator must be told. Emitted after the handler has run all its steps,
     // so that a receiver that spins an event loop cannot interleave with them.
     void eventOccurred(const ExchangeEvent& event);
+    // Every evaluation, at its end: the request, the bytes that had arrived and the verdict.
+    void exchanged(const ExchangeRecord& record);
 
 private:
     friend class test::ExchangeAccess;
 
-    void evaluateRead();
+    // False when the reply was not taken in because a write is due.
+    bool evaluateRead();
     void evaluateWrite();
     void evaluateOther();
     void evaluateBad();
@@ -111,6 +116,9 @@ private:
     void endUpload();
     void moveLoadBar(int position);
     void post(const ExchangeEvent& event);
+    // The port's failure as the operator is told it.
+    void postPortFailed();
+    void publishExchange(bool readTaken);
 
     // Buffers, all 256 bytes, 0 at start.
     Image RX_BUF{};   // bytes of the reply in arrival order
@@ -129,6 +137,8 @@ private:
 
     bool SEND_TIM = true;  // the send timer runs; once off, only a restart turns it on
     bool TIMEOUT = false;  // an evaluation is due one interval after the last send
+
+    Request sent_{};  // the request of the last send, for the evaluation's record
 
     Port& port_;
     OperatorInput& input_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 namespace zarvo {
@@ -14,9 +15,12 @@ struct ExchangeEvent {
     Kind kind;
     int reg = -1;              // WriteRefused: the register
     std::vector<int> refused;  // UploadDone: the registers given up during the upload, in order
+    QString port;              // PortFailed: the port's name ...
+    QString reason;            // ... and the operating system's reason, when known
 
     friend bool operator==(const ExchangeEvent& a, const ExchangeEvent& b) {
-        return a.kind == b.kind && a.reg == b.reg && a.refused == b.refused;
+        return a.kind == b.kind && a.reg == b.reg && a.refused == b.refused && a.port == b.port &&
+               a.reason == b.reason;
     }
 };
 

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 namespace zarvo {
+
+// Why a port failed: its name and the operating system's reason.
+struct PortFailure {
+    QString port;
+    QString reason;
+};
 
 // What the exchange needs of a serial port. The application gives it the real port, the
 // tests a fake that records frames and feeds replies.
@@ -13,6 +20,8 @@ public:
     virtual bool write(const std::uint8_t* bytes, int count) = 0;
     // Returns at once with up to `maxCount` waiting bytes (0 when none), or -1 on failure.
     virtual int read(std::uint8_t* bytes, int maxCount) = 0;
+    // The last failure of an open, a read, a write or the device; empty when none is known.
+    virtual PortFailure lastFailure() const { return {}; }
 };
 
 }  // namespace zarvo

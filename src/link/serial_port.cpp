@@ -38,22 +38,38 @@ SerialPort::~SerialPort() {
     port_.close();
 }
 
+bool SerialPort::noteFailure() {
+    failure_ = {port_.portName(), port_.errorString()};
+    return false;
+}
+
+bool SerialPort::notOpen() {
+    if (failure_.reason.isEmpty()) failure_ = {port_.portName(), QStringLiteral("порт не открыт")};
+    return false;
+}
+
 bool SerialPort::write(const std::uint8_t* bytes, int count) {
-    if (!port_.isOpen()) return false;
+    if (!port_.isOpen()) return notOpen();
     CallGuard guard(inCall_);
-    if (port_.write(reinterpret_cast<const char*>(bytes), count) != count) return false;
+    if (port_.write(reinterpret_cast<const char*>(bytes), count) != count) return noteFailure();
     // 8 bytes: 100 * 8 + 1000 = 1800 ms at most.
     if (port_.waitForBytesWritten(WRITE_MS_PER_BYTE * count + WRITE_MS_EXTRA)) return true;
     // A write that has not gone out when the time is up is not a failure; an error is. An error
     // may also have closed the port meanwhile.
-    return port_.isOpen() && port_.error() == QSerialPort::TimeoutError;
+    if (port_.isOpen() && port_.error() == QSerialPort::TimeoutError) return true;
+    return failure_.port.isEmpty() ? noteFailure() : false;  // a closing error noted it
 }
 
 int SerialPort::read(std::uint8_t* bytes, int maxCount) {
-    if (!port_.isOpen()) return -1;
+    if (!port_.isOpen()) {
+        notOpen();
+        return -1;
+    }
     CallGuard guard(inCall_);
     const qint64 got = port_.read(reinterpret_cast<char*>(bytes), maxCount);
-    return got < 0 || !port_.isOpen() ? -1 : static_cast<int>(got);
+    if (got >= 0 && port_.isOpen()) return static_cast<int>(got);
+    if (failure_.port.isEmpty()) noteFailure();
+    return -1;
 }
 
 void SerialPort::setPortName(const QString& name) {
@@ -76,8 +92,9 @@ bool SerialPort::open() {
     if (port_.isOpen()) return true;
     if (!port_.open(QIODevice::ReadWrite)) {
         qCDebug(lcPort) << "open" << port_.portName() << "failed:" << port_.errorString();
-        return false;
+        return noteFailure();
     }
+    failure_ = {};
     // Pseudo-terminals and some adapters have no modem lines; the port works without them.
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
@@ -102,6 +119,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
     if (!port_.isOpen()) return;
     qCDebug(lcPort) << "port" << port_.portName() << "failed:" << port_.errorString();
+    noteFailure();
     port_.close();
     if (!inCall_) emit receiveFailed();
 }

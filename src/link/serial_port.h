@@ -36,6 +36,7 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override;
+    PortFailure lastFailure() const override { return failure_; }
 
 signals:
     // Bytes have arrived; `count` (at least 1) are waiting to be read.
@@ -46,10 +47,15 @@ signals:
 private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
+    // Keeps the port's name and its error text as the last failure; false for the caller.
+    bool noteFailure();
+    // A call on a closed port: the failure that closed it, when known.
+    bool notOpen();
 
     QSerialPort port_{this};
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;
+    PortFailure failure_;
 };
 
 }  // namespace zarvo

@@ -9,6 +9,7 @@ namespace zarvo {
 namespace {
 
 const QString PORT = QStringLiteral("port");
+const QString TRACE = QStringLiteral("trace");
 
 // Qt's own options, which QApplication takes out of argv itself: accepted here, not shown in
 // the help, and left to it.
@@ -34,6 +35,7 @@ QString helpText() {
         "\n"
         "  --port ИМЯ      добавить порт ИМЯ в список портов и открыть его при запуске;\n"
         "                  можно указать несколько раз, открывается первый\n"
+        "  --trace ФАЙЛ    дописывать в ФАЙЛ каждый обмен с прибором, по строке на обмен\n"
         "  -h, --help      показать эту справку и выйти\n"
         "  -v, --version   показать версию и выйти\n"
         "\n"
@@ -62,8 +64,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption port(PORT, QString(), QStringLiteral("ИМЯ"));
-    parser.addOptions({help, version, port});
-    QStringList valueOptions{PORT};
+    const QCommandLineOption trace(TRACE, QString(), QStringLiteral("ФАЙЛ"));
+    parser.addOptions({help, version, port, trace});
+    QStringList valueOptions{PORT, TRACE};
     for (const QtOption& qt : QT_OPTIONS) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) {
@@ -89,6 +92,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     result.options.ports = parser.values(port);
     if (result.options.ports.contains(QString()))
         return failure(QStringLiteral("для --port нужно имя порта"));
+    const QStringList traces = parser.values(trace);
+    if (traces.size() > 1) return failure(QStringLiteral("--trace можно указать только один раз"));
+    if (!traces.isEmpty() && traces[0].isEmpty())
+        return failure(QStringLiteral("для --trace нужно имя файла"));
+    if (!traces.isEmpty()) result.options.tracePath = traces[0];
     return result;
 }
 

@@ -9,6 +9,8 @@ namespace zarvo {
 struct CommandLineOptions {
     // `--port NAME`, in the order given: each name joins the port list, the first is opened.
     QStringList ports;
+    // `--trace FILE`: every exchange appended to FILE; empty for none.
+    QString tracePath;
 };
 
 struct CommandLine {

@@ -21,11 +21,21 @@ const char* const PORT_ERROR_TEXT =
 const char* const PORT_REOPEN_TEXT = "Программа сама откроет порт снова, как только он появится.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
 
+QString portFailureLine(const ExchangeEvent& event) {
+    if (event.port.isEmpty() && event.reason.isEmpty()) return {};
+    return QStringLiteral("%1: %2").arg(event.port, event.reason);
+}
+
 OperatorMessage messageFor(const ExchangeEvent& event) {
     switch (event.kind) {
-        case ExchangeEvent::Kind::PortFailed:
+        case ExchangeEvent::Kind::PortFailed: {
+            // Which port and why, as the system says it; then that the program retries.
+            QStringList lines{QString::fromUtf8(PORT_REOPEN_TEXT)};
+            const QString why = portFailureLine(event);
+            if (!why.isEmpty()) lines.prepend(why);
             return {MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT),
-                    QString::fromUtf8(PORT_REOPEN_TEXT)};
+                    lines.join(QLatin1Char('\n'))};
+        }
         case ExchangeEvent::Kind::UploadDone:
             return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT),
                     refusedRegistersText(event.refused)};

@@ -19,6 +19,10 @@ struct OperatorMessage {
     QString informative;
 };
 
+// The port and the operating system's reason of a PortFailed event, as "/dev/ttyUSB0: Permission
+// denied"; empty when the event names neither.
+QString portFailureLine(const ExchangeEvent& event);
+
 // How the window words what the exchange reports.
 OperatorMessage messageFor(const ExchangeEvent& event);
 

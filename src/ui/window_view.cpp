@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <cstdio>
 #include <utility>
 
 #include "link/exchange.h"
@@ -50,6 +51,10 @@ void WindowView::onReadAccepted(const Image& device, const Image& setting) {
 
 void WindowView::onEvent(const ExchangeEvent& event) {
     const OperatorMessage message = messageFor(event);
+    const QString portLine =
+        event.kind == ExchangeEvent::Kind::PortFailed ? portFailureLine(event) : QString();
+    if (!portLine.isEmpty())
+        std::fprintf(stderr, "zarvo: %s\n", portLine.toLocal8Bit().constData());
     dialogs_.message(message.kind, message.text, message.informative);
 }
 

@@ -20,7 +20,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
             dialogs, [this] { window_.PlacePanels(); }),
       keeper_(port_, *enumerator_, exchange_, link_),
-      ports_(ports) {
+      ports_(ports),
+      diagnostics_(window_, exchange_, port_, dialogs) {
     deliverPortEvents(port_, exchange_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
         keeper_.stop();

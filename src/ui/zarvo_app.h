@@ -7,6 +7,7 @@
 #include "link/exchange_clock.h"
 #include "link/port_enumerator.h"
 #include "link/serial_port.h"
+#include "ui/diagnostics.h"
 #include "ui/field_bindings.h"
 #include "ui/link_settings.h"
 #include "ui/main_window.h"
@@ -40,6 +41,7 @@ public:
     Exchange& exchange() { return exchange_; }
     ExchangeClock& clock() { return clock_; }
     SerialPort& port() { return port_; }
+    Diagnostics& diagnostics() { return diagnostics_; }
 
 private:
     // Declaration order is construction order: the window and its bindings first, the port
@@ -56,6 +58,7 @@ private:
     LinkSettings link_;
     PortKeeper keeper_;
     QStringList ports_;
+    Diagnostics diagnostics_;  // after the link settings: it follows their port changes
 };
 
 }  // namespace zarvo

@@ -66,7 +66,9 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
 
     line_->pullCable();
     ASSERT_TRUE(waitUntil([this] { return portErrorBoxes() == 1; }, 6 * INTERVAL_MS));
-    EXPECT_EQ(dialogs_.informativeTexts.back(), QString::fromUtf8(PORT_REOPEN_TEXT));
+    // Under the port's own reason, the box says that the port is reopened by itself.
+    EXPECT_EQ(dialogs_.informativeTexts.back().split(QLatin1Char('\n')).last(),
+              QString::fromUtf8(PORT_REOPEN_TEXT));
     ASSERT_TRUE(waitUntil([this] { return !app_->clock().isActive(); }, 4 * INTERVAL_MS))
         << "sending stops";
     EXPECT_FALSE(app_->exchange().isSending());

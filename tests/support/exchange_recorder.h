@@ -51,6 +51,8 @@ public:
             informativeTexts.push_back(message.informative);
             if (onMessage) onMessage();
         });
+        connect(&exchange, &Exchange::exchanged, this,
+                [this](const ExchangeRecord& record) { records.push_back(record); });
     }
 
     void CollectImage(Image& image) override {
@@ -96,6 +98,7 @@ public:
     std::vector<Image> shown;
     std::vector<int> barHistory;
     std::vector<ExchangeEvent> events;
+    std::vector<ExchangeRecord> records;
     std::vector<std::pair<MessageKind, QString>> messages;
     std::vector<QString> informativeTexts;  // one per message
     std::function<void()> onMessage;

@@ -1,0 +1,156 @@
+// The diagnostics' cost on the real window, offscreen, one poll at a time (evaluation, send,
+// reception, events and painting processed):
+//   - CPU per poll with "Монитор обмена" closed and with it open and filling (a batch per poll,
+//     as at 500 ms polls), and their ratio;
+//   - with the trace file on, the resident memory after 10 000 and after 20 000 exchanges.
+// Prints the figures; run on demand (`cmake --build build --target bench`).
+#include <unistd.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "link/exchange.h"
+#include "link/frames.h"
+#include "link/port_control.h"
+#include "ui/diagnostics.h"
+#include "ui/dialogs.h"
+#include "ui/field_bindings.h"
+#include "ui/main_window.h"
+#include "ui/window_view.h"
+
+namespace zarvo {
+namespace {
+
+// A controller that answers every read of 116 registers with the same image; every third
+// request goes unanswered, so that the table has coloured rows as well.
+class AnsweringPort : public Port, public PortControl {
+public:
+    AnsweringPort() {
+        reply_ = {1, 3, 232};
+        reply_.resize(235);
+        reply_[3 + 2 * FIRMWARE_REG] = 3;
+        reply_[3 + 2 * FIRMWARE_REG + 1] = 5;
+        const Crc crc = CalcCrc(reply_.data(), 235);
+        reply_.push_back(crc.low);
+        reply_.push_back(crc.high);
+    }
+    bool write(const std::uint8_t*, int) override {
+        waiting_ = ++requests_ % 3 == 0 ? 0 : static_cast<int>(reply_.size());
+        return true;
+    }
+    int read(std::uint8_t* bytes, int maxCount) override {
+        const int n = std::min(maxCount, waiting_);
+        std::copy_n(reply_.begin(), n, bytes);
+        waiting_ -= n;
+        return n;
+    }
+    int waiting() const { return waiting_; }
+    void setPortName(const QString&) override {}
+    QString portName() const override { return QStringLiteral("/dev/ttyUSB0"); }
+    bool setBaudRate(int) override { return true; }
+    int baudRate() const override { return 9600; }
+    bool open() override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+
+private:
+    std::vector<std::uint8_t> reply_;
+    int waiting_ = 0;
+    long requests_ = 0;
+};
+
+class NoDialogs : public Dialogs {
+public:
+    void message(MessageKind, const QString&, const QString&) override {}
+    bool question(const QString&) override { return true; }
+    void fileError(const QString&, const QString&) override {}
+    QString saveFileName(const QString&) override { return {}; }
+    QString openFileName(const QString&) override { return {}; }
+};
+
+struct Program {
+    MainWindow window;
+    FieldBindings fields{window};
+    AnsweringPort port;
+    WindowInput input{fields, *window.CTRL};
+    Exchange exchange{port, input};
+    NoDialogs dialogs;
+    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
+                    exchange};
+    Diagnostics diagnostics{window, exchange, port, dialogs};
+
+    Program() {
+        window.show();
+        QApplication::processEvents();
+    }
+    void poll() {
+        exchange.tick();
+        if (port.waiting() > 0) exchange.COMPORTRxChar(port.waiting());
+        diagnostics.monitor().flush();  // the batch of this poll
+        QApplication::processEvents();
+    }
+};
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double cpuPerPollUs(Program& program, int polls) {
+    const double start = cpuSeconds();
+    for (int i = 0; i < polls; ++i) program.poll();
+    return (cpuSeconds() - start) * 1e6 / polls;
+}
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+}  // namespace
+}  // namespace zarvo
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    using namespace zarvo;
+    constexpr int POLLS = 1000;
+    {
+        Program program;
+        for (int i = 0; i < 20; ++i) program.poll();  // the link up, the map of 116
+        const double closed = cpuPerPollUs(program, POLLS);
+        program.diagnostics.showMonitor();
+        QApplication::processEvents();
+        const double open = cpuPerPollUs(program, POLLS);
+        std::printf("CPU per poll, monitor closed:          %8.1f us\n", closed);
+        std::printf("CPU per poll, monitor open and filling: %8.1f us\n", open);
+        std::printf("monitor's share: +%.1f %%\n", (open - closed) * 100.0 / closed);
+    }
+    {
+        QTemporaryDir dir;
+        Program program;
+        auto trace = std::make_unique<TraceFile>();
+        QString error;
+        if (!trace->open(dir.filePath(QStringLiteral("trace.txt")), error)) {
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        program.diagnostics.setTrace(std::move(trace));
+        program.diagnostics.showMonitor();
+        for (int i = 0; i < 10000; ++i) program.poll();
+        const long at10k = residentKb();
+        for (int i = 0; i < 10000; ++i) program.poll();
+        const long at20k = residentKb();
+        std::printf(
+            "RSS with the trace on: %ld kB after 10 000 exchanges, %ld kB after 20 000 "
+            "(difference %ld kB)\n",
+            at10k, at20k, at20k - at10k);
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "link/exchange_record.h"
+#include "ui/link_status_bar.h"
+#include "ui/trace_file.h"
+#include "ui/traffic_monitor.h"
+
+namespace zarvo {
+
+class Dialogs;
+class Exchange;
+class MainWindow;
+class PortControl;
+
+// What the window shows of the line beside the exchange: the status bar with the counters
+// and the line settings, "Монитор обмена" (the status bar's button and Ctrl+M), and the trace
+// file. All of it follows the exchange's records; the counters start again at 0 when the port
+// or the speed changes.
+class Diagnostics : public QObject {
+    Q_OBJECT
+public:
+    Diagnostics(MainWindow& window, Exchange& exchange, const PortControl& port, Dialogs& dialogs,
+                QObject* parent = nullptr);
+
+    // Every exchange from now on is appended to `trace` too.
+    void setTrace(std::unique_ptr<TraceFile> trace);
+    void showMonitor();
+
+    LinkStatusBar& statusBar() { return *statusBar_; }
+    TrafficMonitor& monitor() { return *monitor_; }
+
+private:
+    void onExchanged(const ExchangeRecord& record);
+    void showLine();
+
+    MainWindow& window_;
+    const PortControl& port_;
+    LinkStatusBar* statusBar_;  // owned by the window
+    TrafficMonitor* monitor_;   // owned by the window
+    std::unique_ptr<TraceFile> trace_;
+};
+
+}  // namespace zarvo
