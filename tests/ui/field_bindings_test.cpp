@@ -13,6 +13,8 @@
 #include "ui/indication.h"
 #include "ui/main_window.h"
 
+#include "support/showable_image.h"
+
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << text.toStdString();
 }
@@ -75,32 +77,11 @@ protected:
     }
 };
 
-// Random images whose every field holds a value its control can show.
+// Random images whose every field holds a value its control can show, with no output faulted:
+// a faulted output hides its state, so collection keeps it (rows of their own below).
 Image showableImage(std::mt19937& rng) {
-    std::uniform_int_distribution<int> byte(0, 255);
-    Image image{};
-    for (auto& b : image) b = static_cast<std::uint8_t>(byte(rng));
-    auto pick = [&](int n) {
-        return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, n - 1)(rng));
-    };
-    for (int k = 0; k < MODULE_COUNT; ++k) {
-        const int high = highByteOf(CONFIG_REG(k));
-        const int low = lowByteOf(CONFIG_REG(k));
-        image[high] = static_cast<std::uint8_t>((image[high] & 0xFC) | pick(3));
-        if (k == 0) image[high] = static_cast<std::uint8_t>((image[high] & 0x3F) | pick(3) << 6);
-        image[low] = static_cast<std::uint8_t>((image[low] & 0xC0) | TypeCodeOf(pick(23)));
-        // A faulted output hides its state, so collection keeps it (rows of their own below).
-        image[lowByteOf(FAULT_REG(k))] &= 0xFC;
-        image[highByteOf(START_MASK_REG(k))] &= 0x07;  // start-source bits 11-15
-        image[highByteOf(BLOCK_MASK_REG(k))] &= 0x03;  // blocking bits 10-15
-    }
-    setRegisterValue(image, NET_ADDRESS_REG, static_cast<std::uint16_t>(1 + pick(127)));
-    setRegisterValue(image, NET_SPEED_REG, pick(7));
-    setRegisterValue(image, NET_PARITY_REG, pick(3));
-    setRegisterValue(
-        image, NET_TIMEOUT_REG,
-        static_cast<std::uint16_t>(1 + std::uniform_int_distribution<int>(0, 4999)(rng)));
-    setRegisterValue(image, PANEL_REG, pick(4));
+    Image image = test::showableImage(rng);
+    for (int k = 0; k < MODULE_COUNT; ++k) image[lowByteOf(FAULT_REG(k))] &= 0xFC;
     return image;
 }
 
