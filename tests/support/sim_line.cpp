@@ -6,19 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "support/pty_pair.h"
+#include "support/wait.h"
 
 namespace zarvo::test {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Starts `argv` with stdout and stderr into `outputPath`; the child dies with the test
 // process, so that a crashed test leaves nothing running.
@@ -49,16 +49,6 @@ bool reaped(pid_t& pid) {
     return true;
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 }  // namespace
 
 SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
@@ -73,14 +63,13 @@ SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
 }
 
 bool SimLine::startSocat() {
-    socat_ = spawn({"socat", "pty,rawer,echo=0,link=" + dir_ + "/sim",
-                    "pty,rawer,echo=0,link=" + dir_ + "/app"},
-                   dir_ + "/socat.out");
-    const bool ptys =
-        waitFor([this] { return fs::exists(dir_ + "/sim") && fs::exists(dir_ + "/app"); },
-                std::chrono::seconds(5));
-    if (socat_ < 0 || !ptys) {
-        error_ = "socat made no pty pair: " + readTextFile(dir_ + "/socat.out");
+    if (!line_) {
+        line_ = std::make_unique<PtyPair>(QString::fromStdString(dir_), "sim", "app");
+    } else {
+        line_->start();
+    }
+    if (!line_->ready()) {
+        error_ = "socat made no pty pair (its output is above)";
         return false;
     }
     return true;
@@ -88,7 +77,7 @@ bool SimLine::startSocat() {
 
 SimLine::~SimLine() {
     stop(sim_);
-    stop(socat_);
+    line_.reset();
     if (!dir_.empty()) {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -105,8 +94,7 @@ bool SimLine::startSimulator(const std::vector<std::string>& simArgs) {
     argv.insert(argv.end(), {"--log", log, dir_ + "/sim"});
     sim_ = spawn(argv, dir_ + "/sim.out");
     // The log file appears once the simulator has opened its end and is about to serve.
-    const bool ready =
-        waitFor([&] { return fs::exists(log) || reaped(sim_); }, std::chrono::seconds(5));
+    const bool ready = waitUntil([&] { return fs::exists(log) || reaped(sim_); }, 5000);
     if (!ready || !fs::exists(log)) {
         error_ = "zarvo-sim did not start: " + simulatorOutput();
         return false;
@@ -142,12 +130,12 @@ bool SimLine::restartSimulator(std::vector<std::string> simArgs) {
 }
 
 void SimLine::pullCable() {
-    stop(socat_);
+    if (line_) line_->kill();
 }
 
 bool SimLine::replugCable() {
     stop(sim_);
-    stop(socat_);
+    pullCable();
     return startSocat() && startSimulator(simArgs_);
 }
 
@@ -159,8 +147,7 @@ void SimLine::stop(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status = 0;
-    const bool gone =
-        waitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(2));
+    const bool gone = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, 2000);
     if (!gone) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
