@@ -11,6 +11,7 @@
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
 #include "support/golden_frames.h"
+#include "support/simulated_controller.h"
 
 namespace zarvo {
 namespace {
@@ -20,14 +21,6 @@ namespace golden = test::golden;
 using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
 using test::FakePort;
-using test::withCrc;
-
-// What a controller answers to a read of `regCount` registers.
-Bytes readReply(const Image& controller, int regCount) {
-    Bytes frame{0x01, 0x03, static_cast<std::uint8_t>(2 * regCount)};
-    frame.insert(frame.end(), controller.begin(), controller.begin() + 2 * regCount);
-    return withCrc(frame);
-}
 
 Bytes bytesOf(const Request& r) {
     return Bytes(r.begin(), r.end());
@@ -50,14 +43,7 @@ protected:
 
     // The controller answers the last request the way a real one would.
     void answer() {
-        const Bytes& req = port.lastWrite();
-        if (req[1] == 3) {
-            port.feed(readReply(controller, req[5]));
-        } else {
-            controller[highByteOf(req[3])] = req[4];
-            controller[lowByteOf(req[3])] = req[5];
-            port.feed(req);
-        }
+        port.feed(fake.answer(port.lastWrite()));
         deliver();
     }
     void deliver() { ex.COMPORTRxChar(static_cast<int>(port.waiting.size())); }
@@ -79,7 +65,8 @@ protected:
         return n;
     }
 
-    Image controller{};
+    test::SimulatedController fake{test::passiveController()};
+    Image& controller = fake.registers();
     FakePort port;
     ExchangeRecorder view;
     Exchange ex{port, view};
@@ -315,7 +302,7 @@ TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
 
 TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
     ex.tick();
-    const Bytes reply = readReply(controller, 96);
+    const Bytes reply = fake.answer(READ_96);
     port.feed(Bytes(reply.begin(), reply.begin() + 100));
     deliver();
     port.feed(Bytes(reply.begin() + 100, reply.end()));

@@ -38,6 +38,33 @@ TEST(SimModelWrites, RefusedWriteChangesNothing) {
     EXPECT_EQ(model.image(), before);
 }
 
+// --reject-write: the named registers fail as a faulty device's would, and nothing changes.
+TEST(SimModelWrites, RegistersRefusedByNameFailAsTheDeviceAndChangeNothing) {
+    ControllerModel model(quickSettings());
+    model.refuseWrites({DELAY_ON_1(2), RUN_CMD_REG});
+    const Image before = model.image();
+    EXPECT_EQ(model.write(DELAY_ON_1(2), 15, 0), ControllerModel::WriteResult::DeviceFailure);
+    EXPECT_EQ(model.write(RUN_CMD_REG, CMD_ON, 0), ControllerModel::WriteResult::DeviceFailure);
+    model.advance(100000);
+    EXPECT_EQ(model.image(), before) << "no write stored, no command started";
+    EXPECT_EQ(model.write(DELAY_OFF_1(2), 15, 0), ControllerModel::WriteResult::Done);
+}
+
+// A model that stays passive stores the commands as written and carries none of them out.
+TEST(SimModelWrites, PassiveModelStoresCommandsWithoutCarryingThemOut) {
+    ModelSettings settings = quickSettings();
+    settings.carriesOutCommands = false;
+    ControllerModel model(settings);
+    ASSERT_EQ(model.write(DELAY_ON_1(2), 77, 0), ControllerModel::WriteResult::Done);
+    Image expected = model.image();
+    ASSERT_EQ(model.write(RUN_CMD_REG, CMD_ON, 0), ControllerModel::WriteResult::Done);
+    ASSERT_EQ(model.write(SERVICE_CMD_REG, CMD_OFF, 0), ControllerModel::WriteResult::Done);
+    model.advance(100000);
+    setRegisterValue(expected, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(expected, SERVICE_CMD_REG, CMD_OFF);
+    EXPECT_EQ(model.image(), expected) << "no output switched, no restore, the command held";
+}
+
 // Settings the window can show and collect back unchanged, so that polling such a controller
 // writes nothing: every field within the values its control offers.
 void expectShowable(const Image& image, int moduleCount) {
