@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
+#include <sys/types.h>
+
+#include <QString>
 #include <QTemporaryDir>
-
 #include <optional>
-
-#include <sys/prctl.h>
-#include <csignal>
-
-#include "support/wait.h"
+#include <string>
 
 namespace zarvo::test {
 
@@ -25,47 +19,27 @@ public:
     // Links `<directory>/<nearName>` and `<directory>/<farName>`; an empty directory: a
     // temporary one that goes with the pair.
     explicit PtyPair(const QString& directory, const QString& nearName = "near",
-                     const QString& farName = "far") {
-        if (directory.isEmpty()) ownDir_.emplace();
-        const QDir dir(directory.isEmpty() ? ownDir_->path() : directory);
-        near = dir.filePath(nearName);
-        far = dir.filePath(farName);
-        socat_.setProgram("socat");
-        socat_.setArguments({"pty,rawer,echo=0,link=" + near, "pty,rawer,echo=0,link=" + far});
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // socat dies with the test process, so that a crashed test leaves nothing running.
-        socat_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        start();
-    }
+                     const QString& farName = "far");
     ~PtyPair() { kill(); }
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    // Starts socat unless it runs; links a killed socat left behind go first, so that ready()
+    // Starts socat unless it runs; links an ended socat left behind go first, so that ready()
     // waits for the new pair's.
-    void start() {
-        if (socat_.state() != QProcess::NotRunning) return;
-        QFile::remove(near);
-        QFile::remove(far);
-        socat_.start();
-    }
+    void start();
     // Both links exist.
-    bool ready() {
-        return socat_.waitForStarted(5000) &&
-               waitUntil([&] { return QFileInfo::exists(near) && QFileInfo::exists(far); }, 5000);
-    }
+    bool ready();
     // Ends socat: both ptys vanish.
-    void kill() {
-        if (socat_.state() == QProcess::NotRunning) return;
-        socat_.kill();
-        socat_.waitForFinished(5000);
-    }
+    void kill();
+    // What socat wrote.
+    std::string output() const;
 
     QString near, far;
 
 private:
     std::optional<QTemporaryDir> ownDir_;
-    QProcess socat_;
+    std::string outputPath_;
+    pid_t socat_ = -1;
 };
 
 }  // namespace zarvo::test

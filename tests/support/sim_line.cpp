@@ -1,55 +1,17 @@
 #include "support/sim_line.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/pty_pair.h"
 #include "support/wait.h"
 
 namespace zarvo::test {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Starts `argv` with stdout and stderr into `outputPath`; the child dies with the test
-// process, so that a crashed test leaves nothing running.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& outputPath) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (output >= 0) {
-            ::dup2(output, STDOUT_FILENO);
-            ::dup2(output, STDERR_FILENO);
-        }
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    if (output >= 0) ::close(output);
-    return pid;
-}
-
-// Reaps `pid` when it has ended; true then, and `pid` is no longer ours.
-bool reaped(pid_t& pid) {
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) == 0) return pid <= 0;
-    pid = -1;
-    return true;
-}
-
-}  // namespace
 
 SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
     : simulator_(std::move(simulator)) {
@@ -69,14 +31,14 @@ bool SimLine::startSocat() {
         line_->start();
     }
     if (!line_->ready()) {
-        error_ = "socat made no pty pair (its output is above)";
+        error_ = "socat made no pty pair: " + line_->output();
         return false;
     }
     return true;
 }
 
 SimLine::~SimLine() {
-    stop(sim_);
+    stopChild(sim_);
     line_.reset();
     if (!dir_.empty()) {
         std::error_code ignored;
@@ -92,9 +54,9 @@ bool SimLine::startSimulator(const std::vector<std::string>& simArgs) {
     std::vector<std::string> argv{simulator_};
     argv.insert(argv.end(), simArgs.begin(), simArgs.end());
     argv.insert(argv.end(), {"--log", log, dir_ + "/sim"});
-    sim_ = spawn(argv, dir_ + "/sim.out");
+    sim_ = spawnChild(argv, dir_ + "/sim.out");
     // The log file appears once the simulator has opened its end and is about to serve.
-    const bool ready = waitUntil([&] { return fs::exists(log) || reaped(sim_); }, 5000);
+    const bool ready = waitUntil([&] { return fs::exists(log) || childReaped(sim_); }, 5000);
     if (!ready || !fs::exists(log)) {
         error_ = "zarvo-sim did not start: " + simulatorOutput();
         return false;
@@ -125,7 +87,7 @@ void SimLine::resumeReplies() {
 }
 
 bool SimLine::restartSimulator(std::vector<std::string> simArgs) {
-    stop(sim_);
+    stopChild(sim_);
     return startSimulator(simArgs);
 }
 
@@ -134,32 +96,13 @@ void SimLine::pullCable() {
 }
 
 bool SimLine::replugCable() {
-    stop(sim_);
+    stopChild(sim_);
     pullCable();
     return startSocat() && startSimulator(simArgs_);
 }
 
 bool SimLine::simulatorRunning() {
-    return !reaped(sim_);
-}
-
-void SimLine::stop(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    const bool gone = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, 2000);
-    if (!gone) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    pid = -1;
-}
-
-std::string readTextFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return !childReaped(sim_);
 }
 
 }  // namespace zarvo::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace zarvo::test {
 
 class PtyPair;
@@ -50,7 +52,6 @@ public:
 private:
     bool startSocat();
     bool startSimulator(const std::vector<std::string>& simArgs);
-    static void stop(pid_t& pid);
 
     std::string simulator_;
     std::vector<std::string> simArgs_;
@@ -59,8 +60,5 @@ private:
     std::unique_ptr<PtyPair> line_;
     pid_t sim_ = -1;
 };
-
-// The whole content of a text file; empty when it cannot be read.
-std::string readTextFile(const std::string& path);
 
 }  // namespace zarvo::test
