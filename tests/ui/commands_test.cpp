@@ -123,7 +123,7 @@ TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
     commands.ST_BUTClick();
     EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_OFF);
     EXPECT_EQ(pusk.color(), LampColor::Green);
-    EXPECT_EQ(rig.exchange.settingImage()[188], 0x12) << "the high byte stays";
+    EXPECT_EQ(rig.exchange.settingImage()[highByteOf(RUN_CMD_REG)], 0x12) << "the high byte stays";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
