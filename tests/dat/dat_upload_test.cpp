@@ -21,10 +21,6 @@ struct MapCase {
     int registers;
 };
 
-void PrintTo(const MapCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // What B is made of, from A.
 enum class Variant { FewSettings, RandomBytes, ShortFile, LongFile };
 
@@ -120,9 +116,10 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
         std::vector<int> listed;
         for (const RegisterWrite& w : diff.writes) {
             listed.push_back(w.reg);
-            if (w.reg != SERVICE_CMD_REG)  // carried out at once, then reads 0
+            if (w.reg != SERVICE_CMD_REG) {  // carried out at once, then reads 0
                 EXPECT_EQ(registerValue(rig.controller.registers(), w.reg), w.to)
                     << "register " << w.reg;
+            }
         }
         EXPECT_EQ(listed, rig.controller.writtenRegisters);
         EXPECT_EQ(diff.differ(), !listed.empty() || !diff.unwritten.empty());
