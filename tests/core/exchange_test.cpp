@@ -11,6 +11,7 @@
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
 #include "support/golden_frames.h"
+#include "support/simulated_controller.h"
 
 namespace zarvo {
 namespace {
@@ -20,14 +21,6 @@ namespace golden = test::golden;
 using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
 using test::FakePort;
-using test::withCrc;
-
-// What a controller answers to a read of `regCount` registers.
-Bytes readReply(const Image& controller, int regCount) {
-    Bytes frame{0x01, 0x03, static_cast<std::uint8_t>(2 * regCount)};
-    frame.insert(frame.end(), controller.begin(), controller.begin() + 2 * regCount);
-    return withCrc(frame);
-}
 
 Bytes bytesOf(const Request& r) {
     return Bytes(r.begin(), r.end());
@@ -50,14 +43,7 @@ protected:
 
     // The controller answers the last request the way a real one would.
     void answer() {
-        const Bytes& req = port.lastWrite();
-        if (req[1] == 3) {
-            port.feed(readReply(controller, req[5]));
-        } else {
-            controller[highByteOf(req[3])] = req[4];
-            controller[lowByteOf(req[3])] = req[5];
-            port.feed(req);
-        }
+        port.feed(fake.answer(port.lastWrite()));
         deliver();
     }
     void deliver() { ex.COMPORTRxChar(static_cast<int>(port.waiting.size())); }
@@ -79,7 +65,8 @@ protected:
         return n;
     }
 
-    Image controller{};
+    test::SimulatedController fake{test::passiveController()};
+    Image& controller = fake.registers();
     FakePort port;
     ExchangeRecorder view;
     Exchange ex{port, view};
@@ -124,10 +111,11 @@ TEST_F(ExchangeTest, FirstReplyAfterStartIsTakenAndNoWriteFollows) {
     EXPECT_EQ(st.FIND_CNT, 0);
     EXPECT_EQ(registerValue(ex.deviceImage(), 20), 10);
     EXPECT_EQ(port.lastWrite(), READ_116);  // firmware 3.05 switched the map
-    EXPECT_EQ(ex.deviceImage()[200], 0);    // masks not yet read under the 96-register map
+    EXPECT_EQ(ex.deviceImage()[highByteOf(START_MASK_REG(4))],
+              0);  // masks not yet read under the 96-register map
     answer();
     ex.tick();
-    EXPECT_EQ(ex.deviceImage()[201], 7);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(START_MASK_REG(4))], 7);
     EXPECT_EQ(writesSent(), 0);
 }
 
@@ -212,13 +200,13 @@ TEST_F(ExchangeTest, ServiceCommandIsSentExactlyOnce) {
     ex.storeCommand(SERVICE_CMD_REG, CMD_ON);  // fire-alarm reset
     ex.tick();
     EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x5F, 0x00, 0xAA, 0x39, 0xA7}));
-    EXPECT_EQ(ex.settingImage()[191], 0);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(SERVICE_CMD_REG)], 0);
     EXPECT_FALSE(st.WR_PEND);
     answer();
     // The simulated controller would hold 170; a real one clears it after acting.
-    controller[191] = 0;
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     ex.tick();
-    EXPECT_EQ(ex.deviceImage()[191], 0);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(SERVICE_CMD_REG)], 0);
     for (int i = 0; i < 3; ++i) cycle();
     EXPECT_EQ(writesSent(), 1);
 }
@@ -237,7 +225,7 @@ TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
     ex.tick();
     answer();
-    controller[191] = 0;
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     ex.tick();  // confirmation, read sent; WR_REG stays 95
     answer();
     ex.TIMEOUTTimer();  // accepted, nothing left to write
@@ -245,10 +233,10 @@ TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);  // factory restore confirmed now
     ex.SEND_TIMTimer();                         // a read: the new command stays
     EXPECT_EQ(port.lastWrite()[1], 3);
-    EXPECT_EQ(ex.settingImage()[191], CMD_OFF);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(SERVICE_CMD_REG)], CMD_OFF);
     answer();
     ex.tick();  // found and written
-    controller[191] = 0;
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     for (int i = 0; i < 4; ++i) cycle();
     EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
@@ -260,11 +248,12 @@ TEST_F(ExchangeTest, CommandStillReportedByTheControllerIsNotWrittenAgain) {
     ex.tick();
     answer();  // the controller holds 170 while it carries the reset out
     for (int i = 0; i < 4; ++i) cycle();
-    EXPECT_EQ(ex.deviceImage()[191], CMD_ON);
-    EXPECT_EQ(ex.settingImage()[191], CMD_ON) << "the controller's value, not a new command";
-    controller[191] = 0;
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(SERVICE_CMD_REG)], CMD_ON);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(SERVICE_CMD_REG)], CMD_ON)
+        << "the controller's value, not a new command";
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     for (int i = 0; i < 4; ++i) cycle();
-    EXPECT_EQ(ex.settingImage()[191], 0);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(SERVICE_CMD_REG)], 0);
     EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON}));
 }
 
@@ -274,14 +263,14 @@ TEST_F(ExchangeTest, CommandStoredWhileTheFirstIsOnItsWayIsSentAfterIt) {
     ex.tick();  // write of 170 sent
     ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);
     answer();
-    controller[191] = 0;
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     ex.tick();  // confirmation of 170: 0 left behind, not the new command
-    EXPECT_EQ(ex.deviceImage()[191], 0);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(SERVICE_CMD_REG)], 0);
     answer();
-    controller[191] = 0;
+    controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     for (int i = 0; i < 4; ++i) {
         cycle();
-        controller[191] = 0;
+        controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     }
     EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
@@ -294,12 +283,12 @@ TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
     ex.storeCommand(RUN_CMD_REG, CMD_OFF);
     answer();
     ex.tick();  // confirmation records what SET_IMG holds now
-    EXPECT_EQ(ex.deviceImage()[189], CMD_OFF);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(RUN_CMD_REG)], CMD_OFF);
     answer();
     ex.tick();  // the controller reports 170: it differs, so the display follows it
     EXPECT_EQ(writesSent(), 1);
-    EXPECT_EQ(ex.deviceImage()[189], CMD_ON);
-    EXPECT_EQ(ex.settingImage()[189], CMD_ON);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(RUN_CMD_REG)], CMD_ON);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(RUN_CMD_REG)], CMD_ON);
 }
 
 TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
@@ -315,7 +304,7 @@ TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
 
 TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
     ex.tick();
-    const Bytes reply = readReply(controller, 96);
+    const Bytes reply = fake.answer(READ_96);
     port.feed(Bytes(reply.begin(), reply.begin() + 100));
     deliver();
     port.feed(Bytes(reply.begin() + 100, reply.end()));

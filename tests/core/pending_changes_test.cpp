@@ -19,7 +19,7 @@ protected:
         // Lamps gray from an offline reset until a display paints them, as the window's are,
         // with a used module: after an outage the accepted read repaints.
         rig.view.repaintsGrayLamps = true;
-        Image& regs = rig.controller.regs;
+        Image& regs = rig.controller.registers();
         setRegisterValue(regs, DELAY_ON_1(0), 0x0101);
         setRegisterValue(regs, DELAY_ON_1(2), 10);
         setRegisterValue(regs, DELAY_ON_2(4), 30);
@@ -41,7 +41,9 @@ protected:
         rig.exchange.loadConfiguration(file);
     }
     Exchange& ex() { return rig.exchange; }
-    std::uint16_t controllerValue(int reg) const { return registerValue(rig.controller.regs, reg); }
+    std::uint16_t controllerValue(int reg) const {
+        return registerValue(rig.controller.registers(), reg);
+    }
 
     test::ExchangeRig rig;
 };
@@ -70,7 +72,7 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
     } else {
         typeValue(20, 15);
     }
-    if (c.controllerChanged) setRegisterValue(rig.controller.regs, DELAY_ON_2(3), 7);
+    if (c.controllerChanged) setRegisterValue(rig.controller.registers(), DELAY_ON_2(3), 7);
     rig.controller.connected = true;
     rig.steps(12);
 
@@ -80,7 +82,7 @@ TEST_P(ChangesMadeDuringAnOutage, AreWrittenUnlessTheControllerChanged) {
                                                           : std::vector<int>{20};
     EXPECT_EQ(rig.controller.writtenRegisters, expected);
     if (c.controllerChanged) {
-        EXPECT_TRUE(imagesEqual(ex().settingImage(), rig.controller.regs, MAP_116.IMG_LEN));
+        EXPECT_TRUE(imagesEqual(ex().settingImage(), rig.controller.registers(), MAP_116.IMG_LEN));
         EXPECT_EQ(registerValue(rig.view.controls, DELAY_ON_1(2)), 10)
             << "the controls show the controller";
     } else {
@@ -105,7 +107,7 @@ const QString REFUSED_20 = QString::fromUtf8("Прибор отклонил за
 // Register 20 is refused among three changes; a fourth is typed while its write is retried.
 TEST_F(PendingChangesTest, ARefusedRegisterCostsThatRegisterOnly) {
     linkUp();
-    rig.controller.refusing = {20};
+    rig.controller.model.refuseWrites({20});
     typeValue(4, 0x0202);
     typeValue(20, 15);
     typeValue(38, 31);
@@ -141,7 +143,7 @@ class UploadWithRefusals : public PendingChangesTest,
 TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
     const RefusalCase& c = GetParam();
     linkUp();
-    rig.controller.refusing = c.refused;
+    rig.controller.model.refuseWrites(c.refused);
     loadFile({{4, 0x0202}, {20, 15}, {38, 31}, {53, 0x0033}});
     for (int i = 0; i < 40 && rig.state.LOADING; ++i) rig.step();
 

@@ -8,6 +8,7 @@
 
 #include "link/serial_port.h"
 #include "support/pty_pair.h"
+#include "support/wait.h"
 
 namespace zarvo {
 namespace {

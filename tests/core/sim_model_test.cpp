@@ -38,6 +38,33 @@ TEST(SimModelWrites, RefusedWriteChangesNothing) {
     EXPECT_EQ(model.image(), before);
 }
 
+// --reject-write: the named registers fail as a faulty device's would, and nothing changes.
+TEST(SimModelWrites, RegistersRefusedByNameFailAsTheDeviceAndChangeNothing) {
+    ControllerModel model(quickSettings());
+    model.refuseWrites({DELAY_ON_1(2), RUN_CMD_REG});
+    const Image before = model.image();
+    EXPECT_EQ(model.write(DELAY_ON_1(2), 15, 0), ControllerModel::WriteResult::DeviceFailure);
+    EXPECT_EQ(model.write(RUN_CMD_REG, CMD_ON, 0), ControllerModel::WriteResult::DeviceFailure);
+    model.advance(100000);
+    EXPECT_EQ(model.image(), before) << "no write stored, no command started";
+    EXPECT_EQ(model.write(DELAY_OFF_1(2), 15, 0), ControllerModel::WriteResult::Done);
+}
+
+// A model that stays passive stores the commands as written and carries none of them out.
+TEST(SimModelWrites, PassiveModelStoresCommandsWithoutCarryingThemOut) {
+    ModelSettings settings = quickSettings();
+    settings.carriesOutCommands = false;
+    ControllerModel model(settings);
+    ASSERT_EQ(model.write(DELAY_ON_1(2), 77, 0), ControllerModel::WriteResult::Done);
+    Image expected = model.image();
+    ASSERT_EQ(model.write(RUN_CMD_REG, CMD_ON, 0), ControllerModel::WriteResult::Done);
+    ASSERT_EQ(model.write(SERVICE_CMD_REG, CMD_OFF, 0), ControllerModel::WriteResult::Done);
+    model.advance(100000);
+    setRegisterValue(expected, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(expected, SERVICE_CMD_REG, CMD_OFF);
+    EXPECT_EQ(model.image(), expected) << "no output switched, no restore, the command held";
+}
+
 // Settings the window can show and collect back unchanged, so that polling such a controller
 // writes nothing: every field within the values its control offers.
 void expectShowable(const Image& image, int moduleCount) {
@@ -81,8 +108,8 @@ TEST_P(SimModelSettings, StartImageIsShowableAndCarriesTheOptions) {
     settings.moduleCount = 4;
     ControllerModel model(settings);
     expectShowable(model.image(), 4);
-    EXPECT_EQ(model.read(80), 17);
-    EXPECT_EQ(model.read(81), 4);  // 19200 is item 4 of the speed list
+    EXPECT_EQ(model.read(NET_ADDRESS_REG), 17);
+    EXPECT_EQ(model.read(NET_SPEED_REG), 4);  // 19200 is item 4 of the speed list
     EXPECT_EQ(model.read(MODULE_COUNT_REG), 4);
     EXPECT_EQ(model.read(FIRMWARE_REG), 0x030C);
 }
@@ -107,20 +134,20 @@ TEST(SimModelCommands, OutputsFollowTheCommandSignalAfterTheirDelays) {
         std::uint16_t module0, module1, module3;
     };
     ASSERT_EQ(model.write(RUN_CMD_REG, CMD_ON, 1000), ControllerModel::WriteResult::Done);
-    EXPECT_EQ(model.read(3) & 0x0100, 0x0100) << "summary relay 1 on start";
+    EXPECT_EQ(model.read(OUTPUT_REG(0)) & 0x0100, 0x0100) << "summary relay 1 on start";
     for (const Row& row : {Row{1000, 0, 0, 0}, Row{1199, 0, 0, 0}, Row{1200, 1, 0, 0},
                            Row{1300, 1, 1, 0}, Row{1400, 3, 1, 0}, Row{9000, 3, 1, 0}}) {
         model.advance(row.atMs);
-        EXPECT_EQ(model.read(3) & 0xFF, row.module0) << row.atMs;
-        EXPECT_EQ(model.read(11), row.module1) << row.atMs;
-        EXPECT_EQ(model.read(27), row.module3) << row.atMs;
+        EXPECT_EQ(model.read(OUTPUT_REG(0)) & 0xFF, row.module0) << row.atMs;
+        EXPECT_EQ(model.read(OUTPUT_REG(1)), row.module1) << row.atMs;
+        EXPECT_EQ(model.read(OUTPUT_REG(3)), row.module3) << row.atMs;
     }
     model.write(RUN_CMD_REG, CMD_OFF, 10000);
-    EXPECT_EQ(model.read(3) & 0x0100, 0);
+    EXPECT_EQ(model.read(OUTPUT_REG(0)) & 0x0100, 0);
     for (const Row& row : {Row{10099, 3, 1, 0}, Row{10100, 2, 0, 0}, Row{10200, 0, 0, 0}}) {
         model.advance(row.atMs);
-        EXPECT_EQ(model.read(3) & 0xFF, row.module0) << row.atMs;
-        EXPECT_EQ(model.read(11), row.module1) << row.atMs;
+        EXPECT_EQ(model.read(OUTPUT_REG(0)) & 0xFF, row.module0) << row.atMs;
+        EXPECT_EQ(model.read(OUTPUT_REG(1)), row.module1) << row.atMs;
     }
     EXPECT_EQ(model.read(RUN_CMD_REG), CMD_OFF);
 }
@@ -130,8 +157,8 @@ TEST(SimModelCommands, StopBeforeTheDelaysEndCancelsTheStart) {
     model.write(RUN_CMD_REG, CMD_ON, 0);
     model.write(RUN_CMD_REG, CMD_OFF, 100);
     model.advance(5000);
-    EXPECT_EQ(model.read(3) & 0x03, 0);
-    EXPECT_EQ(model.read(11), 0);
+    EXPECT_EQ(model.read(OUTPUT_REG(0)) & 0x03, 0);
+    EXPECT_EQ(model.read(OUTPUT_REG(1)), 0);
 }
 
 TEST(SimModelCommands, FireAlarmResetClearsInputsAndReadsZero) {
@@ -139,7 +166,8 @@ TEST(SimModelCommands, FireAlarmResetClearsInputsAndReadsZero) {
     settings.live = true;
     ControllerModel model(settings);
     auto anyInput = [&model] {
-        return model.read(2) != 0 || model.read(10) != 0 || model.read(18) != 0;
+        return model.read(INPUT_REG(0)) != 0 || model.read(INPUT_REG(1)) != 0 ||
+               model.read(INPUT_REG(2)) != 0;
     };
     std::int64_t t = 0;
     for (; t < 600000 && !anyInput(); t += 500) model.advance(t);
@@ -154,9 +182,9 @@ TEST(SimModelCommands, FactoryRestoreResetsModuleSettingsOnly) {
     settings.seed = 5;
     ControllerModel model(settings);
     const Image factory = ControllerModel::factoryImage(settings);
-    model.write(80, 42, 0);
-    model.write(3, 0x0002, 0);
-    model.write(20, 999, 0);
+    model.write(NET_ADDRESS_REG, 42, 0);
+    model.write(OUTPUT_REG(0), 0x0002, 0);
+    model.write(DELAY_ON_1(2), 999, 0);
     model.write(SERVICE_CMD_REG, CMD_OFF, 0);
     for (int k = 0; k < MODULE_COUNT; ++k) {
         for (int reg : {CONFIG_REG(k), DELAY_ON_1(k), DELAY_OFF_1(k), DELAY_ON_2(k), DELAY_OFF_2(k),
@@ -164,8 +192,8 @@ TEST(SimModelCommands, FactoryRestoreResetsModuleSettingsOnly) {
             EXPECT_EQ(model.read(reg), registerValue(factory, reg)) << "register " << reg;
         }
     }
-    EXPECT_EQ(model.read(80), 42) << "network settings stay";
-    EXPECT_EQ(model.read(3), 0x0002) << "outputs stay";
+    EXPECT_EQ(model.read(NET_ADDRESS_REG), 42) << "network settings stay";
+    EXPECT_EQ(model.read(OUTPUT_REG(0)), 0x0002) << "outputs stay";
     EXPECT_EQ(model.read(SERVICE_CMD_REG), 0);
 }
 

@@ -21,10 +21,6 @@ struct MapCase {
     int registers;
 };
 
-void PrintTo(const MapCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // What B is made of, from A.
 enum class Variant { FewSettings, RandomBytes, ShortFile, LongFile };
 
@@ -97,7 +93,7 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
         Image a = test::showableImage(rng);
         setRegisterValue(a, FIRMWARE_REG, GetParam().map.firmware);
         setRegisterValue(a, SERVICE_CMD_REG, 0);  // a controller reads 0 there
-        rig.controller.regs = a;
+        rig.controller.registers() = a;
         rig.steps(4);
         ASSERT_EQ(rig.state.REG_CNT, GetParam().map.registers);
         ASSERT_TRUE(rig.controller.writtenRegisters.empty()) << "A is showable: nothing to write";
@@ -120,8 +116,10 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
         std::vector<int> listed;
         for (const RegisterWrite& w : diff.writes) {
             listed.push_back(w.reg);
-            if (w.reg != SERVICE_CMD_REG)  // carried out at once, then reads 0
-                EXPECT_EQ(registerValue(rig.controller.regs, w.reg), w.to) << "register " << w.reg;
+            if (w.reg != SERVICE_CMD_REG) {  // carried out at once, then reads 0
+                EXPECT_EQ(registerValue(rig.controller.registers(), w.reg), w.to)
+                    << "register " << w.reg;
+            }
         }
         EXPECT_EQ(listed, rig.controller.writtenRegisters);
         EXPECT_EQ(diff.differ(), !listed.empty() || !diff.unwritten.empty());

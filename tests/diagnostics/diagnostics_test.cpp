@@ -78,7 +78,7 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     rig.steps(2);  // a read passed over (still a good reply), then the write confirmed
     EXPECT_EQ(counts.accepted, 6);
     EXPECT_EQ(counts.confirmed, 1);
-    rig.controller.refusing.insert(21);
+    rig.controller.model.refuseWrites({21});
     rig.view.edits[lowByteOf(21)] = 1;
     rig.steps(3);  // a read passed over, then two refusals of the write
     EXPECT_EQ(counts.exceptions, 2);

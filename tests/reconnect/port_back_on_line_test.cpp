@@ -87,7 +87,7 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
     EXPECT_EQ(line_->requests().front(), "01 03 00 00 00 60 45 E2");
     ASSERT_TRUE(waitForGreen(4 * INTERVAL_MS));
     Image twelve{};
-    setRegisterValue(twelve, 20, 12);
+    setRegisterValue(twelve, DELAY_ON_1(2), 12);
     const std::string write = hexText(buildWriteRequest(1, 20, twelve));
     EXPECT_TRUE(waitUntil([&] { return requested(write); }, 8 * INTERVAL_MS))
         << "the delay typed while the line was gone is written";

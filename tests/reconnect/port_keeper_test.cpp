@@ -29,9 +29,9 @@ class PortKeeperTest : public ::testing::Test {
 protected:
     PortKeeperTest() {
         view.record(exchange);
-        setRegisterValue(controller.regs, 20, 10);
-        setRegisterValue(controller.regs, MODULE_COUNT_REG, 3);
-        setRegisterValue(controller.regs, FIRMWARE_REG, 0x0305);
+        setRegisterValue(controller.registers(), DELAY_ON_1(2), 10);
+        setRegisterValue(controller.registers(), MODULE_COUNT_REG, 3);
+        setRegisterValue(controller.registers(), FIRMWARE_REG, 0x0305);
         ports.names = {"ttyS0", "ttyS1", "ttyUSB0"};
         ports.adapters = {"ttyUSB0", "ttyUSB1"};
     }
@@ -148,8 +148,8 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
     EXPECT_EQ(requests[0], READ_96);
     EXPECT_EQ(view.online, LampColor::Green);
     EXPECT_EQ(view.fits, fits + 1) << "the module panels are fitted again";
-    EXPECT_EQ(controller.writtenRegisters, std::vector<int>{20});
-    EXPECT_EQ(registerValue(controller.regs, 20), 15);
+    EXPECT_EQ(controller.writtenRegisters, std::vector<int>{DELAY_ON_1(2)});
+    EXPECT_EQ(registerValue(controller.registers(), DELAY_ON_1(2)), 15);
     EXPECT_EQ(portErrorBoxes(), 1);
 }
 

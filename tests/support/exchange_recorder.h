@@ -23,7 +23,8 @@ namespace zarvo::test {
 class ExchangeRecorder : public QObject, public OperatorInput {
 public:
     static bool carriedByControls(int reg) {
-        return reg < MAP_116.REG_CNT && isWritable(reg) && (reg < FIRMWARE_REG || reg > SERVICE_CMD_REG);
+        return reg < MAP_116.REG_CNT && isWritable(reg) &&
+               (reg < FIRMWARE_REG || reg > SERVICE_CMD_REG);
     }
 
     // Records what `exchange` publishes from now on.

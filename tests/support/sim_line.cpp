@@ -1,65 +1,17 @@
 #include "support/sim_line.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
+
+#include "support/pty_pair.h"
+#include "support/wait.h"
 
 namespace zarvo::test {
 
-namespace {
-
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Starts `argv` with stdout and stderr into `outputPath`; the child dies with the test
-// process, so that a crashed test leaves nothing running.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& outputPath) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (output >= 0) {
-            ::dup2(output, STDOUT_FILENO);
-            ::dup2(output, STDERR_FILENO);
-        }
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    if (output >= 0) ::close(output);
-    return pid;
-}
-
-// Reaps `pid` when it has ended; true then, and `pid` is no longer ours.
-bool reaped(pid_t& pid) {
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) == 0) return pid <= 0;
-    pid = -1;
-    return true;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-}  // namespace
 
 SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
     : simulator_(std::move(simulator)) {
@@ -73,22 +25,21 @@ SimLine::SimLine(std::string simulator, std::vector<std::string> simArgs)
 }
 
 bool SimLine::startSocat() {
-    socat_ = spawn({"socat", "pty,rawer,echo=0,link=" + dir_ + "/sim",
-                    "pty,rawer,echo=0,link=" + dir_ + "/app"},
-                   dir_ + "/socat.out");
-    const bool ptys =
-        waitFor([this] { return fs::exists(dir_ + "/sim") && fs::exists(dir_ + "/app"); },
-                std::chrono::seconds(5));
-    if (socat_ < 0 || !ptys) {
-        error_ = "socat made no pty pair: " + readTextFile(dir_ + "/socat.out");
+    if (!line_) {
+        line_ = std::make_unique<PtyPair>(QString::fromStdString(dir_), "sim", "app");
+    } else {
+        line_->start();
+    }
+    if (!line_->ready()) {
+        error_ = "socat made no pty pair: " + line_->output();
         return false;
     }
     return true;
 }
 
 SimLine::~SimLine() {
-    stop(sim_);
-    stop(socat_);
+    stopChild(sim_);
+    line_.reset();
     if (!dir_.empty()) {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -103,10 +54,9 @@ bool SimLine::startSimulator(const std::vector<std::string>& simArgs) {
     std::vector<std::string> argv{simulator_};
     argv.insert(argv.end(), simArgs.begin(), simArgs.end());
     argv.insert(argv.end(), {"--log", log, dir_ + "/sim"});
-    sim_ = spawn(argv, dir_ + "/sim.out");
+    sim_ = spawnChild(argv, dir_ + "/sim.out");
     // The log file appears once the simulator has opened its end and is about to serve.
-    const bool ready =
-        waitFor([&] { return fs::exists(log) || reaped(sim_); }, std::chrono::seconds(5));
+    const bool ready = waitUntil([&] { return fs::exists(log) || childReaped(sim_); }, 5000);
     if (!ready || !fs::exists(log)) {
         error_ = "zarvo-sim did not start: " + simulatorOutput();
         return false;
@@ -137,42 +87,22 @@ void SimLine::resumeReplies() {
 }
 
 bool SimLine::restartSimulator(std::vector<std::string> simArgs) {
-    stop(sim_);
+    stopChild(sim_);
     return startSimulator(simArgs);
 }
 
 void SimLine::pullCable() {
-    stop(socat_);
+    if (line_) line_->kill();
 }
 
 bool SimLine::replugCable() {
-    stop(sim_);
-    stop(socat_);
+    stopChild(sim_);
+    pullCable();
     return startSocat() && startSimulator(simArgs_);
 }
 
 bool SimLine::simulatorRunning() {
-    return !reaped(sim_);
-}
-
-void SimLine::stop(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    const bool gone =
-        waitFor([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(2));
-    if (!gone) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    pid = -1;
-}
-
-std::string readTextFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return !childReaped(sim_);
 }
 
 }  // namespace zarvo::test

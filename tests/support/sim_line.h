@@ -1,13 +1,19 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace zarvo::test {
 
-// A virtual serial line with the simulated controller on one end: socat makes a pty pair in a
-// fresh temporary directory, zarvo-sim serves one end and logs every request it receives, the
+class PtyPair;
+
+// A virtual serial line with the simulated controller on one end: a PtyPair in a fresh
+// temporary directory, zarvo-sim serves one end and logs every request it receives, the
 // test opens the other end (appPort()). The destructor ends both processes and removes the
 // directory with the pty links, so nothing outlives the test.
 class SimLine {
@@ -36,7 +42,7 @@ public:
     // Ends the simulator and starts it again on the same line with other options; the log
     // starts afresh.
     bool restartSimulator(std::vector<std::string> simArgs);
-    // Ends socat: both ptys vanish, as when the cable is pulled.
+    // Ends the pty pair's socat: both ptys vanish, as when the cable is pulled.
     void pullCable();
     // A new socat pair on the same two links, as when the cable is plugged in again, and the
     // simulator started afresh on its end with the options it last had; the log starts afresh.
@@ -46,17 +52,13 @@ public:
 private:
     bool startSocat();
     bool startSimulator(const std::vector<std::string>& simArgs);
-    static void stop(pid_t& pid);
 
     std::string simulator_;
     std::vector<std::string> simArgs_;
     std::string dir_;
     std::string error_;
-    pid_t socat_ = -1;
+    std::unique_ptr<PtyPair> line_;
     pid_t sim_ = -1;
 };
-
-// The whole content of a text file; empty when it cannot be read.
-std::string readTextFile(const std::string& path);
 
 }  // namespace zarvo::test

@@ -1,7 +1,7 @@
 // Test main: every test executable gets a QApplication, on the offscreen platform unless the
 // caller chose another, so widget tests run without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -123,13 +123,13 @@ TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
     commands.ST_BUTClick();
     EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_OFF);
     EXPECT_EQ(pusk.color(), LampColor::Green);
-    EXPECT_EQ(rig.exchange.settingImage()[188], 0x12) << "the high byte stays";
+    EXPECT_EQ(rig.exchange.settingImage()[highByteOf(RUN_CMD_REG)], 0x12) << "the high byte stays";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
 TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostStillStoresTheCommand) {
-    setRegisterValue(rig.controller.regs, MODULE_COUNT_REG, 3);
+    setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG, 3);
     rig.steps(3);
     ASSERT_EQ(rig.state.LINK_CNT, 10);
     dialogs.whileOpen = [this] {
@@ -145,7 +145,7 @@ TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostStillStoresTheCommand) {
 class CommandExchangeTest : public CommandsTest {
 protected:
     CommandExchangeTest() {
-        setRegisterValue(rig.controller.regs, MODULE_COUNT_REG, 3);
+        setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG, 3);
         rig.steps(3);  // link up
     }
     std::vector<int>& written() { return rig.controller.writtenRegisters; }
@@ -168,12 +168,12 @@ TEST_F(CommandExchangeTest, StartThenStopBeforeTheNextReadWritesOnlyStop) {
     commands.ST_BUTClick();
     rig.steps(8);
     EXPECT_EQ(written(), std::vector<int>{RUN_CMD_REG});
-    EXPECT_EQ(rig.controller.regs[RUN_LOW], CMD_OFF);
+    EXPECT_EQ(rig.controller.registers()[RUN_LOW], CMD_OFF);
     EXPECT_EQ(pusk.color(), LampColor::Green);
 }
 
 TEST_F(CommandExchangeTest, StartWhileTheControllerAlreadyRunsWritesNothing) {
-    rig.controller.regs[RUN_LOW] = CMD_ON;
+    rig.controller.registers()[RUN_LOW] = CMD_ON;
     rig.steps(3);
     commands.GO_BUTClick();
     rig.steps(8);

@@ -39,8 +39,8 @@ protected:
         // A controller with firmware 3.05, so that the masks are polled too, and every
         // register not 0, up to register 127.
         for (int i = 0; i < IMAGE_SIZE; ++i)
-            rig.controller.regs[i] = static_cast<std::uint8_t>(i | 1);
-        setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0305);
+            rig.controller.registers()[i] = static_cast<std::uint8_t>(i | 1);
+        setRegisterValue(rig.controller.registers(), FIRMWARE_REG, 0x0305);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     void linkUp() { rig.steps(4); }  // 96-register read, then the 116-register one
@@ -66,7 +66,7 @@ TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges)
               static_cast<char>(rig.exchange.settingImage()[lowByteOf(DELAY_ON_1(2))]));
     EXPECT_EQ(saved.right(24), QByteArray(24, 0)) << "registers 116..127 are never read";
     EXPECT_EQ(saved[lowByteOf(BLOCK_MASK_REG(9))],
-              static_cast<char>(rig.controller.regs[lowByteOf(BLOCK_MASK_REG(9))]))
+              static_cast<char>(rig.controller.registers()[lowByteOf(BLOCK_MASK_REG(9))]))
         << "masks are saved";
     EXPECT_TRUE(dialogs.fileErrors.isEmpty());
 }

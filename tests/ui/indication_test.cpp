@@ -41,11 +41,12 @@ class IndicationTest : public ::testing::Test {
 protected:
     IndicationTest() {
         for (int k = 0; k < MODULE_COUNT; ++k) setDriveType(k, TYPE_CODE);
-        setRegisterValue(rig.controller.regs, MODULE_COUNT_REG, 10);
+        setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG, 10);
         rig.exchange.clearIndication();  // what the window's creation does
     }
     void setDriveType(int k, int code) {
-        rig.controller.regs[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(0xC0 | code);
+        rig.controller.registers()[lowByteOf(CONFIG_REG(k))] =
+            static_cast<std::uint8_t>(0xC0 | code);
     }
     void linkUp() { rig.steps(3); }
     void outage() {
@@ -146,7 +147,7 @@ TEST_F(IndicationTest, IdleModulesAreGrayedAfterEveryAcceptedRead) {
     EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
 
     const std::size_t shows = w.shown.size();
-    rig.controller.regs[highByteOf(DELAY_ON_1(2))] ^=
+    rig.controller.registers()[highByteOf(DELAY_ON_1(2))] ^=
         1;  // the controller changes: the display is refreshed
     rig.steps(2);
     ASSERT_EQ(w.shown.size(), shows + 1);
@@ -223,7 +224,7 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     constexpr int K = 3;
     constexpr int OUTPUTS_REG = 8 * K + 3;
     for (int k = 0; k < MODULE_COUNT; ++k)
-        rig.controller.regs[lowByteOf(CONFIG_REG(k))] =
+        rig.controller.registers()[lowByteOf(CONFIG_REG(k))] =
             k == K ? 0 : static_cast<std::uint8_t>(TYPE_CODE);
     rig.steps(3);
     Lamp* out1 = w.window.DEV[K]->OUT1;
@@ -234,7 +235,7 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     std::vector<int>& written = rig.controller.writtenRegisters;
     for (int i = 0; i < 4 && written.empty(); ++i) rig.step();
     ASSERT_EQ(written, std::vector<int>{OUTPUTS_REG});
-    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 1);
+    EXPECT_EQ(registerValue(rig.controller.registers(), OUTPUTS_REG) & 1, 1);
 
     rig.step();  // the confirmation
     EXPECT_EQ(out1->color(), LampColor::Red);
@@ -243,13 +244,13 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
 
     rig.steps(6);
     EXPECT_EQ(written, std::vector<int>{OUTPUTS_REG});
-    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 1);
+    EXPECT_EQ(registerValue(rig.controller.registers(), OUTPUTS_REG) & 1, 1);
 
     w.fields.OUT1_kMouseUp(K);  // gray becomes red: still on, nothing to write
     w.fields.OUT1_kMouseUp(K);  // red becomes green: the operator's off
     for (int i = 0; i < 4 && written.size() < 2; ++i) rig.step();
     ASSERT_EQ(written, (std::vector<int>{OUTPUTS_REG, OUTPUTS_REG}));
-    EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);
+    EXPECT_EQ(registerValue(rig.controller.registers(), OUTPUTS_REG) & 1, 0);
 }
 
 // The repaint after an outage shows what is still to be written: a delay typed into the
@@ -258,8 +259,9 @@ TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns)
     BoundWindowRig w;
     test::ExchangeRig& rig = w.rig;
     for (int k = 0; k < MODULE_COUNT; ++k)
-        rig.controller.regs[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(TYPE_CODE);
-    setRegisterValue(rig.controller.regs, DELAY_ON_1(2), 10);  // module 2's switch-on delay 1
+        rig.controller.registers()[lowByteOf(CONFIG_REG(k))] = static_cast<std::uint8_t>(TYPE_CODE);
+    setRegisterValue(rig.controller.registers(), DELAY_ON_1(2),
+                     10);  // module 2's switch-on delay 1
     rig.steps(3);
     rig.controller.connected = false;
     rig.steps(12);
@@ -271,7 +273,7 @@ TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns)
     std::vector<int>& written = rig.controller.writtenRegisters;
     for (int i = 0; i < 8 && written.empty(); ++i) rig.step();
     EXPECT_EQ(written, std::vector<int>{20});
-    EXPECT_EQ(registerValue(rig.controller.regs, DELAY_ON_1(2)), 15);
+    EXPECT_EQ(registerValue(rig.controller.registers(), DELAY_ON_1(2)), 15);
     EXPECT_EQ(delay->text(), "15");
 }
 

@@ -20,6 +20,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
 #include "support/pty_pair.h"
+#include "support/wait.h"
 #include "ui/control_panel.h"
 
 namespace zarvo {

@@ -16,7 +16,7 @@ using test::FakeDialogs;
 class UploadTest : public ::testing::Test {
 protected:
     UploadTest() {
-        Image& c = rig.controller.regs;
+        Image& c = rig.controller.registers();
         for (int reg = 0; reg < 80; ++reg) setRegisterValue(c, reg, 0x0100 + reg);
         setRegisterValue(c, MODULE_COUNT_REG, 3);
         setRegisterValue(c, FIRMWARE_REG, 0x0305);
@@ -50,7 +50,7 @@ protected:
 TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 116);
-    Image file = rig.controller.regs;
+    Image file = rig.controller.registers();
     setRegisterValue(file, OUTPUT_REG(0), 0x0001);  // output 1 of module 0
     setRegisterValue(file, FAULT_REG(1), 0xFFFF);   // module 1's faults: status, never written
     setRegisterValue(file, DELAY_ON_1(2), 0x000F);  // module 2's delay
@@ -68,15 +68,15 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
     EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
     EXPECT_FALSE(rig.state.LOADING);
-    EXPECT_EQ(registerValue(rig.controller.regs, FAULT_REG(1)), 0x0109);
-    EXPECT_EQ(registerValue(rig.controller.regs, MODULE_COUNT_REG), 3);
+    EXPECT_EQ(registerValue(rig.controller.registers(), FAULT_REG(1)), 0x0109);
+    EXPECT_EQ(registerValue(rig.controller.registers(), MODULE_COUNT_REG), 3);
     EXPECT_EQ(rig.exchange.settingImage()[240], 0x12);
     rig.steps(10);
     EXPECT_EQ(rig.view.messages.size(), 1u) << "the end is reported once";
 }
 
 TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
-    setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0263);
+    setRegisterValue(rig.controller.registers(), FIRMWARE_REG, 0x0263);
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 96);
     Image file = rig.exchange.deviceImage();
@@ -87,13 +87,13 @@ TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
 
     ASSERT_TRUE(rig.stepUntilMessage(20));
     EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
-    EXPECT_EQ(registerValue(rig.controller.regs, START_MASK_REG(4)), 0x0200 + 100);
+    EXPECT_EQ(registerValue(rig.controller.registers(), START_MASK_REG(4)), 0x0200 + 100);
     EXPECT_EQ(registerValue(rig.exchange.settingImage(), 100), 0x0405);
 }
 
 TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
     linkUp();
-    Image file = rig.controller.regs;
+    Image file = rig.controller.registers();
     for (int reg : {3, 4, 5, 6, 7}) setRegisterValue(file, reg, 0x0001);
     load(file);
     rig.steps(3);  // read, write of register 3, its echo evaluated
@@ -110,7 +110,7 @@ TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
 // controller's image replaces it, the upload ends without the "loaded" box; if the image is
 // still DEV_IMG, the upload goes on and ends with the box once all is written.
 TEST_F(UploadTest, LoadBeforeTheFirstReplyIsGivenUpSilentlyWhenADifferentControllerAnswers) {
-    Image file = rig.controller.regs;
+    Image file = rig.controller.registers();
     setRegisterValue(file, DELAY_ON_1(2), 0x000F);
     load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
     rig.steps(10);

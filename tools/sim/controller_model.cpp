@@ -99,10 +99,12 @@ ControllerModel::ControllerModel(const ModelSettings& settings, std::int64_t now
 
 ControllerModel::WriteResult ControllerModel::write(int reg, std::uint16_t value,
                                                     std::int64_t nowMs) {
+    if (refused_.count(reg) != 0) return WriteResult::DeviceFailure;
     if (reg < 0 || reg >= CONTROLLER_REG_COUNT || !isWritable(reg)) {
         return WriteResult::IllegalAddress;
     }
     setRegisterValue(image_, reg, value);
+    if (!settings_.carriesOutCommands) return WriteResult::Done;
     if (reg == RUN_CMD_REG && (value == CMD_ON || value == CMD_OFF)) {
         runCommand(value == CMD_ON, nowMs);
     } else if (reg == SERVICE_CMD_REG) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "image/register_image.h"
@@ -17,6 +18,9 @@ struct ModelSettings {
     std::uint32_t seed = 0;           // 0: the fixed settings; otherwise random settings
     bool live = false;                // inputs and faults change now and then
     int delayUnitMs = 1000;           // one unit of a delay register
+    // false: a write only stores its value, the run and the service command included, so that
+    // a test sees the exchange alone; nothing switches, and no one-shot command reads 0 again.
+    bool carriesOutCommands = true;
 };
 
 // The controller behind the serial line: 128 holding registers and what they do. Time is
@@ -28,13 +32,18 @@ public:
     // The fixed settings a factory restore brings back, for the given network settings.
     static Image factoryImage(const ModelSettings& settings);
 
-    enum class WriteResult { Done, IllegalAddress };
+    enum class WriteResult { Done, IllegalAddress, DeviceFailure };
 
     const Image& image() const { return image_; }
+    // The registers, for a test to set what the controller holds; nothing is carried out.
+    Image& image() { return image_; }
     std::uint16_t read(int reg) const { return registerValue(image_, reg); }
     // A function-6 write: stores the value and carries out the run and the service command;
-    // a register the controller keeps for itself (not isWritable) or lacks is refused.
+    // a register the controller keeps for itself (not isWritable) or lacks is refused, and so
+    // is one refuseWrites() named, with a device failure.
     WriteResult write(int reg, std::uint16_t value, std::int64_t nowMs);
+    // A write of any of `registers` fails from now on, as a faulty controller's would.
+    void refuseWrites(std::set<int> registers) { refused_ = std::move(registers); }
     // Replaces the whole image (a .dat file); the service command reads 0 afterwards.
     void load(const Image& image);
     // Runs what is due by `nowMs`: outputs following a command, live inputs and faults.
@@ -64,6 +73,7 @@ private:
     Image image_{};
     std::vector<OutputChange> pending_;
     std::vector<Fault> faults_;
+    std::set<int> refused_;
     std::mt19937 random_;
     std::int64_t nextLiveMs_ = 0;
 };

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     }
     sim::ControllerModel model(options.model, nowMs());
     if (!options.imagePath.empty()) model.load(initial);
+    if (options.faults.rejectWrite >= 0) model.refuseWrites({options.faults.rejectWrite});
 
     installSignals();
     sim::RtuSlave slave(options, model);

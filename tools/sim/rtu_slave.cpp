@@ -208,10 +208,11 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
     } else if (function == 6) {
         const int reg = request[2] << 8 | request[3];
         const auto value = static_cast<std::uint16_t>(request[4] << 8 | request[5]);
-        if (reg == options_.faults.rejectWrite) {
+        const ControllerModel::WriteResult result = model_.write(reg, value, now);
+        if (result == ControllerModel::WriteResult::DeviceFailure) {
             written = modbus_reply_exception(modbus_, request.data(),
                                              MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
-        } else if (model_.write(reg, value, now) == ControllerModel::WriteResult::IllegalAddress) {
+        } else if (result == ControllerModel::WriteResult::IllegalAddress) {
             written = modbus_reply_exception(modbus_, request.data(),
                                              MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
         } else {
