@@ -17,15 +17,11 @@ void putBits(Image& image, int reg, std::uint16_t bits, std::uint16_t value) {
     setRegisterValue(image, reg, static_cast<std::uint16_t>((old & ~bits) | (value & bits)));
 }
 
-void clearOnly(Image& image, const FieldDesc& field) {
-    putBits(image, field.reg, field.clearMask, 0);
-}
-
 // Stores a field value (not yet shifted) in the collected bits and clears the cleared ones.
 void store(Image& image, const FieldDesc& field, std::uint32_t value) {
     putBits(image, field.reg, field.collectMask,
             static_cast<std::uint16_t>(value << field.shift()));
-    clearOnly(image, field);
+    putBits(image, field.reg, field.clearMask, 0);
 }
 
 }  // namespace
@@ -90,7 +86,6 @@ void storeLamp(Image& image, const FieldDesc& field, LampColor color) {
             store(image, field, 0);
             break;
         default:  // yellow or gray: no state the operator chose
-            clearOnly(image, field);
             break;
     }
 }
@@ -100,10 +95,7 @@ void storeChecked(Image& image, const FieldDesc& field, bool checked) {
 }
 
 void storeChoice(Image& image, const FieldDesc& field, int choice) {
-    if (choice < 0 || choice >= field.choiceCount) {
-        clearOnly(image, field);
-        return;
-    }
+    if (choice < 0 || choice >= field.choiceCount) return;
     store(image, field,
           field.kind == FieldKind::DriveTypeList ? TypeCodeOf(choice)
                                                  : static_cast<std::uint32_t>(choice));
@@ -111,10 +103,7 @@ void storeChoice(Image& image, const FieldDesc& field, int choice) {
 
 void storeText(Image& image, const FieldDesc& field, QStringView text) {
     const auto number = parseWholeNumber(text);
-    if (!number || *number < field.minValue || *number > field.maxValue) {
-        clearOnly(image, field);
-        return;
-    }
+    if (!number || *number < field.minValue || *number > field.maxValue) return;
     // High byte: the quotient by 256 truncated toward zero, so -1 stores as 0x00FF.
     const std::int32_t v = *number;
     const auto high = static_cast<std::uint32_t>(v / 256) & 0xFFu;

@@ -34,7 +34,7 @@ QString versionText(std::uint16_t version);
 
 // Collection into `image`. Each writes the field's collectMask bits and clears its clearMask
 // bits; a value that cannot be stored (no choice, a text that does not convert or lies outside
-// the accepted range) keeps the collectMask bits as they are.
+// the accepted range) keeps the whole register as it is.
 // A lamp is the only store of a commanded output or relay: red is on, green off. A yellow lamp
 // (a fault hides the state) or a gray one (no data) says nothing the operator chose, so the
 // bit stays as the image holds it; collecting it as 0 would switch a running output off.

@@ -71,9 +71,10 @@ constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
 
 // One register field. `mask` holds the bits the field shows; its value is the register's
 // bits under `mask` shifted down to bit 0. CollectImage writes the `collectMask` bits from the
-// control (none for display-only fields) and `clearMask` bits as 0; it keeps every other bit.
-// When the field's value is one the control cannot show (no list item, no radio button), the
-// control names no value and CollectImage keeps the `collectMask` bits as the image holds them.
+// control (none for display-only fields), and with a stored value the `clearMask` bits as 0;
+// it keeps every other bit. When the control names no value it can store (no list item, no
+// radio button, an entry that does not convert), CollectImage keeps the whole register as the
+// image holds it, so a value the controls cannot show is never changed behind the operator.
 struct FieldDesc {
     FieldId id;
     FieldKind kind;

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ADR", 0x0105, " +5", 5}, TextCase{"ADR", 9, "$7F", 127},
                       TextCase{"ADR", 9, "127", 127}, TextCase{"ADR", 9, "0", 9},
                       TextCase{"ADR", 9, "128", 9}, TextCase{"ADR", 9, "abc", 9},
-                      TextCase{"ADR", 0x0105, "261", 5},  // high byte cleared all the same
+                      TextCase{"ADR", 0x0105, "261", 0x0105},  // out of range: kept whole
                       TextCase{"DEL", 7, "5000", 0x1388}, TextCase{"DEL", 7, "5001", 7},
                       TextCase{"DEL", 7, "0", 7}, TextCase{"DEL", 0x1234, "1", 1}));
 
@@ -241,7 +241,7 @@ TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     setRegisterValue(image, 84, 0x0103);
     EXPECT_EQ(choiceOf(image, panel), -1);
     storeChoice(image, panel, -1);
-    EXPECT_EQ(registerValue(image, 84), 3);
+    EXPECT_EQ(registerValue(image, 84), 0x0103) << "no item: the whole register is kept";
     setRegisterValue(image, 81, 7);
     EXPECT_EQ(choiceOf(image, speed), -1);
     storeChoice(image, speed, -1);
@@ -253,10 +253,10 @@ TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     setRegisterValue(image, 82, 0x0102);
     EXPECT_EQ(choiceOf(image, parity), -1);
     storeChoice(image, parity, -1);
-    EXPECT_EQ(registerValue(image, 82), 2);
+    EXPECT_EQ(registerValue(image, 82), 0x0102);
 }
 
-TEST(Masks, ShownBitByBitAndWrittenWhole) {
+TEST(Masks, ShownAndCollectedBitByBitKeepingTheBitsWithoutABox) {
     Image image{};
     const FieldDesc& start = field("FIN", 2);
     setRegisterValue(image, 98, 0xF805);
@@ -266,9 +266,9 @@ TEST(Masks, ShownBitByBitAndWrittenWhole) {
     }
     EXPECT_EQ(boxes, 0x0005);
     storeMaskBoxes(image, start, boxes);
-    EXPECT_EQ(registerValue(image, 98), 0x0005);
+    EXPECT_EQ(registerValue(image, 98), 0xF805);
     storeMaskBoxes(image, start, 1u << 9);
-    EXPECT_EQ(image[196], 2);
+    EXPECT_EQ(image[196], 0xFA);
     EXPECT_EQ(image[197], 0);
     const FieldDesc& block = field("BIN", 2);
     storeMaskBoxes(image, block, 0xFFFF);

@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{198, 0xF8}, {199, 0x05}},
                  {},
                  {{"FINA_3", "0"}, {"FIN2_3", "1"}, {"FIN0_3", "1"}},
-                 {{198, 0x00}, {199, 0x05}}},
+                 {{198, 0xF8}, {199, 0x05}}},  // bits 11..15 have no box: kept
         EdgeCase{"start mask FIN9 only",
                  {},
                  {{198, 0x04}, {199, 0x05}},
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{218, 0xFF}, {219, 0xFF}},
                  {},
                  {{"BIN0_3", "1"}, {"BIN9_3", "1"}},
-                 {{218, 0x03}, {219, 0xFF}}},
+                 {{218, 0xFF}, {219, 0xFF}}},  // bits 10..15 have no box: kept
         EdgeCase{"relays 0x05",
                  {},
                  {{6, 0x05}},
@@ -320,12 +320,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {{"RELAY1", "green"}, {"RELAY4", "green"}},
                  {{6, 0xF0}}},
-        EdgeCase{"ADR 261 shown, 5 kept",
+        EdgeCase{"ADR 261 shown and kept whole",
                  {},
                  {{160, 1}, {161, 5}},
                  {},
                  {{"ADR", "261"}},
-                 {{160, 0}, {161, 5}}},
+                 {{160, 1}, {161, 5}}},
         EdgeCase{"ADR +5", {}, {{161, 9}}, {{"ADR", " +5"}}, {}, {{160, 0}, {161, 5}}},
         EdgeCase{"ADR $7F", {}, {{161, 9}}, {{"ADR", "$7F"}}, {}, {{161, 127}}},
         EdgeCase{"ADR 128", {}, {{161, 9}}, {{"ADR", "128"}}, {}, {{161, 9}}},
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{163, 7}, {168, 1}, {169, 3}},
                  {},
                  {{"SPD", "-"}, {"PANEL", "-"}},
-                 {{162, 0}, {163, 7}, {168, 0}, {169, 3}}},
+                 {{162, 0}, {163, 7}, {168, 1}, {169, 3}}},
         EdgeCase{"lists chosen",
                  {},
                  {{163, 1}, {169, 1}},
@@ -346,12 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"SPD", "2400"}, {"PANEL", "001 ПУ НЗ"}},
                  {{162, 0}, {163, 6}, {169, 3}}},
         EdgeCase{"parity 2", {}, {{165, 2}}, {}, {{"EVEN", "1"}, {"NOPAR", "0"}}, {{165, 2}}},
-        EdgeCase{"parity 5 keeps EVEN and the value",
+        EdgeCase{"parity 0x0105 keeps EVEN and the value",
                  {{165, 2}},
                  {{164, 1}, {165, 5}},
                  {},
                  {{"EVEN", "1"}},
-                 {{164, 0}, {165, 5}}},
+                 {{164, 1}, {165, 5}}},
         EdgeCase{
             "version 0x0163", {}, {{172, 0x01}, {173, 0x63}}, {}, {{"VER", "1.xx или 2.xx"}}, {}},
         EdgeCase{"version 0x0305", {}, {{172, 0x03}, {173, 0x05}}, {}, {{"VER", "3.05"}}, {}},
@@ -394,7 +394,7 @@ TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
     set[169] = 9;
     bindings.CollectImage(set);
     EXPECT_EQ(set[49], 0x40 | 0x3F);  // type bits kept, drives and monitoring collected
-    EXPECT_EQ(set[168], 0);
+    EXPECT_EQ(set[168], 7) << "a high byte no control shows is kept";
     EXPECT_EQ(set[169], 9);
     EXPECT_EQ(set[163], 5);
 
