@@ -125,10 +125,12 @@ public:
         }
     }
     // A register whose set and wanted values both equal the controller's image is settled: a
-    // later write of it needs a new change.
+    // later write of it needs a new change. A pending write is not settled: it is sent again
+    // with what SET_IMG holds, since its confirmation may be the one that was lost.
     void settle(Session& s) {
         const Image now = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+            if (s.exchange.WR_PEND && reg == s.exchange.WR_REG) continue;
             if (!differs(now, s.exchange.DEV_IMG, reg) &&
                 !differs(s.exchange.SET_IMG, s.exchange.DEV_IMG, reg))
                 changed_[static_cast<std::size_t>(reg)] = false;
