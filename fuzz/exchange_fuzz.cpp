@@ -26,7 +26,6 @@
 #include "support/frame_bytes.h"
 #include "ui/dialogs.h"
 #include "ui/field_bindings.h"
-#include "ui/indication.h"
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/combo_box.h"
