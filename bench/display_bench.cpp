@@ -44,9 +44,12 @@ struct Fixture {
     }
 };
 
+// Made by main after the application object and destroyed before it: a window must not
+// outlive the application.
+Fixture* current = nullptr;
+
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    return *current;
 }
 
 void BM_ShowImageEveryValueChanged(benchmark::State& state) {
@@ -97,6 +100,8 @@ BENCHMARK(BM_CollectImage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zarvo::Fixture fixture;
+    zarvo::current = &fixture;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

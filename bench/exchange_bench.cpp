@@ -1,7 +1,9 @@
-// Evaluation of a full read reply without display refresh, and the CRC over the same length.
+// One period of an unchanged 116-register read (send, reception, evaluation) without display
+// refresh, and the CRC over the same length.
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <algorithm>
 
 #include "link/exchange.h"
 #include "link/frames.h"
@@ -10,24 +12,26 @@ namespace {
 
 using namespace zarvo;
 
-class NullPort : public Port {
+// A port whose every read hands out one whole reply.
+class ReplyPort : public Port {
 public:
+    explicit ReplyPort(const std::uint8_t* reply, int length) : reply_(reply), length_(length) {}
     bool write(const std::uint8_t*, int) override { return true; }
-    int read(std::uint8_t*, int) override { return 0; }
+    int read(std::uint8_t* bytes, int maxCount) override {
+        const int n = std::min(maxCount, length_);
+        std::copy_n(reply_, n, bytes);
+        return n;
+    }
+
+private:
+    const std::uint8_t* reply_;
+    int length_;
 };
 
-class NullView : public ExchangeView {
+class NullInput : public OperatorInput {
 public:
     void CollectImage(Image&) override {}
-    void ShowImage(const Image&) override {}
-    void FitModulePanels() override {}
-    bool GrayIdleModules(const Image&) override { return false; }
-    void ClearIndication() override {}
-    void setOnlineLamp(LampColor) override {}
-    int loadBarPosition() const override { return 0; }
-    void setLoadBarPosition(int) override {}
     QString slaveAddressText() const override { return QStringLiteral("1"); }
-    void showMessage(MessageKind, const QString&) override {}
 };
 
 // A 237-byte reply to a read of 116 registers (firmware 3.05), CRC included.
@@ -45,23 +49,25 @@ std::array<std::uint8_t, 237> makeReply() {
     return r;
 }
 
-void BM_EvaluateReadReply(benchmark::State& state) {
-    NullPort port;
-    NullView view;
-    Exchange ex(port, view);
+void BM_ReadPeriod(benchmark::State& state) {
     const auto reply = makeReply();
-    ex.REG_CNT = MAP_116.REG_CNT;
-    ex.IMG_LEN = MAP_116.IMG_LEN;
-    ex.LINK_CNT = 10;
-    for (auto _ : state) {
-        std::copy(reply.begin(), reply.end(), ex.RX_BUF.begin());
-        ex.RX_LEN = static_cast<int>(reply.size());
-        ex.TIMEOUT = true;
+    ReplyPort port(reply.data(), static_cast<int>(reply.size()));
+    NullInput input;
+    Exchange ex(port, input);
+    // Two periods take the link up under the 116-register map and the device image in.
+    for (int i = 0; i < 2; ++i) {
+        ex.SEND_TIMTimer();
+        ex.COMPORTRxChar(static_cast<int>(reply.size()));
         ex.TIMEOUTTimer();
-        benchmark::DoNotOptimize(ex.DEV_IMG);
+    }
+    for (auto _ : state) {
+        ex.SEND_TIMTimer();
+        ex.COMPORTRxChar(static_cast<int>(reply.size()));
+        ex.TIMEOUTTimer();
+        benchmark::DoNotOptimize(ex.deviceImage());
     }
 }
-BENCHMARK(BM_EvaluateReadReply);
+BENCHMARK(BM_ReadPeriod);
 
 void BM_CalcCrc237(benchmark::State& state) {
     const auto reply = makeReply();

@@ -24,9 +24,9 @@ public:
 
 class SilentDialogs : public Dialogs {
 public:
-    void message(MessageKind, const QString&) override {}
+    void message(MessageKind, const QString&, const QString&) override {}
     bool question(const QString&) override { return false; }
-    void fileError(const QString&) override {}
+    void fileError(const QString&, const QString&) override {}
     QString saveFileName(const QString&) override { return {}; }
     QString openFileName(const QString&) override { return {}; }
 };

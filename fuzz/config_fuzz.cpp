@@ -14,6 +14,7 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "ui/config_actions.h"
+#include "ui/exchange_messages.h"
 
 namespace zarvo::fuzz {
 namespace {
@@ -59,7 +60,7 @@ void run(FuzzInput& in) {
 
     test::ExchangeRig rig;
     test::FakeDialogs dialogs;
-    ConfigActions actions{rig.exchange, dialogs, [&rig](const Image& i) { rig.view.ShowImage(i); }};
+    ConfigActions actions{rig.exchange, dialogs};
     std::mt19937 random(in.word());
     for (int reg = 0; reg < MAP_116.REG_CNT; ++reg)
         setRegisterValue(rig.controller.regs, reg, static_cast<std::uint16_t>(random()));
@@ -78,15 +79,15 @@ void run(FuzzInput& in) {
 
     makeFile(in, path, dir.path());
     dialogs.openName = path;
-    const Image setBefore = rig.exchange.SET_IMG;
+    const Image setBefore = rig.state.SET_IMG;
     actions.LOAD_CFGClick();
     if (!dialogs.fileErrors.isEmpty()) {
-        FUZZ_CHECK(rig.exchange.SET_IMG == setBefore, "a failed load changed SET_IMG");
-        FUZZ_CHECK(!rig.exchange.LOADING, "a failed load started an upload");
+        FUZZ_CHECK(rig.state.SET_IMG == setBefore, "a failed load changed SET_IMG");
+        FUZZ_CHECK(!rig.state.LOADING, "a failed load started an upload");
         return;
     }
-    const Image loaded = rig.exchange.SET_IMG;
-    FUZZ_CHECK(rig.exchange.LOADING, "a load starts the upload");
+    const Image loaded = rig.state.SET_IMG;
+    FUZZ_CHECK(rig.state.LOADING, "a load starts the upload");
 
     rig.stepUntilMessage(2 * MAP_116.REG_CNT + 10);
     rig.steps(4);
@@ -116,10 +117,10 @@ void run(FuzzInput& in) {
         FUZZ_CHECK(rig.view.messages.size() == 1 &&
                        rig.view.messages[0].second == QString::fromUtf8(UPLOAD_DONE_TEXT),
                    "the end of the upload is reported once");
-        FUZZ_CHECK(!rig.exchange.LOADING, "the upload ended");
+        FUZZ_CHECK(!rig.state.LOADING, "the upload ended");
     }
-    FUZZ_CHECK(std::all_of(rig.exchange.DEV_IMG.begin() + MAP_116.IMG_LEN,
-                           rig.exchange.DEV_IMG.end(), [](std::uint8_t b) { return b == 0; }),
+    FUZZ_CHECK(std::all_of(rig.state.DEV_IMG.begin() + MAP_116.IMG_LEN, rig.state.DEV_IMG.end(),
+                           [](std::uint8_t b) { return b == 0; }),
                "DEV_IMG past the map stays 0");
 }
 

@@ -6,7 +6,7 @@
 // - a write request is for a register that the operator, a command or a loaded file changed
 //   and that is writable and inside the polled map;
 // - bytes 232..255 of DEV_IMG stay 0, RX_LEN stays within RX_BUF, LINK_CNT within 0..10;
-// - no message box opens while one of the same text is still open.
+// - no message box opens while one with the same texts is still open.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -21,6 +21,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "link/exchange.h"
+#include "support/exchange_access.h"
 #include "support/exchange_rig.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
@@ -40,9 +41,13 @@ using Bytes = std::vector<std::uint8_t>;
 // and while one is open the window takes no input (the boxes are application-modal).
 class BoxOperator : public Dialogs {
 public:
-    void message(MessageKind, const QString& text) override { open(text); }
+    void message(MessageKind, const QString& text, const QString& informative) override {
+        open(text + QLatin1Char('\n') + informative);
+    }
     bool question(const QString&) override { return true; }
-    void fileError(const QString& text) override { open(text); }
+    void fileError(const QString& text, const QString& reason) override {
+        open(text + QLatin1Char('\n') + reason);
+    }
     QString saveFileName(const QString&) override { return {}; }
     QString openFileName(const QString&) override { return fileName; }
 
@@ -56,7 +61,7 @@ public:
 private:
     void open(const QString& text) {
         FUZZ_CHECK(std::find(boxes.begin(), boxes.end(), text) == boxes.end(),
-                   "a second box with the text of an open one");
+                   "a second box with the texts of an open one");
         boxes.push_back(text);
     }
 };
@@ -78,17 +83,19 @@ struct Window {
 };
 
 // The exchange with its commands on a fake line, wired to the window as the application
-// wires them (the view is built first, on the exchange to come).
+// wires them: the window's input, the window view following the exchange, the buttons.
 struct Session {
     Window& w;
     MainWindow& window = w.window;
     FieldBindings& fields = w.fields;
     BoxOperator dialogs;
     test::FakePort port;
-    WindowView view{window, fields, dialogs, exchange};
-    Exchange exchange{port, view};
-    OperatorButtons buttons{*window.CTRL, exchange, dialogs,
-                            [this](const Image& image) { fields.ShowImage(image); }};
+    WindowInput input{fields, *window.CTRL};
+    Exchange exchange{port, input};
+    test::ExchangeState state = test::stateOf(exchange);
+    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
+                    exchange};
+    OperatorButtons buttons{*window.CTRL, exchange, dialogs};
 
     Session(Window& window, const QString& fileName) : w(window) {
         dialogs.fileName = fileName;
@@ -105,7 +112,7 @@ class Requested {
 public:
     // What the exchange's next comparison will see: SET_IMG with the controls collected.
     static Image wanted(Session& s) {
-        Image image = s.exchange.SET_IMG;
+        Image image = s.state.SET_IMG;
         s.fields.CollectImage(image);
         return image;
     }
@@ -113,13 +120,12 @@ public:
     // what the controls collect.
     template <typename Action>
     void byOperator(Session& s, Action action) {
-        const Image setBefore = s.exchange.SET_IMG;
+        const Image setBefore = s.state.SET_IMG;
         const Image wantedBefore = wanted(s);
         action();
         const Image wantedAfter = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
-            if (differs(setBefore, s.exchange.SET_IMG, reg) ||
-                differs(wantedBefore, wantedAfter, reg))
+            if (differs(setBefore, s.state.SET_IMG, reg) || differs(wantedBefore, wantedAfter, reg))
                 changed_[static_cast<std::size_t>(reg)] = true;
         }
     }
@@ -129,9 +135,9 @@ public:
     void settle(Session& s) {
         const Image now = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
-            if (s.exchange.WR_PEND && reg == s.exchange.WR_REG) continue;
-            if (!differs(now, s.exchange.DEV_IMG, reg) &&
-                !differs(s.exchange.SET_IMG, s.exchange.DEV_IMG, reg))
+            if (s.state.WR_PEND && reg == s.state.WR_REG) continue;
+            if (!differs(now, s.state.DEV_IMG, reg) &&
+                !differs(s.state.SET_IMG, s.state.DEV_IMG, reg))
                 changed_[static_cast<std::size_t>(reg)] = false;
         }
     }
@@ -224,9 +230,9 @@ private:
     // One clock period; a write request in it is checked against what was asked for.
     void tick() {
         const std::size_t sent = s_.port.written.size();
-        const int map = std::max(s_.exchange.REG_CNT, mapSinceChoice_);
+        const int map = std::max(s_.state.REG_CNT, mapSinceChoice_);
         s_.exchange.tick();
-        mapSinceChoice_ = s_.exchange.WR_PEND ? std::max(map, s_.exchange.REG_CNT) : 0;
+        mapSinceChoice_ = s_.state.WR_PEND ? std::max(map, s_.state.REG_CNT) : 0;
         if (s_.port.written.size() == sent) return;
         const Bytes& frame = s_.port.lastWrite();
         FUZZ_CHECK(frame.size() == 8, "a request is 8 bytes");
@@ -375,7 +381,7 @@ private:
     }
 
     void check() {
-        const Exchange& e = s_.exchange;
+        const test::ExchangeState& e = s_.state;
         FUZZ_CHECK(e.RX_LEN >= 0 && e.RX_LEN <= IMAGE_SIZE, "RX_LEN within RX_BUF");
         FUZZ_CHECK(e.LINK_CNT >= 0 && e.LINK_CNT <= 10, "LINK_CNT within 0..10");
         FUZZ_CHECK(std::all_of(e.DEV_IMG.begin() + MAP_116.IMG_LEN, e.DEV_IMG.end(),

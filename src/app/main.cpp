@@ -10,6 +10,7 @@ namespace {
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZARVO"));
+    zarvo::loadToolkitTranslation(application);
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports);
     dialogs.setParent(&app.window());

@@ -24,15 +24,23 @@ enum class IoError {
 // "File not found.", "File access denied.", or "I/O error N." for the others.
 QString ioErrorText(IoError error);
 
+// Each call that fails also gives, in `reason` when asked, why: the operating system's own
+// words for the failed call ("No space left on device"), or the system's own for what it
+// refuses to open.
+
 // Writes the 256 bytes of `image` to `path`, replacing any file of that name. The bytes go to
 // a temporary file that replaces the old one only once it is complete, so a save that fails
-// leaves the old file as it was.
-IoError saveConfigFile(const QString& path, const Image& image);
+// leaves the old file as it was. Where no temporary file may be made beside it (a folder the
+// user may not write), an existing writable file is written in place instead. A name that
+// stands for something other than a file (a pipe, a device) is not written.
+IoError saveConfigFile(const QString& path, const Image& image, QString* reason = nullptr);
 
 // The leading bytes of a configuration file (at most 256; more are not read), or the error.
+// Only a regular file is read: a named pipe or a device is refused without waiting on it.
 struct LoadedConfig {
     IoError error = IoError::None;
     QByteArray bytes;
+    QString reason;
 };
 LoadedConfig readConfigFile(const QString& path);
 
@@ -42,6 +50,6 @@ void applyConfigBytes(Image& image, const QByteArray& bytes);
 
 // Reads the whole file first and changes `image` only when the read succeeded, so a failed
 // load never leaves part of a file in the image.
-IoError loadConfigFile(const QString& path, Image& image);
+IoError loadConfigFile(const QString& path, Image& image, QString* reason = nullptr);
 
 }  // namespace zarvo

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "image/field_table.h"
+#include "image/lamp_color.h"
 #include "image/register_image.h"
-#include "link/exchange_view.h"
 
 namespace zarvo {
 
@@ -32,9 +32,11 @@ QString textOf(const Image& image, const FieldDesc& field);
 // major.minor with the minor number in two digits at least.
 QString versionText(std::uint16_t version);
 
-// Collection into `image`. Each writes the field's collectMask bits and clears its clearMask
-// bits; a value that cannot be stored (no choice, a text that does not convert or lies outside
-// the accepted range) keeps the whole register as it is.
+// Collection into `image`. A value that can be stored writes the field's collectMask bits and
+// clears its clearMask bits; a value that cannot (no choice, a text that does not convert or
+// lies outside the accepted range) leaves every bit of the field as it is. A control that shows
+// a value it cannot hold (an address above 127, a list register naming no item) therefore
+// gives the image back unchanged, and the operator's own entry sets the register whole.
 // A lamp is the only store of a commanded output or relay: red is on, green off. A yellow lamp
 // (a fault hides the state) or a gray one (no data) says nothing the operator chose, so the
 // bit stays as the image holds it; collecting it as 0 would switch a running output off.

@@ -130,10 +130,10 @@ public:
         state.faultReg = faults;
         state.faultMask = WHOLE;
         FieldDesc& start = add(FieldId::FIN, FieldKind::MaskBoxes, "FIN", k, true, 96 + k, WHOLE);
-        start.collectMask = 0x07FF;  // a box for each of bits 0..10; bits 11..15 are kept
+        start.collectMask = 0x07FF;  // bits past the boxes are kept
         start.choiceCount = 11;
         FieldDesc& block = add(FieldId::BIN, FieldKind::MaskBoxes, "BIN", k, true, 106 + k, WHOLE);
-        block.collectMask = 0x03FF;  // a box for each of bits 0..9; bits 10..15 are kept
+        block.collectMask = 0x03FF;
         block.choiceCount = 10;
         if (k == 0) masterUnit();
     }

@@ -20,7 +20,7 @@ enum class FieldKind : std::uint8_t {
     DriveTypeList,   // Ut_k: the item is TypeIndexOf(value), the value TypeCodeOf(item)
     IndexList,       // SPD, PANEL: the item index is the value
     NumberEdit,      // decimal text; collected by whole-number entry within [minValue, maxValue]
-    MaskBoxes,       // one check box per register bit 0 .. choiceCount-1; written whole
+    MaskBoxes,       // one check box per register bit 0 .. choiceCount-1; higher bits kept
     VersionLabel,    // VER: firmware version text
 };
 
@@ -71,10 +71,10 @@ constexpr int COMMON_FIELD = -1;  // `module` of the common registers 80-95
 
 // One register field. `mask` holds the bits the field shows; its value is the register's
 // bits under `mask` shifted down to bit 0. CollectImage writes the `collectMask` bits from the
-// control (none for display-only fields), and with a stored value the `clearMask` bits as 0;
-// it keeps every other bit. When the control names no value it can store (no list item, no
-// radio button, an entry that does not convert), CollectImage keeps the whole register as the
-// image holds it, so a value the controls cannot show is never changed behind the operator.
+// control (none for display-only fields) and `clearMask` bits as 0; it keeps every other bit.
+// When the control holds no value it can store (no list item, no radio button, a text out of
+// range), CollectImage keeps all of the field's bits as the image holds them, so showing any
+// image and collecting it back gives it back bit for bit.
 struct FieldDesc {
     FieldId id;
     FieldKind kind;

@@ -10,29 +10,52 @@ Q_LOGGING_CATEGORY(lcLink, "zarvo.link", QtWarningMsg)
 
 namespace zarvo {
 
-const char* const PORT_ERROR_TEXT =
-    "Ошибка компорта! Проверьте подключение и перезапустите программу.";
-const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
-
 class Exchange::Scope {
 public:
     explicit Scope(Exchange& e) : e_(e) { ++e_.depth_; }
     ~Scope() {
         if (--e_.depth_ > 0) return;
-        // Taken out first: a box that spins an event loop may run other handlers meanwhile.
-        std::vector<Message> due;
-        due.swap(e_.messages_);
-        for (const Message& m : due) e_.view_.showMessage(m.kind, m.text);
+        if (e_.isRunning() != e_.runningPublished_) {
+            e_.runningPublished_ = e_.isRunning();
+            emit e_.runningChanged(e_.runningPublished_);
+        }
+        // Taken out first: a receiver that spins an event loop may run other handlers meanwhile.
+        std::vector<ExchangeEvent> due;
+        due.swap(e_.events_);
+        for (const ExchangeEvent& event : due) emit e_.eventOccurred(event);
     }
 
 private:
     Exchange& e_;
 };
 
-Exchange::Exchange(Port& port, ExchangeView& view) : port_(port), view_(view) {}
+Exchange::Exchange(Port& port, OperatorInput& input, QObject* parent)
+    : QObject(parent), port_(port), input_(input) {}
 
-void Exchange::post(MessageKind kind, const QString& text) {
-    messages_.push_back({kind, text});
+void Exchange::post(const ExchangeEvent& event) {
+    events_.push_back(event);
+}
+
+void Exchange::moveLoadBar(int position) {
+    loadBar_ = position;
+    emit loadBarMoved(position);
+}
+
+void Exchange::storeCommand(int reg, std::uint8_t value) {
+    SET_IMG[lowByteOf(reg)] = value;
+}
+
+void Exchange::requestModuleSearch() {
+    FIND_CNT = FIND_REPLIES;
+}
+
+void Exchange::loadConfiguration(const Image& image) {
+    Scope scope(*this);
+    SET_IMG = image;
+    emit settingsChanged(SET_IMG);
+    LOADING = true;
+    refused_.clear();
+    moveLoadBar(0);
 }
 
 void Exchange::tick() {
@@ -43,13 +66,14 @@ void Exchange::tick() {
 
 void Exchange::SEND_TIMTimer() {
     Scope scope(*this);
-    const std::uint8_t address = slaveAddressFromText(view_.slaveAddressText());
+    const std::uint8_t address = slaveAddressFromText(input_.slaveAddressText());
     const Request frame =
         WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
-    // The service command is one-shot: the request built above carries it, if it is the write
-    // of register 95, and it is never sent again.
-    if (WR_REG == SERVICE_CMD_REG) {
+    // The service command is one-shot: the write built above carries it, and it is cleared
+    // here so that it is never sent again. Only this send clears it: a command stored later
+    // is a new command, and a controller still reporting the old one is not answered with 0.
+    if (WR_PEND && WR_REG == SERVICE_CMD_REG) {
         SET_IMG[lowByteOf(SERVICE_CMD_REG)] = 0;
         WR_PEND = false;
     }
@@ -91,9 +115,16 @@ void Exchange::receiveFailed() {
 }
 
 void Exchange::portFailed() {
+    Scope scope(*this);
     SEND_TIM = false;
     linkLost();
-    post(MessageKind::Error, PORT_ERROR_TEXT);
+    post({ExchangeEvent::Kind::PortFailed});
+}
+
+void Exchange::openFailed() {
+    Scope scope(*this);
+    stopSending();
+    post({ExchangeEvent::Kind::PortFailed});
 }
 
 void Exchange::linkLost() {
@@ -103,6 +134,7 @@ void Exchange::linkLost() {
 }
 
 void Exchange::stopSending() {
+    Scope scope(*this);
     SEND_TIM = false;
     LINK_CNT = 0;  // no link without a port: commands refuse at once
 }
@@ -113,20 +145,27 @@ void Exchange::resetState() {
     LINK_CNT = 0;
     REG_CNT = MAP_96.REG_CNT;
     IMG_LEN = MAP_96.IMG_LEN;
-    FIND_CNT = 5;
+    FIND_CNT = FIND_REPLIES;
     LOADING = false;
     rejects_ = 0;
 }
 
-void Exchange::clearIndication() {
-    view_.ClearIndication();
-    LOADING = false;
-    view_.setLoadBarPosition(0);
+void Exchange::restart() {
+    Scope scope(*this);
+    resetState();
+    clearIndication();
+    TIMEOUT = false;
+    SEND_TIM = true;
 }
 
-void Exchange::startUpload() {
-    LOADING = true;
-    view_.setLoadBarPosition(0);
+void Exchange::clearIndication() {
+    emit indicationCleared();
+    endUpload();
+}
+
+void Exchange::endUpload() {
+    LOADING = false;
+    moveLoadBar(0);
 }
 
 void Exchange::TIMEOUTTimer() {
@@ -154,11 +193,14 @@ void Exchange::TIMEOUTTimer() {
     // in, the link is down and the lamps must not say otherwise.
     if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
-    if (uploadEnded_) post(MessageKind::Information, UPLOAD_DONE_TEXT);
+    if (uploadEnded_) {
+        post({ExchangeEvent::Kind::UploadDone, -1, refused_});
+        refused_.clear();
+    }
 }
 
 void Exchange::evaluateRead() {
-    view_.CollectImage(SET_IMG);
+    input_.CollectImage(SET_IMG);
     for (int i = 0; i < IMG_LEN; ++i) {
         if (SET_IMG[i] == DEV_IMG[i]) continue;
         WR_REG = registerOfByte(i);
@@ -173,27 +215,25 @@ void Exchange::evaluateRead() {
     const bool linkWasDown = LINK_CNT == 0;
     if (linkWasDown) WR_PEND = false;
     LINK_CNT = 10;
-    view_.setOnlineLamp(LampColor::Green);
     std::copy_n(RX_BUF.begin() + READ_DATA_OFFSET, IMG_LEN, RX_IMG.begin());
     const bool changed = !imagesEqual(RX_IMG, DEV_IMG, IMG_LEN);
     if (changed) {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
-        view_.ShowImage(DEV_IMG);
+        emit settingsChanged(DEV_IMG);
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
     // A file loaded while the link was down has written nothing yet: it is given up when the
     // controller's image replaces it, and goes on (bar and message to come) when it does not.
     if (LOADING && (!linkWasDown || changed)) {
-        LOADING = false;
-        view_.setLoadBarPosition(0);
+        endUpload();
         uploadEnded_ = !linkWasDown;
     }
     if (FIND_CNT > 0) {
         FIND_CNT = 0;
-        view_.FitModulePanels();
+        emit modulesFound(moduleCountOf(DEV_IMG));
     }
-    if (view_.GrayIdleModules(DEV_IMG)) view_.ShowImage(DEV_IMG);
+    emit readAccepted(DEV_IMG, SET_IMG);
     if (RX_IMG[highByteOf(FIRMWARE_REG)] > 2 && REG_CNT == MAP_96.REG_CNT) {
         REG_CNT = MAP_116.REG_CNT;
         IMG_LEN = MAP_116.IMG_LEN;
@@ -203,10 +243,12 @@ void Exchange::evaluateRead() {
 
 void Exchange::evaluateWrite() {
     DEV_IMG[highByteOf(WR_REG)] = SET_IMG[highByteOf(WR_REG)];
-    DEV_IMG[lowByteOf(WR_REG)] = SET_IMG[lowByteOf(WR_REG)];
+    // The confirmed service command leaves 0 behind, as its send left in SET_IMG; a command
+    // stored while the write was on its way then still differs and is sent.
+    DEV_IMG[lowByteOf(WR_REG)] = WR_REG == SERVICE_CMD_REG ? 0 : SET_IMG[lowByteOf(WR_REG)];
     WR_PEND = false;
     rejects_ = 0;
-    if (LOADING) view_.setLoadBarPosition(std::min(view_.loadBarPosition() + 1, LOAD_BAR_MAX));
+    if (LOADING) moveLoadBar(std::min(loadBar_ + 1, LOAD_BAR_MAX));
 }
 
 void Exchange::evaluateOther() {
@@ -219,15 +261,16 @@ void Exchange::giveUpWrite() {
     const int reg = WR_REG;
     WR_PEND = false;
     rejects_ = 0;
-    copyImage(SET_IMG, DEV_IMG, IMG_LEN);
-    view_.ShowImage(DEV_IMG);
-    QString text = QStringLiteral("Прибор отклонил запись регистра %1!").arg(reg);
-    if (LOADING) {
-        LOADING = false;
-        view_.setLoadBarPosition(0);
-        text += QStringLiteral(" Загрузка конфигурации прервана.");
-    }
-    post(MessageKind::Warning, text);
+    // Only the refused register goes back to the controller's value; the other differences
+    // are written on. The controls are collected first, so that the redisplay keeps what the
+    // operator changed since the last read, and the reshown register is not collected back.
+    input_.CollectImage(SET_IMG);
+    SET_IMG[highByteOf(reg)] = DEV_IMG[highByteOf(reg)];
+    SET_IMG[lowByteOf(reg)] = DEV_IMG[lowByteOf(reg)];
+    emit settingsChanged(SET_IMG);
+    // An upload goes on to its end, whose message lists the refused registers.
+    if (LOADING) refused_.push_back(reg);
+    post({ExchangeEvent::Kind::WriteRefused, reg});
 }
 
 void Exchange::evaluateBad() {

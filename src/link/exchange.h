@@ -1,26 +1,116 @@
 #pragma once
 
-#include <QString>
+#include <QObject>
 #include <vector>
 
 #include "image/register_image.h"
-#include "link/exchange_view.h"
+#include "link/exchange_event.h"
+#include "link/operator_input.h"
 #include "link/port.h"
 
 namespace zarvo {
 
-extern const char* const PORT_ERROR_TEXT;
-extern const char* const UPLOAD_DONE_TEXT;
+namespace test {
+class ExchangeAccess;
+}
 
 // The poll-and-write cycle. Each send tick sends one request (a write of WR_REG while a write
 // is pending, otherwise a read of the whole map); the evaluation one interval later takes what
-// arrived as the reply. The window reaches the controller only by changing SET_IMG; the cycle
-// finds the first writable difference from DEV_IMG and writes it, one register per two
-// exchanges. Timers are not owned here: a clock calls tick() (see ExchangeClock), tests call
-// the handlers directly.
-class Exchange {
+// arrived as the reply. The cycle finds the first writable difference of SET_IMG from DEV_IMG
+// and writes it, one register per two exchanges. SET_IMG changes from outside only through the
+// operations below; what the cycle changes it publishes by its signals. Timers are not owned
+// here: a clock calls tick() (see ExchangeClock) and follows runningChanged(), tests call the
+// handlers directly.
+class Exchange : public QObject {
+    Q_OBJECT
 public:
-    Exchange(Port& port, ExchangeView& view);
+    Exchange(Port& port, OperatorInput& input, QObject* parent = nullptr);
+
+    // Writes answered by an exception reply in a row before the register is given up.
+    static constexpr int MAX_REJECTS = 3;
+    static constexpr int LOAD_BAR_MAX = 70;
+    // Failed exchanges a module search waits for its accepted read.
+    static constexpr int FIND_REPLIES = 5;
+
+    // One period of the clock: the evaluation of the request in flight, then the next send.
+    void tick();
+    void SEND_TIMTimer();
+    void COMPORTRxChar(int count);
+    void TIMEOUTTimer();
+    // The port reported a read or resource error outside a read (the far end vanished).
+    void receiveFailed();
+
+    // --- What the operator's side does ---
+    // A command value into the low byte of register `reg` of SET_IMG (the run and the service
+    // command registers); the cycle writes it like any other change.
+    void storeCommand(int reg, std::uint8_t value);
+    // The module panels are fitted again at the next accepted read, unless FIND_REPLIES
+    // exchanges fail before it.
+    void requestModuleSearch();
+    // SET_IMG := `image` (a loaded configuration), shown at once, and its upload started.
+    void loadConfiguration(const Image& image);
+
+    // --- What the link settings do ---
+    // The port could not be opened at start-up: no more sending, the link counts as down, and
+    // the failure is published. The indication is left to the start-up.
+    void openFailed();
+    // The port failed in use (a write, a read, or its reopening): no more sending, the link
+    // down, the offline indication, and the failure published.
+    void portFailed();
+    // No more sending, and the link counts as down (commands refuse at once); nothing published.
+    void stopSending();
+    // The exchange state of a fresh start, without touching the buffers.
+    void resetState();
+    // As after start-up, the buffers untouched: the fresh state, the offline indication, and
+    // sending on again; a started clock sends the first request one interval from now.
+    void restart();
+    // The offline reset: lamps gray, version text empty, upload ended without a message.
+    void clearIndication();
+
+    // --- Read-only state ---
+    const Image& deviceImage() const { return DEV_IMG; }
+    const Image& settingImage() const { return SET_IMG; }
+    // An accepted read within the last ten exchanges.
+    bool linkUp() const { return LINK_CNT != 0; }
+    // The send timer runs; once off, only restart() turns it on.
+    bool isSending() const { return SEND_TIM; }
+    // A send or an evaluation is still to come: the clock must run.
+    bool isRunning() const { return SEND_TIM || TIMEOUT; }
+
+signals:
+    // SET_IMG changed other than through the controls: the controller's image replaced it, a
+    // refused register went back to the controller's value, or a configuration was loaded.
+    // Every control is to show `image`.
+    void settingsChanged(const Image& image);
+    // The last step of every accepted read reply's evaluation, with the device image and
+    // SET_IMG (DEV_IMG whenever the controller's image changed; otherwise it holds the changes
+    // made while the link was down).
+    void readAccepted(const Image& device, const Image& setting);
+    // A module search (at start-up or requested) ended at an accepted read.
+    void modulesFound(int moduleCount);
+    // The offline reset is due: lamps gray, version text empty, upload bar at 0.
+    void indicationCleared();
+    // The upload bar's position, 0 .. LOAD_BAR_MAX.
+    void loadBarMoved(int position);
+    // isRunning() changed; emitted at the end of the handler that changed it.
+    void runningChanged(bool running);
+    // Something the operator must be told. Emitted after the handler has run all its steps,
+    // so that a receiver that spins an event loop cannot interleave with them.
+    void eventOccurred(const ExchangeEvent& event);
+
+private:
+    friend class test::ExchangeAccess;
+
+    void evaluateRead();
+    void evaluateWrite();
+    void evaluateOther();
+    void evaluateBad();
+    void giveUpWrite();
+    // The port is gone for good: link counter 0 and the offline indication.
+    void linkLost();
+    void endUpload();
+    void moveLoadBar(int position);
+    void post(const ExchangeEvent& event);
 
     // Buffers, all 256 bytes, 0 at start.
     Image RX_BUF{};   // bytes of the reply in arrival order
@@ -32,7 +122,7 @@ public:
     bool WR_PEND = false;  // a write of WR_REG is due at the next send
     int WR_REG = 0;        // register to write; also the last difference the scan met
     int LINK_CNT = 0;      // 10 after an accepted read, -1 per failed exchange; 0 = link down
-    int FIND_CNT = 5;      // > 0: fit the module panels at the next accepted read
+    int FIND_CNT = FIND_REPLIES;  // > 0: fit the module panels at the next accepted read
     int REG_CNT = MAP_96.REG_CNT;
     int IMG_LEN = MAP_96.IMG_LEN;
     bool LOADING = false;  // an upload of a loaded configuration is running
@@ -40,53 +130,18 @@ public:
     bool SEND_TIM = true;  // the send timer runs; once off, only a restart turns it on
     bool TIMEOUT = false;  // an evaluation is due one interval after the last send
 
-    // Writes answered by an exception reply in a row before the write is given up.
-    static constexpr int MAX_REJECTS = 3;
-    static constexpr int LOAD_BAR_MAX = 70;
-
-    // One period of the clock: the evaluation of the request in flight, then the next send.
-    void tick();
-    void SEND_TIMTimer();
-    void COMPORTRxChar(int count);
-    void TIMEOUTTimer();
-
-    // The port reported a read or resource error outside a read (the far end vanished).
-    void receiveFailed();
-    // A port failure found outside the exchange (opening at start-up, changing the port): no
-    // more sending, and the link counts as down.
-    void stopSending();
-    // The exchange state of a fresh start, without touching the buffers.
-    void resetState();
-    // The offline reset: lamps gray, version text empty, upload ended without a message.
-    void clearIndication();
-    // SET_IMG already holds the loaded file: start its upload.
-    void startUpload();
-
-private:
-    void evaluateRead();
-    void evaluateWrite();
-    void evaluateOther();
-    void evaluateBad();
-    void giveUpWrite();
-    void portFailed();
-    // The port is gone for good: link counter 0 and the offline indication.
-    void linkLost();
-    void post(MessageKind kind, const QString& text);
-
     Port& port_;
-    ExchangeView& view_;
+    OperatorInput& input_;
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
+    std::vector<int> refused_;  // registers given up during the running upload, in order
+    int loadBar_ = 0;           // the upload bar's position, as last published
 
-    // Message boxes wait until the outermost handler has run all its steps, so that a box
-    // that runs a nested event loop cannot interleave with this handler's remaining steps.
-    struct Message {
-        MessageKind kind;
-        QString text;
-    };
+    // Events and the running state are published when the outermost handler ends.
     class Scope;
     int depth_ = 0;
-    std::vector<Message> messages_;
+    bool runningPublished_ = true;
+    std::vector<ExchangeEvent> events_;
 };
 
 }  // namespace zarvo

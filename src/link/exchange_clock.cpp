@@ -8,22 +8,26 @@ ExchangeClock::ExchangeClock(Exchange& exchange, QObject* parent)
     : QObject(parent), exchange_(exchange) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(500);
-    connect(&timer_, &QTimer::timeout, this, &ExchangeClock::onTimeout);
+    connect(&timer_, &QTimer::timeout, &exchange_, &Exchange::tick);
+    connect(&exchange_, &Exchange::runningChanged, this, &ExchangeClock::follow);
 }
 
 void ExchangeClock::start() {
-    if (exchange_.SEND_TIM || exchange_.TIMEOUT) timer_.start();
+    started_ = true;
+    follow(exchange_.isRunning());
 }
 
-void ExchangeClock::setInterval(int milliseconds) { timer_.setInterval(milliseconds); }
-
-void ExchangeClock::sync() {
-    if (!exchange_.SEND_TIM && !exchange_.TIMEOUT) timer_.stop();
+void ExchangeClock::setInterval(int milliseconds) {
+    timer_.setInterval(milliseconds);
 }
 
-void ExchangeClock::onTimeout() {
-    exchange_.tick();
-    sync();
+void ExchangeClock::follow(bool running) {
+    if (!started_) return;
+    if (!running) {
+        timer_.stop();
+    } else if (!timer_.isActive()) {
+        timer_.start();
+    }
 }
 
 }  // namespace zarvo

@@ -9,7 +9,9 @@ class Exchange;
 
 // Drives the exchange with one precise periodic timer: each period first evaluates the
 // request in flight and then sends the next, so a reply is always evaluated one interval
-// after its request and before the next request goes out.
+// after its request and before the next request goes out. Once started, the clock follows
+// the exchange by itself: it stops when nothing more is to come, and runs again, with its
+// first period one interval later, when the exchange is restarted.
 class ExchangeClock : public QObject {
     Q_OBJECT
 public:
@@ -20,15 +22,13 @@ public:
     void setInterval(int milliseconds);
     int interval() const { return timer_.interval(); }
     bool isActive() const { return timer_.isActive(); }
-    // Call after a handler outside the clock changed the exchange (a receive error): keeps
-    // the clock running while an evaluation is still due.
-    void sync();
 
 private:
-    void onTimeout();
+    void follow(bool running);
 
     Exchange& exchange_;
     QTimer timer_;
+    bool started_ = false;
 };
 
 }  // namespace zarvo

@@ -2,21 +2,42 @@
 
 #include <cstdio>
 
+#include "cli/command_line_fault.h"
+
 namespace zarvo {
 
 namespace {
 
-const QString PORT_OPTION = QStringLiteral("--port");
+const QString PORT = QStringLiteral("port");
+
+// Qt's own options, which QApplication takes out of argv itself: accepted here, not shown in
+// the help, and left to it.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+const QtOption QT_OPTIONS[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},
+};
 
 QString helpText() {
     return QStringLiteral(
-        "Использование: zarvo [--port ИМЯ]...\n"
+        "Использование: zarvo [параметры]\n"
         "Наблюдение за контроллером и его настройка по последовательному порту (Modbus RTU).\n"
         "\n"
-        "  --port ИМЯ   добавить порт ИМЯ в список портов и открыть его при запуске;\n"
-        "               можно указать несколько раз, открывается первый\n"
-        "  -h, --help   показать эту справку и выйти\n"
-        "  --version    показать версию и выйти\n");
+        "  --port ИМЯ      добавить порт ИМЯ в список портов и открыть его при запуске;\n"
+        "                  можно указать несколько раз, открывается первый\n"
+        "  -h, --help      показать эту справку и выйти\n"
+        "  -v, --version   показать версию и выйти\n"
+        "\n"
+        "Принимаются и параметры Qt, например -style ИМЯ, -platform ИМЯ, -reverse.\n");
 }
 
 CommandLine failure(const QString& what) {
@@ -36,27 +57,38 @@ CommandLine answer(CommandLine::Action action, const QString& text) {
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
-    CommandLine result;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == "-h" || arg == "--help") return answer(CommandLine::Action::Help, helpText());
-        if (arg == "--version")
-            return answer(CommandLine::Action::Version, QStringLiteral("ZARVO 3.20\n"));
-        QString name;
-        if (arg == PORT_OPTION) {
-            if (i + 1 == arguments.size())
-                return failure(QStringLiteral("для --port нужно имя порта"));
-            name = arguments[++i];
-        } else if (arg.startsWith(PORT_OPTION + '=')) {
-            name = arg.mid(PORT_OPTION.size() + 1);
-        } else if (arg.startsWith('-')) {
-            return failure(QStringLiteral("неизвестный параметр «%1»").arg(arg));
-        } else {
-            return failure(QStringLiteral("лишний аргумент «%1»").arg(arg));
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption port(PORT, QString(), QStringLiteral("ИМЯ"));
+    parser.addOptions({help, version, port});
+    QStringList valueOptions{PORT};
+    for (const QtOption& qt : QT_OPTIONS) {
+        QCommandLineOption option(QString::fromLatin1(qt.name));
+        if (qt.takesValue) {
+            option.setValueName(QStringLiteral("value"));
+            valueOptions << option.names();
         }
-        if (name.isEmpty()) return failure(QStringLiteral("для --port нужно имя порта"));
-        result.options.ports << name;
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
+    // The parser takes the first argument for the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("zarvo")} + arguments))
+        return failure(commandLineFault(parser, arguments, valueOptions));
+    const QStringList extra = parser.positionalArguments();
+    if (!extra.isEmpty()) return failure(QStringLiteral("лишний аргумент «%1»").arg(extra[0]));
+    // Of --help and --version the first given decides.
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) return answer(CommandLine::Action::Help, helpText());
+        if (version.names().contains(name))
+            return answer(CommandLine::Action::Version,
+                          QStringLiteral("ZARVO " ZARVO_VERSION "\n"));
+    }
+    CommandLine result;
+    result.options.ports = parser.values(port);
+    if (result.options.ports.contains(QString()))
+        return failure(QStringLiteral("для --port нужно имя порта"));
     return result;
 }
 

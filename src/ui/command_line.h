@@ -19,8 +19,9 @@ struct CommandLine {
     QString text;
 };
 
-// `arguments` without the program name. Options are taken in order; the first --help,
-// --version or error decides.
+// `arguments` without the program name. A fault in them decides over --help and --version, and
+// of these two the first given decides. Qt's own options (-style, -platform, -reverse, ...) are
+// accepted and left to QApplication, which takes them out of argv.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // Parses argv and either prints help, the version or an error and returns the exit code, or

@@ -15,12 +15,12 @@ OperatorCommands::OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dial
     : exchange_(exchange), pusk_(pusk), dialogs_(dialogs) {}
 
 void OperatorCommands::GO_BUTClick() {
-    exchange_.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+    exchange_.storeCommand(RUN_CMD_REG, CMD_ON);
     pusk_.setColor(LampColor::Red);
 }
 
 void OperatorCommands::ST_BUTClick() {
-    exchange_.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+    exchange_.storeCommand(RUN_CMD_REG, CMD_OFF);
     pusk_.setColor(LampColor::Green);
 }
 
@@ -34,15 +34,15 @@ void OperatorCommands::RESTOREClick() {
 
 void OperatorCommands::FINDClick() {
     if (!serviceAvailable()) return;
-    exchange_.FIND_CNT = 5;
+    exchange_.requestModuleSearch();
 }
 
 bool OperatorCommands::serviceAvailable() {
-    if (exchange_.LINK_CNT == 0) {
+    if (!exchange_.linkUp()) {
         dialogs_.message(MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT));
         return false;
     }
-    if (moduleCountOf(exchange_.DEV_IMG) == 0) {
+    if (moduleCountOf(exchange_.deviceImage()) == 0) {
         dialogs_.message(MessageKind::Information, QString::fromUtf8(NOT_SUPPORTED_TEXT));
         return false;
     }
@@ -54,7 +54,7 @@ void OperatorCommands::askAndStoreService(const char* question, unsigned char co
     // The exchange goes on while the question is open; an OK after the link was lost
     // still stores the command.
     if (!dialogs_.question(QString::fromUtf8(question))) return;
-    exchange_.SET_IMG[lowByteOf(SERVICE_CMD_REG)] = command;
+    exchange_.storeCommand(SERVICE_CMD_REG, command);
 }
 
 }  // namespace zarvo

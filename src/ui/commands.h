@@ -11,8 +11,8 @@ extern const char* const NOT_SUPPORTED_TEXT;
 extern const char* const RESET_QUESTION_TEXT;
 extern const char* const RESTORE_QUESTION_TEXT;
 
-// The command buttons. None talks to the controller: each puts a command value into SET_IMG
-// (or asks for a panel re-fit), and the exchange writes it like any other change.
+// The command buttons. None talks to the controller: each stores a command value in the
+// exchange (or asks it for a module search), and the exchange writes it like any other change.
 class OperatorCommands {
 public:
     OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs);

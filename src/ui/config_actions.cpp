@@ -1,7 +1,6 @@
 #include "ui/config_actions.h"
 
 #include <QFileInfo>
-#include <utility>
 
 #include "config/config_file.h"
 #include "link/exchange.h"
@@ -16,31 +15,34 @@ QString withDatExtension(const QString& fileName) {
     return fileName + QStringLiteral(".dat");
 }
 
-ConfigActions::ConfigActions(Exchange& exchange, Dialogs& dialogs, ShowImageFn show)
-    : exchange_(exchange), dialogs_(dialogs), show_(std::move(show)) {}
+ConfigActions::ConfigActions(Exchange& exchange, Dialogs& dialogs)
+    : exchange_(exchange), dialogs_(dialogs) {}
 
 void ConfigActions::SAVE_CFGClick() {
     const QString chosen = dialogs_.saveFileName(saveName_);
     if (chosen.isEmpty()) return;
     saveName_ = withDatExtension(chosen);
     // What the controller has confirmed, whether the link is up or not.
-    const IoError error = saveConfigFile(saveName_, exchange_.DEV_IMG);
-    if (error != IoError::None) dialogs_.fileError(ioErrorText(error));
+    QString reason;
+    const IoError error = saveConfigFile(saveName_, exchange_.deviceImage(), &reason);
+    if (error != IoError::None) dialogs_.fileError(ioErrorText(error), reason);
 }
 
 void ConfigActions::LOAD_CFGClick() {
     const QString chosen = dialogs_.openFileName(loadName_);
     if (chosen.isEmpty()) return;
     loadName_ = chosen;
+    // The file's bytes over a copy of the desired image (a shorter file leaves the rest).
     // SET_IMG changes only once the whole file has been read: a part of a file left in it
     // would be written to the controller without the operator seeing it.
-    const IoError error = loadConfigFile(loadName_, exchange_.SET_IMG);
+    QString reason;
+    Image loaded = exchange_.settingImage();
+    const IoError error = loadConfigFile(loadName_, loaded, &reason);
     if (error != IoError::None) {
-        dialogs_.fileError(ioErrorText(error));
+        dialogs_.fileError(ioErrorText(error), reason);
         return;
     }
-    show_(exchange_.SET_IMG);
-    exchange_.startUpload();
+    exchange_.loadConfiguration(loaded);
 }
 
 }  // namespace zarvo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "image/register_image.h"
 
@@ -11,13 +10,10 @@ class Dialogs;
 class Exchange;
 
 // The two buttons of the configuration group: save the device image to a ".dat" file, and
-// load such a file into the desired image, show it and start its upload.
+// load such a file into the desired image; the exchange shows it and starts its upload.
 class ConfigActions {
 public:
-    // `show` paints every control from an image (the window's ShowImage).
-    using ShowImageFn = std::function<void(const Image&)>;
-
-    ConfigActions(Exchange& exchange, Dialogs& dialogs, ShowImageFn show);
+    ConfigActions(Exchange& exchange, Dialogs& dialogs);
 
     void SAVE_CFGClick();
     void LOAD_CFGClick();
@@ -29,7 +25,6 @@ public:
 private:
     Exchange& exchange_;
     Dialogs& dialogs_;
-    ShowImageFn show_;
     QString saveName_;
     QString loadName_ = QStringLiteral("*.dat");
 };

@@ -15,10 +15,13 @@
 
 namespace zarvo {
 
-// Widths of the entries that take three or four typed digits: 6.1 px per digit of the
-// window font and the entry's 2 px margins on either side (3 x 6.1 + 4, 4 x 6.1 + 4).
+// Widths of entries by the digits they show whole: the digits' advance in the window font
+// (6.1 px each, rounded), the entry's 2 px margins on either side and 1 px for the cursor
+// after the last digit. Three digits for the request address, which only the operator types;
+// five for a register's entry, which shows any register value up to 65535 whatever its
+// typed limit.
 constexpr int EDIT3_WIDTH = 23;
-constexpr int EDIT4_WIDTH = 29;
+constexpr int EDIT5_WIDTH = 36;
 
 // The one font of the window and all its controls: Liberation Sans, 11 px.
 QFont windowFont();

@@ -43,13 +43,14 @@ void ControlPanel::buildCommands() {
 
 void ControlPanel::buildNetwork() {
     NET = makeGroupBox(this, "NET", QStringLiteral("Сеть"), {8, 248, 113, 121});
-    ADR = makeEdit(NET, "ADR", 3, {8, 18, EDIT3_WIDTH, 13}, "0");
-    Labadr = makeLabel(NET, "Labadr", QStringLiteral("Адрес"), 37, 18);
+    // The two register entries start just inside the frame, their labels in one column.
+    ADR = makeEdit(NET, "ADR", 3, {3, 18, EDIT5_WIDTH, 13}, "0");
+    Labadr = makeLabel(NET, "Labadr", QStringLiteral("Адрес"), 40, 18);
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
     Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
     SPD = makeList(NET, "SPD", networkSpeedItems(), 7, {8, 60, 97, 19});
-    DEL = makeEdit(NET, "DEL", 4, {8, 94, EDIT4_WIDTH, 13}, "0");
+    DEL = makeEdit(NET, "DEL", 4, {3, 94, EDIT5_WIDTH, 13}, "0");
     Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
     EVEN = makeHiddenRadioButton(NET, "EVEN", QStringLiteral("Чет"), {72, 8, 41, 17});
     NOPAR = makeHiddenRadioButton(NET, "NOPAR", QStringLiteral("Без четности"), {72, 24, 89, 17});

@@ -2,21 +2,24 @@
 
 #include <QString>
 
-#include "link/exchange_view.h"
-
 namespace zarvo {
+
+enum class MessageKind { Error, Information, Warning };
 
 // Every message box and file dialog of the window goes through this, so that tests can
 // answer them. The window's own implementation shows the toolkit's boxes.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A box with OK of the given kind (standard icon and title of that kind).
-    virtual void message(MessageKind kind, const QString& text) = 0;
+    // A box with OK of the given kind (standard icon and title of that kind), with
+    // `informative` as its informative text when that is not empty.
+    virtual void message(MessageKind kind, const QString& text,
+                         const QString& informative = QString()) = 0;
     // A warning with OK and Cancel; true only for OK.
     virtual bool question(const QString& text) = 0;
-    // A file error: an error box titled "ZARVO" whose text names the error, ending with ".".
-    virtual void fileError(const QString& text) = 0;
+    // A file error: an error box titled "ZARVO" whose text names the error, ending with ".",
+    // and the operating system's reason, when there is one, as the box's informative text.
+    virtual void fileError(const QString& text, const QString& reason) = 0;
     // File dialogs with the filter "Configuration Data (*.dat)"; an empty result is a cancel.
     virtual QString saveFileName(const QString& lastName) = 0;
     virtual QString openFileName(const QString& lastName) = 0;

@@ -49,7 +49,7 @@ void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
     const std::optional<QStringList> present = enumerator_.serialPorts();
     if (!present) {
         // The port stays closed; the first send tick then reports it and stops the exchange.
-        dialogs_.fileError(PORT_LIST_ERROR_TEXT);
+        dialogs_.fileError(PORT_LIST_ERROR_TEXT, QString());
         return;
     }
     QStringList names = *present;
@@ -66,11 +66,7 @@ void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
                                                         : COM_.findText(commandLinePorts.first()));
     }
     port_.setPortName(COM_.currentText());
-    if (!port_.open()) {
-        exchange_.stopSending();
-        clock_.sync();
-        dialogs_.message(MessageKind::Error, PORT_ERROR_TEXT);
-    }
+    if (!port_.open()) exchange_.openFailed();
     placePanels_();
     exchange_.resetState();
     exchange_.clearIndication();
@@ -79,7 +75,7 @@ void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
 void LinkSettings::COMChange() {
     port_.close();
     port_.setPortName(COM_.currentText());
-    if (!port_.open()) portFailed();
+    if (!port_.open()) exchange_.portFailed();
 }
 
 void LinkSettings::PCSPDChange() {
@@ -96,13 +92,6 @@ void LinkSettings::PCSPDChange() {
 
 void LinkSettings::FormClose() {
     port_.close();
-}
-
-void LinkSettings::portFailed() {
-    exchange_.stopSending();
-    clock_.sync();
-    exchange_.clearIndication();
-    dialogs_.message(MessageKind::Error, PORT_ERROR_TEXT);
 }
 
 }  // namespace zarvo

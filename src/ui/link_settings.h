@@ -46,8 +46,6 @@ public:
     void FormClose();
 
 private:
-    void portFailed();
-
     ComboBox& COM_;
     ComboBox& PCSPD_;
     PortControl& port_;

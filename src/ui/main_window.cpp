@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 
 #include "ui/control_factory.h"
@@ -12,7 +13,7 @@ namespace zarvo {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("WIN");
-    setWindowTitle(QStringLiteral("ZARVO 3.20"));
+    setWindowTitle(QStringLiteral("ZARVO " ZARVO_VERSION));
     setFont(windowFont());
 
     scroll_ = new QScrollArea(this);
@@ -40,13 +41,40 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     scroll_->setWidget(content_);
     setCentralWidget(scroll_);
 
-    // Normal size centred on the desktop; the window opens maximised.
-    QRect normal(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        normal.moveCenter(screen->availableGeometry().center());
-    setGeometry(normal);
+    // Normal size centred on the desktop, with no frame known yet; the window opens maximised.
+    setGeometry(normalGeometry(availableGeometry(), QMargins()));
     setWindowState(Qt::WindowMaximized);
     PlacePanels();
+}
+
+QRect MainWindow::normalGeometry(const QRect& available, const QMargins& frame) {
+    QRect outer(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);
+    outer.moveCenter(available.center());
+    return outer.marginsRemoved(frame);
+}
+
+QRect MainWindow::availableGeometry() const {
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);
+}
+
+void MainWindow::fitNormalGeometryToFrame() {
+    if (normalGeometryFitted_ || !isVisible()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) return;  // not framed yet, or never: then the outer size is the client's
+    normalGeometryFitted_ = true;
+    setGeometry(normalGeometry(availableGeometry(), frame));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) fitNormalGeometryToFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    fitNormalGeometryToFrame();
 }
 
 std::array<StripPanel*, STRIP_PANEL_COUNT> MainWindow::panels() const {
@@ -154,6 +182,7 @@ void MainWindow::setPanelWidth(StripPanel* panel, int width) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+    fitNormalGeometryToFrame();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -25,6 +25,10 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
+    // The normal (restored) geometry as setGeometry takes it: the outer size NORMAL_WIDTH ×
+    // NORMAL_HEIGHT centred in `available`, less the window frame `frame`.
+    static QRect normalGeometry(const QRect& available, const QMargins& frame);
+
     ControlPanel* CTRL;
     std::array<ModulePanel*, 10> DEV;
     QLabel* BACKGROUND;  // stretched over the client area, beneath the panels
@@ -60,6 +64,8 @@ signals:
     void closing();
 
 protected:
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -71,9 +77,15 @@ private:
     // Shows each scroll bar exactly when the content does not fit, so that the client area
     // is known at once (Qt would otherwise decide later, from a queued signal).
     void fitScrollBars(int contentWidth, int contentHeight);
+    // The frame is known only once the window manager has framed the shown window, and the
+    // window opens maximised: the first time it stands in its normal state with a known frame,
+    // its size is made the normal outer size. Later sizes are the operator's.
+    void fitNormalGeometryToFrame();
+    QRect availableGeometry() const;  // of the screen the window is on
 
     QScrollArea* scroll_;
     QWidget* content_;
+    bool normalGeometryFitted_ = false;
 };
 
 }  // namespace zarvo

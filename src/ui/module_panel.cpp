@@ -36,18 +36,21 @@ ModulePanel::ModulePanel(int k, QWidget* parent)
 
 void ModulePanel::buildDrive() {
     const QString s = QStringLiteral("_%1").arg(k_);
+    // The delay entries end 3 px before their labels at 138 and reach left towards the drive
+    // count buttons, which end at 97.
+    constexpr int DELAY_LEFT = 135 - EDIT5_WIDTH;
     DRV = makeGroupBox(this, "DRV" + s, QStringLiteral("Привод"), {8, 24, 242, 137});
     Ut = makeList(DRV, "Ut" + s, driveTypeItems(), 23, {9, 16, 224, 19});
     ONE = makeRadioButton(DRV, "ONE" + s, QStringLiteral("Один привод"), {8, 40, 89, 17});
     TWO = makeRadioButton(DRV, "TWO" + s, QStringLiteral("Два привода"), {8, 56, 89, 17});
     Cd = makeCheckBox(DRV, "Cd" + s, QStringLiteral("Контроль приводов"), {112, 40, 121, 17});
-    TD1 = makeEdit(DRV, "TD1" + s, 3, {112, 64, EDIT3_WIDTH, 13});
+    TD1 = makeEdit(DRV, "TD1" + s, 3, {DELAY_LEFT, 64, EDIT5_WIDTH, 13});
     Labtd1 = makeLabel(DRV, "Labtd1" + s, QStringLiteral("Задержка вкл. 1"), 138, 64);
-    TP1 = makeEdit(DRV, "TP1" + s, 3, {112, 80, EDIT3_WIDTH, 13});
+    TP1 = makeEdit(DRV, "TP1" + s, 3, {DELAY_LEFT, 80, EDIT5_WIDTH, 13});
     Labtp1 = makeLabel(DRV, "Labtp1" + s, QStringLiteral("Задержка откл. 1"), 138, 80);
-    TD2 = makeEdit(DRV, "TD2" + s, 3, {112, 96, EDIT3_WIDTH, 13});
+    TD2 = makeEdit(DRV, "TD2" + s, 3, {DELAY_LEFT, 96, EDIT5_WIDTH, 13});
     Labtd2 = makeLabel(DRV, "Labtd2" + s, QStringLiteral("Задержка вкл. 2"), 138, 96);
-    TP2 = makeEdit(DRV, "TP2" + s, 3, {112, 112, EDIT3_WIDTH, 13});
+    TP2 = makeEdit(DRV, "TP2" + s, 3, {DELAY_LEFT, 112, EDIT5_WIDTH, 13});
     Labtp2 = makeLabel(DRV, "Labtp2" + s, QStringLiteral("Задержка откл. 2"), 138, 112);
     OUT1 = makeLamp(DRV, "OUT1" + s, 8, 96);
     Labout1 = makeLabel(DRV, "Labout1" + s, QStringLiteral("Выход 1"), 26, 96);

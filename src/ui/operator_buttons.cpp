@@ -1,16 +1,12 @@
 #include "ui/operator_buttons.h"
 
-#include <utility>
-
 #include "ui/control_panel.h"
 
 namespace zarvo {
 
 OperatorButtons::OperatorButtons(ControlPanel& panel, Exchange& exchange, Dialogs& dialogs,
-                                 ConfigActions::ShowImageFn show, QObject* parent)
-    : QObject(parent),
-      commands(exchange, *panel.PUSK, dialogs),
-      config(exchange, dialogs, std::move(show)) {
+                                 QObject* parent)
+    : QObject(parent), commands(exchange, *panel.PUSK, dialogs), config(exchange, dialogs) {
     const auto on = [this](QPushButton* button, auto handler) {
         connect(button, &QPushButton::clicked, this, handler);
     };

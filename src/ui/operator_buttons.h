@@ -14,9 +14,8 @@ class ControlPanel;
 class OperatorButtons : public QObject {
     Q_OBJECT
 public:
-    // `show` is the window's ShowImage, used right after a load.
     OperatorButtons(ControlPanel& panel, Exchange& exchange, Dialogs& dialogs,
-                    ConfigActions::ShowImageFn show, QObject* parent = nullptr);
+                    QObject* parent = nullptr);
 
     OperatorCommands commands;
     ConfigActions config;

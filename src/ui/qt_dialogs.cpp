@@ -1,7 +1,12 @@
 #include "ui/qt_dialogs.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+#include <algorithm>
 
 namespace zarvo {
 
@@ -19,11 +24,11 @@ QMessageBox::Icon iconOf(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void openBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+// The boxes' own button texts, whatever translation the toolkit has loaded.
+void nameButtons(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Отмена"));
 }
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastName) {
@@ -54,8 +59,30 @@ QString titleOf(MessageKind kind) {
     return {};
 }
 
-void QtDialogs::message(MessageKind kind, const QString& text) {
-    openBox(parent_, iconOf(kind), titleOf(kind), text);
+void QtDialogs::openBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                        const QString& informativeText) {
+    openBoxes_.erase(std::remove_if(openBoxes_.begin(), openBoxes_.end(),
+                                    [](const QPointer<QMessageBox>& box) {
+                                        return box.isNull() || !box->isVisible();
+                                    }),
+                     openBoxes_.end());
+    for (const QPointer<QMessageBox>& open : openBoxes_) {
+        if (open->icon() == icon && open->windowTitle() == title && open->text() == text &&
+            open->informativeText() == informativeText) {
+            return;
+        }
+    }
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent_);
+    box->setInformativeText(informativeText);
+    nameButtons(*box);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    openBoxes_.emplace_back(box);
+}
+
+void QtDialogs::message(MessageKind kind, const QString& text, const QString& informative) {
+    openBox(iconOf(kind), titleOf(kind), text, informative);
 }
 
 bool QtDialogs::question(const QString& text) {
@@ -63,11 +90,12 @@ bool QtDialogs::question(const QString& text) {
                     QMessageBox::Ok | QMessageBox::Cancel, parent_);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    nameButtons(box);
     return box.exec() == QMessageBox::Ok;
 }
 
-void QtDialogs::fileError(const QString& text) {
-    openBox(parent_, QMessageBox::Critical, QStringLiteral("ZARVO"), text);
+void QtDialogs::fileError(const QString& text, const QString& reason) {
+    openBox(QMessageBox::Critical, QStringLiteral("ZARVO"), text, reason);
 }
 
 QString QtDialogs::saveFileName(const QString& lastName) {
@@ -76,6 +104,18 @@ QString QtDialogs::saveFileName(const QString& lastName) {
 
 QString QtDialogs::openFileName(const QString& lastName) {
     return runFileDialog(parent_, QFileDialog::AcceptOpen, lastName);
+}
+
+bool loadToolkitTranslation(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
+        qWarning("ZARVO: no Russian translation of the toolkit in %s", qPrintable(folder));
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace zarvo

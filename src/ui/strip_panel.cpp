@@ -22,6 +22,21 @@ StripPanel::StripPanel(const QString& name, int fullWidth, QWidget* parent)
     connect(MIN, &ClickLabel::clicked, this, &StripPanel::collapseClicked);
 }
 
+void StripPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    setContentsEnabled(isOpen());
+}
+
+// Each control of the panel is a child of the panel or of one of its direct children, so
+// disabling these disables every control; the collapse mark is out of sight then anyway.
+void StripPanel::setContentsEnabled(bool enabled) {
+    if (enabled == contentsEnabled_) return;
+    contentsEnabled_ = enabled;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != MIN) child->setEnabled(enabled);
+    }
+}
+
 void StripPanel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();

@@ -9,6 +9,8 @@ namespace zarvo {
 // One panel of the strip: a flat, opaque container that is either open (its full width) or
 // collapsed to an 8 px stripe. It carries the collapse mark "X" at its top right corner and
 // reports clicks on its own surface (not on a control inside it), which open it again.
+// While collapsed, the controls inside it are disabled: hidden behind the stripe, none of them
+// may take the focus, a key or the mouse wheel. They are enabled again when it opens.
 class StripPanel : public QFrame {
     Q_OBJECT
 public:
@@ -26,11 +28,15 @@ signals:
     void collapseClicked();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void setContentsEnabled(bool enabled);
+
     int fullWidth_;
+    bool contentsEnabled_ = true;
     bool pressed_ = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <utility>
 
 #include "link/exchange.h"
 #include "ui/dialogs.h"
+#include "ui/exchange_messages.h"
 #include "ui/field_bindings.h"
 #include "ui/indication.h"
 #include "ui/main_window.h"
@@ -12,48 +14,43 @@
 
 namespace zarvo {
 
-WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialogs,
-                       const Exchange& exchange)
-    : window_(window), fields_(fields), dialogs_(dialogs), exchange_(exchange) {}
+WindowInput::WindowInput(FieldBindings& fields, ControlPanel& ctrl)
+    : fields_(fields), ctrl_(ctrl) {}
 
-void WindowView::CollectImage(Image& image) {
+void WindowInput::CollectImage(Image& image) {
     fields_.CollectImage(image);
 }
 
-void WindowView::ShowImage(const Image& image) {
-    fields_.ShowImage(image);
+QString WindowInput::slaveAddressText() const {
+    return ctrl_.SENDADR->text();
 }
 
-void WindowView::FitModulePanels() {
-    window_.FitModulePanels(moduleCountOf(exchange_.DEV_IMG), exchange_.LINK_CNT == 0);
+WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
+                       QObject* parent)
+    : QObject(parent), window_(window), show_(std::move(show)), dialogs_(dialogs) {
+    connect(&exchange, &Exchange::settingsChanged, this,
+            [this](const Image& image) { show_(image); });
+    connect(&exchange, &Exchange::readAccepted, this, &WindowView::onReadAccepted);
+    connect(&exchange, &Exchange::modulesFound, this,
+            [this](int moduleCount) { window_.FitModulePanels(moduleCount, false); });
+    connect(&exchange, &Exchange::indicationCleared, this, [this] { ClearIndication(window_); });
+    connect(&exchange, &Exchange::loadBarMoved, this,
+            [this](int position) { window_.CTRL->LOAD_BAR->setValue(position); });
+    connect(&exchange, &Exchange::eventOccurred, this, &WindowView::onEvent);
 }
 
-bool WindowView::GrayIdleModules(const Image& image) {
-    return zarvo::GrayIdleModules(window_, image);
+void WindowView::onReadAccepted(const Image& device, const Image& setting) {
+    window_.CTRL->ONLINE->setColor(LampColor::Green);
+    // A used module still gray was grayed by the offline reset and nothing has been shown
+    // since (the controller's image did not change): the display is painted again. From
+    // SET_IMG, which then holds the changes made while the link was down: a display of
+    // DEV_IMG would be collected back over them.
+    if (GrayIdleModules(window_, device)) show_(setting);
 }
 
-void WindowView::ClearIndication() {
-    zarvo::ClearIndication(window_);
-}
-
-void WindowView::setOnlineLamp(LampColor color) {
-    window_.CTRL->ONLINE->setColor(color);
-}
-
-int WindowView::loadBarPosition() const {
-    return window_.CTRL->LOAD_BAR->value();
-}
-
-void WindowView::setLoadBarPosition(int position) {
-    window_.CTRL->LOAD_BAR->setValue(position);
-}
-
-QString WindowView::slaveAddressText() const {
-    return window_.CTRL->SENDADR->text();
-}
-
-void WindowView::showMessage(MessageKind kind, const QString& text) {
-    dialogs_.message(kind, text);
+void WindowView::onEvent(const ExchangeEvent& event) {
+    const OperatorMessage message = messageFor(event);
+    dialogs_.message(message.kind, message.text, message.informative);
 }
 
 }  // namespace zarvo

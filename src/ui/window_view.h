@@ -1,40 +1,53 @@
 #pragma once
 
-#include "link/exchange_view.h"
+#include <QObject>
+#include <functional>
+
+#include "image/register_image.h"
+#include "link/operator_input.h"
 
 namespace zarvo {
 
+class ControlPanel;
 class Dialogs;
 class Exchange;
 class FieldBindings;
 class MainWindow;
+struct ExchangeEvent;
 
-// The window as the exchange sees it: the field bindings for display and collection, the
-// panel strip, the indication routines, the lamp ONLINE, the bar LOAD_BAR, the field SENDADR
-// and the message boxes.
-class WindowView : public ExchangeView {
+// What the exchange reads from the window: the operator's settings through the field
+// bindings, the slave address from `SENDADR`.
+class WindowInput : public OperatorInput {
 public:
-    // `exchange` is read only when the panels are fitted (its module count and link state),
-    // so it may be constructed after this view.
-    WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialogs,
-               const Exchange& exchange);
-
+    WindowInput(FieldBindings& fields, ControlPanel& ctrl);
     void CollectImage(Image& image) override;
-    void ShowImage(const Image& image) override;
-    void FitModulePanels() override;
-    bool GrayIdleModules(const Image& image) override;
-    void ClearIndication() override;
-    void setOnlineLamp(LampColor color) override;
-    int loadBarPosition() const override;
-    void setLoadBarPosition(int position) override;
     QString slaveAddressText() const override;
-    void showMessage(MessageKind kind, const QString& text) override;
 
 private:
-    MainWindow& window_;
     FieldBindings& fields_;
+    ControlPanel& ctrl_;
+};
+
+// The window following the exchange: a replaced image on every control, an accepted read on
+// `ONLINE` and the module lamps, a module search on the panel strip, the offline reset, the
+// bar `LOAD_BAR`, and every event as a message box. The only place where the exchange's
+// events become texts and boxes.
+class WindowView : public QObject {
+    Q_OBJECT
+public:
+    // `show` paints every control from an image (the field bindings' ShowImage).
+    using ShowImageFn = std::function<void(const Image&)>;
+
+    WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
+               QObject* parent = nullptr);
+
+private:
+    void onReadAccepted(const Image& device, const Image& setting);
+    void onEvent(const ExchangeEvent& event);
+
+    MainWindow& window_;
+    ShowImageFn show_;
     Dialogs& dialogs_;
-    const Exchange& exchange_;
 };
 
 }  // namespace zarvo

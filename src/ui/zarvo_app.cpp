@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "link/port_events.h"
 #include "ui/dialogs.h"
 
 namespace zarvo {
@@ -10,22 +11,16 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
                    std::unique_ptr<PortEnumerator> enumerator)
     : fields_(window_),
       enumerator_(enumerator ? std::move(enumerator) : std::make_unique<SystemPortEnumerator>()),
-      view_(window_, fields_, dialogs, exchange_),
-      exchange_(port_, view_),
+      input_(fields_, *window_.CTRL),
+      exchange_(port_, input_),
+      view_(
+          window_, [this](const Image& image) { fields_.ShowImage(image); }, dialogs, exchange_),
       clock_(exchange_),
-      buttons_(*window_.CTRL, exchange_, dialogs,
-               [this](const Image& image) { fields_.ShowImage(image); }),
+      buttons_(*window_.CTRL, exchange_, dialogs),
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
             dialogs, [this] { window_.PlacePanels(); }),
       ports_(ports) {
-    QObject::connect(&port_, &SerialPort::received, &clock_, [this](int count) {
-        exchange_.COMPORTRxChar(count);
-        clock_.sync();
-    });
-    QObject::connect(&port_, &SerialPort::receiveFailed, &clock_, [this] {
-        exchange_.receiveFailed();
-        clock_.sync();
-    });
+    deliverPortEvents(port_, exchange_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] { link_.FormClose(); });
 }
 

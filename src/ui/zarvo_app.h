@@ -47,8 +47,9 @@ private:
     FieldBindings fields_;
     std::unique_ptr<PortEnumerator> enumerator_;
     SerialPort port_;
-    WindowView view_;
+    WindowInput input_;
     Exchange exchange_;
+    WindowView view_;
     ExchangeClock clock_;
     OperatorButtons buttons_;
     LinkSettings link_;

@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
+#include <string>
 
 namespace zarvo {
 namespace {
@@ -72,21 +78,41 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadTest,
                          ::testing::Values(LoadRow{0, 0}, LoadRow{10, 10}, LoadRow{256, 256},
                                            LoadRow{300, 256}));
 
-TEST_F(ConfigFileTest, FailedOpensNameTheErrorAndChangeNothing) {
+// A named pipe that nobody writes to: opening it the ordinary way waits for a writer.
+QString makePipe(const QString& path) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+// Every failed open gives a reason for the box; a pipe or a device is refused at once, without
+// waiting for a writer, and changes nothing.
+TEST_F(ConfigFileTest, FailedOpensNameTheErrorGiveTheReasonAndChangeNothing) {
     struct Row {
         QString path;
         QString text;
+        QString reason;  // empty: whatever words the system has, but some
     } rows[] = {
-        {path("missing.dat"), "File not found."},
-        {path("no-dir/x.dat"), "I/O error 3."},
-        {dir.path(), "File access denied."},  // a directory cannot be read as a file
+        {path("missing.dat"), "File not found.", {}},
+        {path("no-dir/x.dat"), "I/O error 3.", {}},
+        {dir.path(), "File access denied.", "Это папка, а не файл."},
+        {makePipe(path("pipe.dat")), "File access denied.",
+         "Это не обычный файл (канал, устройство или сокет); открывается только обычный файл."},
+        {"/dev/zero", "File access denied.",
+         "Это не обычный файл (канал, устройство или сокет); открывается только обычный файл."},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
         const Image before = patternImage(9);
         Image image = before;
-        const IoError error = loadConfigFile(row.path, image);
-        EXPECT_EQ(ioErrorText(error), row.text) << row.path.toStdString();
-        EXPECT_EQ(image, before) << row.path.toStdString();
+        QString reason;
+        const IoError error = loadConfigFile(row.path, image, &reason);
+        EXPECT_EQ(ioErrorText(error), row.text);
+        EXPECT_EQ(image, before);
+        if (row.reason.isEmpty()) {
+            EXPECT_FALSE(reason.isEmpty());
+        } else {
+            EXPECT_EQ(reason, row.reason);
+        }
     }
 }
 
@@ -101,9 +127,62 @@ TEST_F(ConfigFileTest, ReadFailingAfterTheOpenLeavesTheImageUnchanged) {
 }
 
 TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryFailsWithoutCreatingAFile) {
-    EXPECT_EQ(ioErrorText(saveConfigFile(path("no-dir/x.dat"), Image{})), "I/O error 3.");
+    QString reason;
+    EXPECT_EQ(ioErrorText(saveConfigFile(path("no-dir/x.dat"), Image{}, &reason)), "I/O error 3.");
+    EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(QFile::exists(path("no-dir/x.dat")));
-    EXPECT_EQ(ioErrorText(saveConfigFile(dir.path(), Image{})), "File access denied.");
+    EXPECT_EQ(ioErrorText(saveConfigFile(dir.path(), Image{}, &reason)), "File access denied.");
+    EXPECT_EQ(reason, "Это папка, а не файл.");
+}
+
+TEST_F(ConfigFileTest, SaveOverAPipeIsRefusedWithoutWaitingForAReader) {
+    const QString pipe = makePipe(path("pipe.dat"));
+    QString reason;
+    EXPECT_EQ(ioErrorText(saveConfigFile(pipe, Image{}, &reason)), "File access denied.");
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe is still there";
+}
+
+// Saves over a writable file in a folder that may not be written, as an ordinary user: the
+// atomic save cannot make its temporary file there and writes the file in place. Returns what
+// went wrong, empty for nothing.
+std::string saveInReadOnlyFolder() {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return "no temporary folder";
+    const QString file = dir.filePath("plant.dat");
+    {
+        QFile old(file);
+        if (!old.open(QIODevice::WriteOnly) || old.write(QByteArray(10, 'x')) != 10)
+            return "old file not written";
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const Image image = patternImage(21);
+    QString reason;
+    const IoError error = saveConfigFile(file, image, &reason);
+    const QByteArray saved = readAll(file);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (error != IoError::None) return (ioErrorText(error) + " " + reason).toStdString();
+    if (saved != QByteArray(reinterpret_cast<const char*>(image.data()), IMAGE_SIZE))
+        return "file holds " + std::to_string(saved.size()) + " other bytes";
+    return {};
+}
+
+TEST(ConfigFileFolder, SaveOverAWritableFileInAReadOnlyFolderWritesItInPlace) {
+    if (::geteuid() != 0) {
+        EXPECT_EQ(saveInReadOnlyFolder(), "");
+        return;
+    }
+    // Root writes any folder; the save runs in a child process as the user "nobody".
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(saveInReadOnlyFolder().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save failed or wrote other bytes; 2: no user";
 }
 
 // Lowers the largest file this process may write, so a write fails part-way through.

@@ -67,7 +67,7 @@ TEST(ExchangeNoise, NothingIsEverWrittenThatTheOperatorDidNotChange) {
         for (int step = 0; step < 400; ++step) {
             const std::size_t sent = rig.port.written.size();
             rig.exchange.tick();
-            ASSERT_LE(rig.exchange.RX_LEN, IMAGE_SIZE);
+            ASSERT_LE(rig.state.RX_LEN, IMAGE_SIZE);
             if (rig.port.written.size() == sent) continue;
             const Bytes& request = rig.port.lastWrite();
             ASSERT_EQ(request[1], 3) << "seed " << seed << " step " << step << ": a write";
@@ -80,8 +80,8 @@ TEST(ExchangeNoise, NothingIsEverWrittenThatTheOperatorDidNotChange) {
                 rig.exchange.COMPORTRxChar(static_cast<int>(piece));
                 at += piece;
             }
-            ASSERT_LE(rig.exchange.RX_LEN, IMAGE_SIZE);
-            ASSERT_TRUE(rig.exchange.LINK_CNT >= 0 && rig.exchange.LINK_CNT <= 10);
+            ASSERT_LE(rig.state.RX_LEN, IMAGE_SIZE);
+            ASSERT_TRUE(rig.state.LINK_CNT >= 0 && rig.state.LINK_CNT <= 10);
         }
         EXPECT_TRUE(rig.view.messages.empty()) << "seed " << seed;
     }

@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "link/exchange.h"
+#include "link/exchange_clock.h"
 #include "link/frames.h"
+#include "support/exchange_access.h"
+#include "support/exchange_recorder.h"
 #include "support/fake_port.h"
-#include "support/fake_view.h"
 #include "support/frame_bytes.h"
 
 namespace zarvo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::ExchangeRecorder;
 using test::FakePort;
-using test::FakeView;
 using test::withCrc;
 
 // What a controller answers to a read of `regCount` registers.
@@ -35,6 +37,7 @@ const Bytes EXCEPTION = {0x01, 0x86, 0x02, 0xC3, 0xA1};
 class ExchangeTest : public ::testing::Test {
 protected:
     ExchangeTest() {
+        view.record(ex);
         setRegisterValue(controller, 3, 0x0102);  // module 0: some setting
         setRegisterValue(controller, 20, 10);     // module 2: switch-on delay 1
         setRegisterValue(controller, FIRMWARE_REG, 0x0305);
@@ -64,8 +67,8 @@ protected:
     void linkUp() {
         cycle();
         cycle();
-        ASSERT_EQ(ex.LINK_CNT, 10);
-        ASSERT_EQ(ex.REG_CNT, 116);
+        ASSERT_EQ(st.LINK_CNT, 10);
+        ASSERT_EQ(st.REG_CNT, 116);
     }
     int writesSent() const {
         int n = 0;
@@ -75,30 +78,31 @@ protected:
 
     Image controller{};
     FakePort port;
-    FakeView view;
+    ExchangeRecorder view;
     Exchange ex{port, view};
+    test::ExchangeState st = test::stateOf(ex);
 };
 
 TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
     linkUp();
     cycle();  // a read reply equal to DEV_IMG
-    const int shows = view.shows;
+    const int shows = view.shows();
     EXPECT_EQ(port.lastWrite(), READ_116);
 
     view.edits[41] = 15;  // operator types 15 into the delay field
     ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
     EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
-    EXPECT_TRUE(ex.WR_PEND);
-    EXPECT_EQ(ex.WR_REG, 20);
+    EXPECT_TRUE(st.WR_PEND);
+    EXPECT_EQ(st.WR_REG, 20);
     answer();
     ex.tick();  // confirmation, then a read
-    EXPECT_FALSE(ex.WR_PEND);
-    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 15);
+    EXPECT_FALSE(st.WR_PEND);
+    EXPECT_EQ(registerValue(ex.deviceImage(), 20), 15);
     EXPECT_EQ(port.lastWrite(), READ_116);
     answer();
     ex.tick();  // accepted, equal to DEV_IMG: no redisplay
-    EXPECT_EQ(view.shows, shows);
-    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(view.shows(), shows);
+    EXPECT_EQ(st.LINK_CNT, 10);
     EXPECT_EQ(writesSent(), 1);
 }
 
@@ -108,19 +112,19 @@ TEST_F(ExchangeTest, FirstReplyAfterStartIsTakenAndNoWriteFollows) {
     EXPECT_EQ(port.lastWrite(), READ_96);
     answer();
     ex.tick();
-    EXPECT_FALSE(ex.WR_PEND);
-    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_FALSE(st.WR_PEND);
+    EXPECT_EQ(st.LINK_CNT, 10);
     EXPECT_EQ(view.online, LampColor::Green);
-    EXPECT_EQ(view.shows, 1);
-    EXPECT_EQ(view.shown, ex.DEV_IMG);
+    EXPECT_EQ(view.shows(), 1);
+    EXPECT_EQ(view.shown.back(), ex.deviceImage());
     EXPECT_EQ(view.fits, 1);
-    EXPECT_EQ(ex.FIND_CNT, 0);
-    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 10);
+    EXPECT_EQ(st.FIND_CNT, 0);
+    EXPECT_EQ(registerValue(ex.deviceImage(), 20), 10);
     EXPECT_EQ(port.lastWrite(), READ_116);  // firmware 3.05 switched the map
-    EXPECT_EQ(ex.DEV_IMG[200], 0);          // masks not yet read under the 96-register map
+    EXPECT_EQ(ex.deviceImage()[200], 0);    // masks not yet read under the 96-register map
     answer();
     ex.tick();
-    EXPECT_EQ(ex.DEV_IMG[201], 7);
+    EXPECT_EQ(ex.deviceImage()[201], 7);
     EXPECT_EQ(writesSent(), 0);
 }
 
@@ -128,7 +132,7 @@ TEST_F(ExchangeTest, MapFallsBackAfterABadReplyAndReturns) {
     linkUp();
     ex.tick();  // read 116 sent, no answer
     ex.tick();  // bad: back to 96
-    EXPECT_EQ(ex.REG_CNT, 96);
+    EXPECT_EQ(st.REG_CNT, 96);
     EXPECT_EQ(port.lastWrite(), READ_96);
     answer();
     ex.tick();
@@ -139,7 +143,7 @@ TEST_F(ExchangeTest, OldFirmwareStaysOnTheShortMap) {
     setRegisterValue(controller, FIRMWARE_REG, 0x0263);
     for (int i = 0; i < 4; ++i) cycle();
     EXPECT_EQ(port.lastWrite(), READ_96);
-    for (int b = 192; b < 232; ++b) EXPECT_EQ(ex.DEV_IMG[b], 0) << b;
+    for (int b = 192; b < 232; ++b) EXPECT_EQ(ex.deviceImage()[b], 0) << b;
 }
 
 TEST_F(ExchangeTest, TenFailuresTakeTheLinkDownAndKeepClearing) {
@@ -147,18 +151,18 @@ TEST_F(ExchangeTest, TenFailuresTakeTheLinkDownAndKeepClearing) {
     ex.tick();  // the last answered read is taken; from here on the controller is silent
     const int clears = view.clears;
     for (int i = 1; i <= 9; ++i) ex.tick();
-    EXPECT_EQ(ex.LINK_CNT, 1);
+    EXPECT_EQ(st.LINK_CNT, 1);
     EXPECT_EQ(view.clears, clears);
     ex.tick();  // tenth
-    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_EQ(st.LINK_CNT, 0);
     EXPECT_EQ(view.clears, clears + 1);
     ex.tick();
     ex.tick();
-    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_EQ(st.LINK_CNT, 0);
     EXPECT_EQ(view.clears, clears + 3);
     answer();
     ex.tick();
-    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(st.LINK_CNT, 10);
 }
 
 TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
@@ -168,7 +172,7 @@ TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
     ASSERT_EQ(port.lastWrite()[1], 6);
     ex.tick();  // no echo: bad reply, write stays pending and goes out again
     EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}));
-    EXPECT_EQ(ex.LINK_CNT, 9);
+    EXPECT_EQ(st.LINK_CNT, 9);
     EXPECT_EQ(writesSent(), 2);
 }
 
@@ -179,8 +183,8 @@ TEST_F(ExchangeTest, StatusRegistersAndModuleCountAreNeverWritten) {
     answer();
     ex.tick();
     EXPECT_EQ(writesSent(), 0);
-    EXPECT_EQ(ex.WR_REG, 85);  // the scan still met the last difference
-    EXPECT_FALSE(ex.WR_PEND);
+    EXPECT_EQ(st.WR_REG, 85);  // the scan still met the last difference
+    EXPECT_FALSE(st.WR_PEND);
 }
 
 TEST_F(ExchangeTest, WritableRule) {
@@ -197,57 +201,102 @@ TEST_F(ExchangeTest, MaskDifferenceIsWrittenOnlyUnderTheLongMap) {
     cycle();
     cycle();
     EXPECT_EQ(writesSent(), 0);
-    EXPECT_EQ(ex.SET_IMG[240], 0);
+    EXPECT_EQ(ex.settingImage()[240], 0);
 }
 
 TEST_F(ExchangeTest, ServiceCommandIsSentExactlyOnce) {
     linkUp();
-    ex.SET_IMG[lowByteOf(SERVICE_CMD_REG)] = CMD_ON;  // fire-alarm reset
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);  // fire-alarm reset
     ex.tick();
     EXPECT_EQ(port.lastWrite(), (Bytes{0x01, 0x06, 0x00, 0x5F, 0x00, 0xAA, 0x39, 0xA7}));
-    EXPECT_EQ(ex.SET_IMG[191], 0);
-    EXPECT_FALSE(ex.WR_PEND);
+    EXPECT_EQ(ex.settingImage()[191], 0);
+    EXPECT_FALSE(st.WR_PEND);
     answer();
     // The simulated controller would hold 170; a real one clears it after acting.
     controller[191] = 0;
     ex.tick();
-    EXPECT_EQ(ex.DEV_IMG[191], 0);
+    EXPECT_EQ(ex.deviceImage()[191], 0);
     for (int i = 0; i < 3; ++i) cycle();
     EXPECT_EQ(writesSent(), 1);
 }
 
-TEST_F(ExchangeTest, SecondServiceCommandBeforeTheSendIsDropped) {
+// The values written to register 95, in order.
+std::vector<int> serviceWrites(const std::vector<Bytes>& frames) {
+    std::vector<int> values;
+    for (const Bytes& f : frames) {
+        if (f[1] == 6 && (f[2] << 8 | f[3]) == SERVICE_CMD_REG) values.push_back(f[4] << 8 | f[5]);
+    }
+    return values;
+}
+
+TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     linkUp();
-    ex.SET_IMG[191] = CMD_ON;
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
     ex.tick();
     answer();
     controller[191] = 0;
     ex.tick();  // confirmation, read sent; WR_REG stays 95
     answer();
     ex.TIMEOUTTimer();  // accepted, nothing left to write
-    ex.SET_IMG[191] = CMD_OFF;
-    ex.SEND_TIMTimer();  // builds a read and clears the command all the same
-    EXPECT_EQ(ex.SET_IMG[191], 0);
+    ASSERT_EQ(st.WR_REG, SERVICE_CMD_REG);
+    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);  // factory restore confirmed now
+    ex.SEND_TIMTimer();                         // a read: the new command stays
     EXPECT_EQ(port.lastWrite()[1], 3);
+    EXPECT_EQ(ex.settingImage()[191], CMD_OFF);
     answer();
+    ex.tick();  // found and written
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
+}
+
+// A controller busy with the command keeps reporting it for a few polls: nothing answers it.
+TEST_F(ExchangeTest, CommandStillReportedByTheControllerIsNotWrittenAgain) {
+    linkUp();
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
     ex.tick();
-    EXPECT_EQ(writesSent(), 1);
+    answer();  // the controller holds 170 while it carries the reset out
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.deviceImage()[191], CMD_ON);
+    EXPECT_EQ(ex.settingImage()[191], CMD_ON) << "the controller's value, not a new command";
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(ex.settingImage()[191], 0);
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON}));
+}
+
+TEST_F(ExchangeTest, CommandStoredWhileTheFirstIsOnItsWayIsSentAfterIt) {
+    linkUp();
+    ex.storeCommand(SERVICE_CMD_REG, CMD_ON);
+    ex.tick();  // write of 170 sent
+    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);
+    answer();
+    controller[191] = 0;
+    ex.tick();  // confirmation of 170: 0 left behind, not the new command
+    EXPECT_EQ(ex.deviceImage()[191], 0);
+    answer();
+    controller[191] = 0;
+    for (int i = 0; i < 4; ++i) {
+        cycle();
+        controller[191] = 0;
+    }
+    EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
 
 TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
     linkUp();
-    ex.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+    ex.storeCommand(RUN_CMD_REG, CMD_ON);
     ex.tick();  // write of 94 with 170 goes out
     ASSERT_EQ(port.lastWrite()[5], CMD_ON);
-    ex.SET_IMG[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+    ex.storeCommand(RUN_CMD_REG, CMD_OFF);
     answer();
     ex.tick();  // confirmation records what SET_IMG holds now
-    EXPECT_EQ(ex.DEV_IMG[189], CMD_OFF);
+    EXPECT_EQ(ex.deviceImage()[189], CMD_OFF);
     answer();
     ex.tick();  // the controller reports 170: it differs, so the display follows it
     EXPECT_EQ(writesSent(), 1);
-    EXPECT_EQ(ex.DEV_IMG[189], CMD_ON);
-    EXPECT_EQ(ex.SET_IMG[189], CMD_ON);
+    EXPECT_EQ(ex.deviceImage()[189], CMD_ON);
+    EXPECT_EQ(ex.settingImage()[189], CMD_ON);
 }
 
 TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
@@ -255,10 +304,10 @@ TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
     ex.tick();
     port.feed(Bytes(300, 0x55));
     deliver();
-    EXPECT_EQ(ex.RX_LEN, 256);
+    EXPECT_EQ(st.RX_LEN, 256);
     EXPECT_TRUE(port.waiting.empty());
     ex.tick();
-    EXPECT_EQ(ex.LINK_CNT, 9);
+    EXPECT_EQ(st.LINK_CNT, 9);
 }
 
 TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
@@ -269,7 +318,7 @@ TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
     port.feed(Bytes(reply.begin() + 100, reply.end()));
     deliver();
     ex.tick();
-    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(st.LINK_CNT, 10);
 }
 
 TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
@@ -280,60 +329,42 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
         port.feed(EXCEPTION);
         deliver();
         ex.tick();
-        EXPECT_TRUE(ex.WR_PEND) << attempt;
+        EXPECT_TRUE(st.WR_PEND) << attempt;
         EXPECT_EQ(port.lastWrite()[1], 6) << attempt;
-        EXPECT_EQ(ex.LINK_CNT, 10);
+        EXPECT_EQ(st.LINK_CNT, 10);
         EXPECT_TRUE(view.messages.empty());
     }
     port.feed(EXCEPTION);
     deliver();
-    const int shows = view.shows;
+    const int shows = view.shows();
     ex.tick();  // third refusal: given up, back to the controller's value
-    EXPECT_FALSE(ex.WR_PEND);
-    EXPECT_EQ(ex.SET_IMG, ex.DEV_IMG);
-    EXPECT_EQ(view.shows, shows + 1);
+    EXPECT_FALSE(st.WR_PEND);
+    EXPECT_EQ(ex.settingImage(), ex.deviceImage());
+    EXPECT_EQ(view.shows(), shows + 1);
     EXPECT_EQ(port.lastWrite(), READ_116);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Прибор отклонил запись регистра 20!"));
+    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20};
+    EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
     ex.tick();
     EXPECT_EQ(writesSent(), 3);
 }
 
-TEST_F(ExchangeTest, RefusedWriteEndsAnUploadWithoutSuccess) {
-    linkUp();
-    setRegisterValue(ex.SET_IMG, 4, 0x0909);
-    ex.startUpload();
-    ex.tick();  // write of register 4 chosen and sent
-    for (int i = 0; i < 3; ++i) {
-        port.feed(EXCEPTION);
-        deliver();
-        ex.tick();
-    }
-    EXPECT_FALSE(ex.LOADING);
-    EXPECT_EQ(view.bar, 0);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(
-        view.messages[0].second,
-        QString::fromUtf8("Прибор отклонил запись регистра 4! Загрузка конфигурации прервана."));
-    answer();
-    ex.tick();
-    EXPECT_EQ(view.messages.size(), 1u);  // no success message afterwards
-}
-
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     linkUp();
-    setRegisterValue(ex.SET_IMG, 4, 0x0909);
-    setRegisterValue(ex.SET_IMG, 88, 0x0001);
-    setRegisterValue(ex.SET_IMG, 9, 0x0101);  // status: never written
-    ex.startUpload();
+    Image file = ex.settingImage();
+    setRegisterValue(file, 4, 0x0909);
+    setRegisterValue(file, 88, 0x0001);
+    setRegisterValue(file, 9, 0x0101);  // status: never written
+    ex.loadConfiguration(file);
     std::size_t framesAtMessage = 0;
     view.onMessage = [&] { framesAtMessage = port.written.size(); };
     for (int i = 0; i < 5; ++i) cycle();
     EXPECT_EQ(writesSent(), 2);
     EXPECT_EQ(view.bar, 0);
-    EXPECT_FALSE(ex.LOADING);
+    EXPECT_FALSE(st.LOADING);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Information);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Конфигурация загружена!"));
@@ -344,21 +375,23 @@ TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
 // A file loaded before the link is up: the first good read takes the controller's image and
 // ends the upload, which wrote nothing, so no "loaded" box.
 TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
-    setRegisterValue(ex.SET_IMG, 4, 0x0909);
-    ex.startUpload();
+    Image file = ex.settingImage();
+    setRegisterValue(file, 4, 0x0909);
+    ex.loadConfiguration(file);
     cycle();
     ex.tick();
-    EXPECT_FALSE(ex.LOADING);
+    EXPECT_FALSE(st.LOADING);
     EXPECT_EQ(view.bar, 0);
-    EXPECT_EQ(ex.LINK_CNT, 10);
+    EXPECT_EQ(st.LINK_CNT, 10);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(writesSent(), 0);
 }
 
 TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
     linkUp();
-    setRegisterValue(ex.SET_IMG, 4, 0x0909);
-    ex.startUpload();
+    Image file = ex.settingImage();
+    setRegisterValue(file, 4, 0x0909);
+    ex.loadConfiguration(file);
     ex.tick();  // write sent
     ex.tick();  // unanswered
     EXPECT_EQ(view.bar, 0);
@@ -370,12 +403,14 @@ TEST_F(ExchangeTest, BarCountsConfirmedWritesOnly) {
 TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
     port.failWrite = true;
     ex.tick();
-    EXPECT_FALSE(ex.SEND_TIM);
-    EXPECT_FALSE(ex.TIMEOUT);
+    EXPECT_FALSE(st.SEND_TIM);
+    EXPECT_FALSE(st.TIMEOUT);
     EXPECT_EQ(view.clears, 1);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Error);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
+    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed};
+    EXPECT_EQ(view.events, std::vector<ExchangeEvent>{failed});
 }
 
 TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
@@ -384,13 +419,13 @@ TEST_F(ExchangeTest, ReceiveFailureStopsSendingButTheDueEvaluationRuns) {
     port.failRead = true;
     port.feed({1});
     deliver();
-    EXPECT_FALSE(ex.SEND_TIM);
-    EXPECT_TRUE(ex.TIMEOUT);
+    EXPECT_FALSE(st.SEND_TIM);
+    EXPECT_TRUE(st.TIMEOUT);
     ex.receiveFailed();  // the port's error signal after the read: no second box
     const std::size_t frames = port.written.size();
     ex.tick();
-    EXPECT_FALSE(ex.TIMEOUT);
-    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_FALSE(st.TIMEOUT);
+    EXPECT_EQ(st.LINK_CNT, 0);
     EXPECT_EQ(port.written.size(), frames);
     EXPECT_EQ(view.messages.size(), 1u);
 }
@@ -405,8 +440,8 @@ TEST_F(ExchangeTest, ReplyTakenAfterAPortFailureLeavesTheIndicationOffline) {
     ex.receiveFailed();
     const int clearsBefore = view.clears;
     ex.tick();
-    EXPECT_EQ(registerValue(ex.DEV_IMG, 20), 11) << "the due evaluation ran";
-    EXPECT_EQ(ex.LINK_CNT, 0);
+    EXPECT_EQ(registerValue(ex.deviceImage(), 20), 11) << "the due evaluation ran";
+    EXPECT_EQ(st.LINK_CNT, 0);
     EXPECT_GT(view.clears, clearsBefore) << "offline reset after the reply was shown";
     EXPECT_EQ(view.messages.size(), 1u);
 }
@@ -418,6 +453,52 @@ TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
     view.address = "300";
     ex.tick();
     EXPECT_EQ(port.lastWrite()[0], 0x2C);
+}
+
+// After a port failure the exchange starts again as after start-up, its images kept; the
+// clock follows it without being told.
+TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
+    ExchangeClock clock(ex);
+    clock.start();
+    linkUp();
+    ASSERT_TRUE(clock.isActive());
+    port.failWrite = true;
+    ex.tick();
+    EXPECT_FALSE(ex.isSending());
+    EXPECT_FALSE(clock.isActive());
+    const Image device = ex.deviceImage();
+
+    port.failWrite = false;
+    const int clears = view.clears;
+    const std::size_t frames = port.written.size();
+    ex.restart();
+    EXPECT_TRUE(ex.isSending());
+    EXPECT_TRUE(clock.isActive());
+    EXPECT_EQ(port.written.size(), frames) << "the first request waits for the clock's period";
+    EXPECT_FALSE(ex.linkUp());
+    EXPECT_EQ(view.clears, clears + 1);
+    EXPECT_EQ(st.REG_CNT, 96);
+    EXPECT_EQ(st.FIND_CNT, 5);
+    EXPECT_FALSE(st.TIMEOUT);
+    EXPECT_EQ(ex.deviceImage(), device);
+
+    ex.tick();
+    EXPECT_EQ(port.lastWrite(), READ_96);
+    answer();
+    ex.tick();
+    EXPECT_TRUE(ex.linkUp());
+    EXPECT_EQ(view.fits, 2) << "the module search of a fresh start";
+    EXPECT_EQ(view.messages.size(), 1u) << "the failure's box only";
+}
+
+TEST_F(ExchangeTest, AClockNeverStartedStaysStillThroughARestart) {
+    ExchangeClock clock(ex);
+    port.failWrite = true;
+    ex.tick();
+    ex.restart();
+    EXPECT_FALSE(clock.isActive());
+    clock.start();
+    EXPECT_TRUE(clock.isActive());
 }
 
 }  // namespace

@@ -241,7 +241,9 @@ TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     setRegisterValue(image, 84, 0x0103);
     EXPECT_EQ(choiceOf(image, panel), -1);
     storeChoice(image, panel, -1);
-    EXPECT_EQ(registerValue(image, 84), 0x0103) << "no item: the whole register is kept";
+    EXPECT_EQ(registerValue(image, 84), 0x0103);
+    storeChoice(image, panel, 2);
+    EXPECT_EQ(registerValue(image, 84), 2);  // a chosen item sets the register whole
     setRegisterValue(image, 81, 7);
     EXPECT_EQ(choiceOf(image, speed), -1);
     storeChoice(image, speed, -1);
@@ -256,7 +258,7 @@ TEST(Lists, IndexListsNameTheirItemsByTheWholeRegisterAndCollectTheLowByte) {
     EXPECT_EQ(registerValue(image, 82), 0x0102);
 }
 
-TEST(Masks, ShownAndCollectedBitByBitKeepingTheBitsWithoutABox) {
+TEST(Masks, ShownBitByBitAndBitsPastTheBoxesKept) {
     Image image{};
     const FieldDesc& start = field("FIN", 2);
     setRegisterValue(image, 98, 0xF805);
@@ -273,6 +275,9 @@ TEST(Masks, ShownAndCollectedBitByBitKeepingTheBitsWithoutABox) {
     const FieldDesc& block = field("BIN", 2);
     storeMaskBoxes(image, block, 0xFFFF);
     EXPECT_EQ(registerValue(image, 108), 0x03FF);
+    setRegisterValue(image, 108, 0xFC00);
+    storeMaskBoxes(image, block, 0x0001);
+    EXPECT_EQ(registerValue(image, 108), 0xFC01);
 }
 
 TEST(Version, TextByMajorNumber) {

@@ -70,8 +70,9 @@ TEST(FieldTable, CollectsExactlyTheBitsThatHaveAControl) {
     }
     for (int i = 160; i < 170; ++i) EXPECT_EQ(bits[i], 0xFF) << i;  // registers 80-84
     for (int i = 170; i < 192; ++i) EXPECT_EQ(bits[i], 0) << i;     // 85-95
-    // Masks: the bits that have a box, 0..10 of a start-source and 0..9 of a blocking register.
-    for (int i = 192; i < 232; ++i) EXPECT_EQ(bits[i], i % 2 ? 0xFF : i < 212 ? 0x07 : 0x03) << i;
+    // Masks: the boxes' bits; the start-source mask has 11 boxes, the blocking mask 10.
+    for (int i = 192; i < 212; ++i) EXPECT_EQ(bits[i], i % 2 == 0 ? 0x07 : 0xFF) << i;
+    for (int i = 212; i < 232; ++i) EXPECT_EQ(bits[i], i % 2 == 0 ? 0x03 : 0xFF) << i;
     for (int i = 232; i < 256; ++i) EXPECT_EQ(bits[i], 0) << i;
 }
 

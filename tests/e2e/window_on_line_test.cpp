@@ -6,15 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -25,6 +21,7 @@
 #include "support/frame_bytes.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
+#include "support/wait.h"
 #include "ui/main_window.h"
 #include "ui/widgets/lamp.h"
 
@@ -55,24 +52,6 @@ std::vector<std::string> writesIn(const std::vector<std::string>& requests, std:
         if (isWrite(requests[i])) writes.push_back(requests[i]);
     }
     return writes;
-}
-
-// Runs the event loop for `ms` milliseconds.
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until `done` holds or `ms` have passed; true when it holds.
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        pump(10);
-    }
-    return true;
 }
 
 class WindowOnLine : public ::testing::Test {
@@ -140,7 +119,7 @@ TEST_F(WindowOnLine, FirstPollOneIntervalAfterStartThenTheFullMap) {
     if (HasFatalFailure()) return;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    pump(INTERVAL_MS * 6 / 10);
+    runEventsFor(INTERVAL_MS * 6 / 10);
     EXPECT_TRUE(line_->requests().empty()) << "nothing is sent before the first interval";
     ASSERT_TRUE(waitUntil([this] { return line_->requests().size() >= 3; }, 6 * INTERVAL_MS));
     const auto requests = line_->requests();
@@ -272,7 +251,7 @@ TEST_F(WindowOnLine, LoadedFileUploadsTheDifferingRegisters) {
     const Image second = sim::ControllerModel(other).image();
     ASSERT_TRUE(line_->restartSimulator({"--seed", "21"})) << line_->error();
     waitForLink();
-    pump(2 * INTERVAL_MS);
+    runEventsFor(2 * INTERVAL_MS);
 
     std::vector<std::string> expected;
     for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
@@ -348,7 +327,7 @@ TEST_F(WindowOnLine, SilenceTakesTheLinkDownAfterTenAndItComesBack) {
 
     line_->resumeReplies();
     ASSERT_TRUE(waitUntil([this] { return lamp("ONLINE") == LampColor::Green; }, 6 * INTERVAL_MS));
-    pump(INTERVAL_MS);
+    runEventsFor(INTERVAL_MS);
     EXPECT_EQ(control<QLabel>("VER")->text(), "3.05");
     EXPECT_EQ(lamp("OUT1_0"), LampColor::Green);
     EXPECT_EQ(lamp("PUSK"), LampColor::Green);
@@ -364,7 +343,7 @@ TEST_F(WindowOnLine, PulledCableStopsSendingWithOnePortError) {
         QString::fromUtf8("Ошибка компорта! Проверьте подключение и перезапустите программу.");
     ASSERT_TRUE(
         waitUntil([&] { return messageShown(MessageKind::Error, portError); }, 6 * INTERVAL_MS));
-    pump(4 * INTERVAL_MS);
+    runEventsFor(4 * INTERVAL_MS);
     int errors = 0;
     for (const auto& message : dialogs_.messages) errors += message.second == portError;
     EXPECT_EQ(errors, 1);

@@ -208,7 +208,7 @@ TEST(HostileLine, NoCrashNoWriteAndTheLinkComesBackWithinThreeIntervals) {
     EXPECT_EQ(peer.writesReceived(), 0);
     EXPECT_GT(peer.requestsReceived(), 10);
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(app.exchange().SEND_TIM) << "the port stayed open";
+    EXPECT_TRUE(app.exchange().isSending()) << "the port stayed open";
 }
 
 }  // namespace

@@ -1,75 +1,39 @@
 #pragma once
 
 #include <QString>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "image/register_image.h"
 #include "link/exchange.h"
-#include "link/exchange_view.h"
 #include "link/frames.h"
+#include "support/exchange_access.h"
+#include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
 
 namespace zarvo::test {
 
-// A window without controls, whose controls show exactly the image shown last: collection
-// takes the registers that controls carry (the writable ones up to the masks, but not the
-// version, the unused registers 87..93 and the command registers) from that image. Every
-// call the exchange makes is recorded.
-class RecordingView : public ExchangeView {
-public:
-    static bool carriedByControls(int reg) {
-        return reg < MAP_116.REG_CNT && isWritable(reg) && (reg < FIRMWARE_REG || reg > 95);
-    }
-    void CollectImage(Image& image) override {
-        for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-            if (!carriedByControls(reg)) continue;
-            image[highByteOf(reg)] = controls[highByteOf(reg)];
-            image[lowByteOf(reg)] = controls[lowByteOf(reg)];
-        }
-    }
-    void ShowImage(const Image& image) override {
-        shown.push_back(image);
-        controls = image;
-    }
-    void FitModulePanels() override { ++fits; }
-    bool GrayIdleModules(const Image&) override { return false; }
-    void ClearIndication() override { ++clears; }
-    void setOnlineLamp(LampColor color) override { online = color; }
-    int loadBarPosition() const override { return bar; }
-    void setLoadBarPosition(int position) override {
-        bar = position;
-        barHistory.push_back(position);
-    }
-    QString slaveAddressText() const override { return QStringLiteral("1"); }
-    void showMessage(MessageKind kind, const QString& text) override {
-        messages.emplace_back(kind, text);
-    }
-
-    Image controls{};  // what the controls show: all 0 at start-up
-    std::vector<Image> shown;
-    std::vector<int> barHistory;
-    std::vector<std::pair<MessageKind, QString>> messages;
-    int clears = 0;
-    int fits = 0;
-    int bar = 0;
-    LampColor online = LampColor::Yellow;
-};
-
 // The controller at the far end of a FakePort: answers function 3 from its registers and
 // function 6 by storing the register (the service command register excepted) and echoing the
-// request.
+// request, or with an exception reply for a register it refuses.
 class SimulatedController {
 public:
     Image regs{};
     bool connected = true;
+    std::set<int> refusing;
     std::vector<int> writtenRegisters;
+    std::vector<int> refusedRequests;
 
     std::vector<std::uint8_t> answer(const std::vector<std::uint8_t>& request) {
         if (!connected || request.size() != 8) return {};
         if (request[1] == 6) {
             const int reg = request[2] << 8 | request[3];
+            if (refusing.count(reg) != 0) {
+                refusedRequests.push_back(reg);
+                return withCrc({request[0], 0x86, 0x02});  // illegal data address
+            }
             regs[highByteOf(reg)] = request[4];
             regs[lowByteOf(reg)] = request[5];
             writtenRegisters.push_back(reg);
@@ -85,11 +49,13 @@ public:
 };
 
 // The exchange on a fake line to a simulated controller; one step is one clock period.
-template <class View>
-struct RigOf {
+struct ExchangeRig {
+    ExchangeRig() { view.record(exchange); }
+
     FakePort port;
-    View view;
+    ExchangeRecorder view;
     Exchange exchange{port, view};
+    ExchangeState state = stateOf(exchange);
     SimulatedController controller;
 
     // Evaluates the request in flight, sends the next one and lets the controller answer it.
@@ -112,6 +78,5 @@ struct RigOf {
         return view.messages.size() > before;
     }
 };
-using ExchangeRig = RigOf<RecordingView>;
 
 }  // namespace zarvo::test

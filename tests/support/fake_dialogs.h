@@ -11,12 +11,19 @@ namespace zarvo::test {
 // Records every box and answers questions and file dialogs from queued answers.
 class FakeDialogs : public Dialogs {
 public:
-    void message(MessageKind kind, const QString& text) override { messages.emplace_back(kind, text); }
+    void message(MessageKind kind, const QString& text,
+                 const QString& informative = QString()) override {
+        messages.emplace_back(kind, text);
+        informativeTexts << informative;
+    }
     bool question(const QString& text) override {
         questions << text;
         return answer;
     }
-    void fileError(const QString& text) override { fileErrors << text; }
+    void fileError(const QString& text, const QString& reason) override {
+        fileErrors << text;
+        fileErrorReasons << reason;
+    }
     QString saveFileName(const QString& lastName) override {
         lastNamesOffered << lastName;
         return saveName;
@@ -27,7 +34,8 @@ public:
     }
 
     std::vector<std::pair<MessageKind, QString>> messages;
-    QStringList questions, fileErrors, lastNamesOffered;
+    QStringList informativeTexts;  // one per message, empty where the box has none
+    QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;
 };

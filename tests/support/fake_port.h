@@ -24,7 +24,9 @@ public:
         }
         return n;
     }
-    void feed(const std::vector<std::uint8_t>& bytes) { waiting.insert(waiting.end(), bytes.begin(), bytes.end()); }
+    void feed(const std::vector<std::uint8_t>& bytes) {
+        waiting.insert(waiting.end(), bytes.begin(), bytes.end());
+    }
     const std::vector<std::uint8_t>& lastWrite() const { return written.back(); }
 
     std::vector<std::vector<std::uint8_t>> written;

@@ -1,30 +1,12 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+
+#include "support/wait.h"
 
 namespace zarvo::test {
-
-// Runs the event loop until `done()` holds, for at most `ms` milliseconds; false on time-out.
-template <typename Done>
-bool waitUntil(Done done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-inline void runEventsFor(int ms) {
-    waitUntil([] { return false; }, ms);
-}
 
 // A socat pseudo-terminal pair, both ends as links `near` and `far` in a temporary directory
 // of its own. Killing it is what pulling the cable looks like to a port on either end.

@@ -43,11 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"--port", "--help"}, Action::Run, {"--help"}, {}},
         Row{{"--help"}, Action::Help, {}, "--port ИМЯ"}, Row{{"-h"}, Action::Help, {}, "--version"},
         Row{{"--port", "COM1", "--version"}, Action::Version, {}, "ZARVO 3.20"},
-        Row{{"--version", "--bogus"}, Action::Version, {}, "ZARVO 3.20"},
+        Row{{"-v"}, Action::Version, {}, "ZARVO 3.20"},
+        Row{{"-h", "--version"}, Action::Help, {}, "--port ИМЯ"},
+        Row{{"--version", "-h"}, Action::Version, {}, "ZARVO 3.20"},
+        // A fault decides over --help and --version, as in Qt's own parsing.
+        Row{{"--version", "--bogus"}, Action::Error, {}, "«--bogus»"},
         Row{{"--port"}, Action::Error, {}, "--port"}, Row{{"--port="}, Action::Error, {}, "--port"},
         Row{{"--port", ""}, Action::Error, {}, "--port"},
         Row{{"--speed", "9600"}, Action::Error, {}, "«--speed»"},
-        Row{{"-platform", "offscreen"}, Action::Error, {}, "«-platform»"},
+        // Qt's own options are left to QApplication.
+        Row{{"-platform", "offscreen"}, Action::Run, {}, {}},
+        Row{{"-style", "fusion", "--port", "COM1", "-reverse", "-style=windows"},
+            Action::Run,
+            {"COM1"},
+            {}},
+        Row{{"-style"}, Action::Error, {}, "«-style»"},
+        Row{{"-reverse=1"}, Action::Error, {}, "«-reverse»"},
+        Row{{"--help=all"}, Action::Error, {}, "«--help»"},
+        Row{{"-platfrom", "xcb"}, Action::Error, {}, "«-platfrom»"},
         Row{{"COM3"}, Action::Error, {}, "«COM3»"},
         Row{{"--bogus", "--help"}, Action::Error, {}, "zarvo --help"}));
 

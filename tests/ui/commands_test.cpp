@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+#include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "ui/control_panel.h"
-#include "support/exchange_rig.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/lamp.h"
 
@@ -31,8 +31,8 @@ public:
 class CommandsTest : public ::testing::Test {
 protected:
     void setLink(int linkCnt, int moduleCount) {
-        rig.exchange.LINK_CNT = linkCnt;
-        rig.exchange.DEV_IMG[lowByteOf(MODULE_COUNT_REG)] = static_cast<std::uint8_t>(moduleCount);
+        rig.state.LINK_CNT = linkCnt;
+        rig.state.DEV_IMG[lowByteOf(MODULE_COUNT_REG)] = static_cast<std::uint8_t>(moduleCount);
     }
 
     ExchangeRig rig;
@@ -80,8 +80,8 @@ class ServiceCommandTest : public CommandsTest, public ::testing::WithParamInter
 TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
     const ServiceRow& row = GetParam();
     setLink(row.linkCnt, row.moduleCount);
-    rig.exchange.FIND_CNT = 0;
-    rig.exchange.SET_IMG.fill(0);
+    rig.state.FIND_CNT = 0;
+    rig.state.SET_IMG.fill(0);
     dialogs.answer = row.answer;
     switch (row.button) {
         case Button::Reset:
@@ -106,8 +106,8 @@ TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
               row.question ? QStringList{QString::fromUtf8(row.question)} : QStringList{});
     Image expected{};
     expected[SERVICE_LOW] = static_cast<std::uint8_t>(row.serviceByte);
-    EXPECT_EQ(rig.exchange.SET_IMG, expected) << "only byte 191 may change";
-    EXPECT_EQ(rig.exchange.FIND_CNT, row.findCnt);
+    EXPECT_EQ(rig.exchange.settingImage(), expected) << "only byte 191 may change";
+    EXPECT_EQ(rig.state.FIND_CNT, row.findCnt);
     EXPECT_EQ(pusk.color(), LampColor::Gray);
 }
 
@@ -116,14 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, ServiceCommandTest, ::testing::ValuesIn(SERVICE_R
 
 TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
     setLink(0, 0);
-    rig.exchange.SET_IMG[188] = 0x12;
+    rig.state.SET_IMG[188] = 0x12;
     commands.GO_BUTClick();
-    EXPECT_EQ(rig.exchange.SET_IMG[RUN_LOW], CMD_ON);
+    EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_ON);
     EXPECT_EQ(pusk.color(), LampColor::Red);
     commands.ST_BUTClick();
-    EXPECT_EQ(rig.exchange.SET_IMG[RUN_LOW], CMD_OFF);
+    EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_OFF);
     EXPECT_EQ(pusk.color(), LampColor::Green);
-    EXPECT_EQ(rig.exchange.SET_IMG[188], 0x12) << "the high byte stays";
+    EXPECT_EQ(rig.exchange.settingImage()[188], 0x12) << "the high byte stays";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
@@ -131,14 +131,14 @@ TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
 TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostStillStoresTheCommand) {
     setRegisterValue(rig.controller.regs, MODULE_COUNT_REG, 3);
     rig.steps(3);
-    ASSERT_EQ(rig.exchange.LINK_CNT, 10);
+    ASSERT_EQ(rig.state.LINK_CNT, 10);
     dialogs.whileOpen = [this] {
         rig.controller.connected = false;
         rig.steps(12);
     };
     commands.RES_BUTClick();
-    EXPECT_EQ(rig.exchange.LINK_CNT, 0);
-    EXPECT_EQ(rig.exchange.SET_IMG[SERVICE_LOW], CMD_ON);
+    EXPECT_EQ(rig.state.LINK_CNT, 0);
+    EXPECT_EQ(rig.exchange.settingImage()[SERVICE_LOW], CMD_ON);
 }
 
 // The commands carried out by the real exchange against a simulated controller.
@@ -157,8 +157,8 @@ TEST_F(CommandExchangeTest, FireAlarmResetIsWrittenOnceAndClearedInBothImages) {
     ASSERT_EQ(written(), std::vector<int>{SERVICE_CMD_REG});
     EXPECT_EQ(rig.port.lastWrite()[5], CMD_ON);
     rig.step();  // the confirmation
-    EXPECT_EQ(rig.exchange.SET_IMG[SERVICE_LOW], 0);
-    EXPECT_EQ(rig.exchange.DEV_IMG[SERVICE_LOW], 0);
+    EXPECT_EQ(rig.exchange.settingImage()[SERVICE_LOW], 0);
+    EXPECT_EQ(rig.exchange.deviceImage()[SERVICE_LOW], 0);
     rig.steps(8);
     EXPECT_EQ(written(), std::vector<int>{SERVICE_CMD_REG}) << "never repeated";
 }
@@ -203,12 +203,12 @@ TEST_F(CommandExchangeTest, SearchLapsesWhenFiveRepliesFailBeforeTheNextGoodRead
 }
 
 TEST(OperatorButtons, EveryButtonRunsItsHandler) {
-    test::RecordingView view;
+    test::ExchangeRecorder view;
     test::FakePort port;
     Exchange exchange(port, view);
     FakeDialogs dialogs;
     ControlPanel panel;
-    OperatorButtons buttons(panel, exchange, dialogs, [](const Image&) {});
+    OperatorButtons buttons(panel, exchange, dialogs);
 
     panel.GO_BUT->click();
     EXPECT_EQ(panel.PUSK->color(), LampColor::Red);

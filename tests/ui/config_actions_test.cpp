@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/fake_dialogs.h"
+#include <sys/stat.h>
+
 #include "support/exchange_rig.h"
+#include "support/fake_dialogs.h"
 
 namespace zarvo {
 namespace {
@@ -31,6 +33,8 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 class ConfigActionsTest : public ::testing::Test {
 protected:
     ConfigActionsTest() {
+        QObject::connect(&rig.exchange, &Exchange::settingsChanged,
+                         [this](const Image& image) { shownByLoad.push_back(image); });
         // A controller with firmware 3.05, so that the masks are polled too, and every
         // register not 0, up to register 127.
         for (int i = 0; i < IMAGE_SIZE; ++i)
@@ -43,21 +47,20 @@ protected:
     QTemporaryDir dir;
     ExchangeRig rig;
     FakeDialogs dialogs;
-    ConfigActions actions{rig.exchange, dialogs,
-                          [this](const Image& image) { shownByLoad.push_back(image); }};
+    ConfigActions actions{rig.exchange, dialogs};
     std::vector<Image> shownByLoad;
 };
 
 TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges) {
     linkUp();
-    ASSERT_EQ(rig.exchange.REG_CNT, 116);
-    rig.exchange.SET_IMG[41] ^= 0xFF;  // a change the controller has not confirmed
+    ASSERT_EQ(rig.state.REG_CNT, 116);
+    rig.state.SET_IMG[41] ^= 0xFF;     // a change the controller has not confirmed
     dialogs.saveName = path("plant");  // typed without an extension
     actions.SAVE_CFGClick();
 
     const QByteArray saved = readAll(path("plant.dat"));
-    ASSERT_EQ(saved, bytesOf(rig.exchange.DEV_IMG));
-    EXPECT_NE(saved[41], static_cast<char>(rig.exchange.SET_IMG[41]));
+    ASSERT_EQ(saved, bytesOf(rig.exchange.deviceImage()));
+    EXPECT_NE(saved[41], static_cast<char>(rig.exchange.settingImage()[41]));
     EXPECT_EQ(saved.right(24), QByteArray(24, 0)) << "registers 116..127 are never read";
     EXPECT_EQ(saved[231], static_cast<char>(rig.controller.regs[231])) << "masks are saved";
     EXPECT_TRUE(dialogs.fileErrors.isEmpty());
@@ -77,11 +80,11 @@ TEST_F(ConfigActionsTest, EachDialogOffersItsOwnLastName) {
 TEST_F(ConfigActionsTest, CancelledDialogsDoNothing) {
     dialogs.saveName.clear();
     dialogs.openName.clear();
-    const Image before = rig.exchange.SET_IMG;
+    const Image before = rig.exchange.settingImage();
     actions.SAVE_CFGClick();
     actions.LOAD_CFGClick();
-    EXPECT_EQ(rig.exchange.SET_IMG, before);
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_EQ(rig.exchange.settingImage(), before);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_TRUE(shownByLoad.empty());
     EXPECT_TRUE(dialogs.fileErrors.isEmpty());
     EXPECT_EQ(actions.loadDialogName(), "*.dat");
@@ -102,20 +105,20 @@ TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload
     writeAll(path("in.dat"), file);
     Image before{};
     before.fill(0x33);
-    rig.exchange.SET_IMG = before;
+    rig.state.SET_IMG = before;
     rig.view.bar = 17;  // an upload already under way starts over
 
     dialogs.openName = path("in.dat");
     actions.LOAD_CFGClick();
 
-    const Image& set = rig.exchange.SET_IMG;
+    const Image& set = rig.exchange.settingImage();
     for (int i = 0; i < IMAGE_SIZE; ++i) {
         ASSERT_EQ(set[i], i < row.bytesTaken ? static_cast<std::uint8_t>(0x5A ^ i) : 0x33)
             << "byte " << i;
     }
     ASSERT_EQ(shownByLoad.size(), 1u);
     EXPECT_EQ(shownByLoad[0], set);
-    EXPECT_TRUE(rig.exchange.LOADING);
+    EXPECT_TRUE(rig.state.LOADING);
     EXPECT_EQ(rig.view.bar, 0);
 }
 
@@ -130,17 +133,22 @@ TEST_F(ConfigActionsTest, FailedLoadReportsTheErrorAndChangesNothing) {
     } rows[] = {
         {path("missing.dat"), "File not found."},
         {dir.path(), "File access denied."},
-        {"/proc/self/mem", "I/O error 100."},  // opens, then the read fails
+        {"/proc/self/mem", "I/O error 100."},   // opens, then the read fails
+        {path("pipe"), "File access denied."},  // refused at once, not waited on
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
         dialogs.fileErrors.clear();
-        const Image before = rig.exchange.SET_IMG;
+        dialogs.fileErrorReasons.clear();
+        const Image before = rig.exchange.settingImage();
         dialogs.openName = row.name;
         actions.LOAD_CFGClick();
         EXPECT_EQ(dialogs.fileErrors, QStringList{row.error});
-        EXPECT_EQ(rig.exchange.SET_IMG, before);
-        EXPECT_FALSE(rig.exchange.LOADING);
+        ASSERT_EQ(dialogs.fileErrorReasons.size(), 1);
+        EXPECT_FALSE(dialogs.fileErrorReasons[0].isEmpty());
+        EXPECT_EQ(rig.exchange.settingImage(), before);
+        EXPECT_FALSE(rig.state.LOADING);
         EXPECT_TRUE(shownByLoad.empty());
     }
 }
@@ -149,6 +157,8 @@ TEST_F(ConfigActionsTest, FailedSaveReportsTheError) {
     dialogs.saveName = path("no-such-dir/x.dat");
     actions.SAVE_CFGClick();
     EXPECT_EQ(dialogs.fileErrors, QStringList{"I/O error 3."});
+    ASSERT_EQ(dialogs.fileErrorReasons.size(), 1);
+    EXPECT_FALSE(dialogs.fileErrorReasons[0].isEmpty());
     EXPECT_FALSE(QFile::exists(path("no-such-dir/x.dat")));
 }
 

@@ -123,6 +123,96 @@ TEST_F(FieldBindingsTest, CollectAfterShowGivesBackEveryCollectedBitAndKeepsTheR
     }
 }
 
+// Random images with no regard for what the controls can show: each register is random, small
+// (list items, modes), all ones or only a low byte, so both showable and unshowable values of
+// every field come up.
+Image arbitraryImage(std::mt19937& rng) {
+    std::uniform_int_distribution<int> word(0, 0xFFFF);
+    std::uniform_int_distribution<int> kind(0, 3);
+    Image image{};
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        const int w = word(rng);
+        const int values[] = {w, w & 0x7, 0xFFFF, w & 0xFF};
+        setRegisterValue(image, reg, static_cast<std::uint16_t>(values[kind(rng)]));
+    }
+    return image;
+}
+
+// Collection never invents a write: whatever the controller holds, showing it and collecting
+// it back changes nothing, whatever the controls showed before.
+TEST_F(FieldBindingsTest, ShowThenCollectGivesEveryImageBackBitForBit) {
+    std::mt19937 rng(8);
+    for (int round = 0; round < 400; ++round) {
+        const Image shown = arbitraryImage(rng);
+        bindings.ShowImage(shown);
+        Image set = shown;
+        bindings.CollectImage(set);
+        for (int i = 0; i < IMAGE_SIZE; ++i) {
+            ASSERT_EQ(set[i], shown[i])
+                << "round " << round << " byte " << i << " register " << i / 2;
+        }
+    }
+}
+
+// An operator's change over an arbitrary image sets exactly the changed field's bits.
+struct OperatorChange {
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> operated;
+    int reg;
+    std::uint16_t bits;   // the register bits the change sets
+    std::uint16_t value;  // their value after it
+};
+
+void PrintTo(const OperatorChange& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class OperatorChanges : public FieldBindingsTest,
+                        public ::testing::WithParamInterface<OperatorChange> {};
+
+TEST_P(OperatorChanges, ChangeExactlyTheirBits) {
+    const OperatorChange& c = GetParam();
+    std::mt19937 rng(80);
+    for (int round = 0; round < 60; ++round) {
+        const Image shown = arbitraryImage(rng);
+        bindings.ShowImage(shown);
+        for (const auto& [name, value] : c.operated)
+            operate(QString::fromLatin1(name), QString::fromUtf8(value));
+        Image set = shown;
+        bindings.CollectImage(set);
+        Image expected = shown;
+        setRegisterValue(
+            expected, c.reg,
+            static_cast<std::uint16_t>((registerValue(shown, c.reg) & ~c.bits) | c.value));
+        for (int i = 0; i < IMAGE_SIZE; ++i)
+            ASSERT_EQ(set[i], expected[i]) << "round " << round << " byte " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OperatorChanges,
+    ::testing::Values(
+        OperatorChange{"address typed", {{"ADR", "5"}}, 80, 0xFFFF, 5},
+        OperatorChange{"speed chosen", {{"SPD", "2"}}, 81, 0xFFFF, 2},
+        OperatorChange{"time-out typed", {{"DEL", "5000"}}, 83, 0xFFFF, 5000},
+        OperatorChange{"panel chosen", {{"PANEL", "3"}}, 84, 0xFFFF, 3},
+        OperatorChange{"delay typed", {{"TD2_6", "65535"}}, 54, 0xFFFF, 0xFFFF},
+        OperatorChange{"drive type chosen", {{"Ut_6", "22"}}, 48, 0x003F, 55},
+        OperatorChange{"two drives", {{"TWO_6", "1"}}, 48, 0x0040, 0x0040},
+        OperatorChange{"monitoring on", {{"Cd_6", "1"}}, 48, 0x0080, 0},
+        OperatorChange{"contacts NO", {{"R_6", "1"}, {"NO_6", "1"}}, 48, 0x0300, 0x0200},
+        OperatorChange{"option unchecked", {{"O3_6", "0"}}, 48, 0x1000, 0x1000},
+        OperatorChange{"master mode CSNZ", {{"CSR", "1"}, {"CSNZ", "1"}}, 0, 0xC000, 0x4000},
+        OperatorChange{"start box checked", {{"FIN3_6", "1"}}, 102, 0x0008, 0x0008},
+        OperatorChange{"start box A unchecked", {{"FINA_6", "0"}}, 102, 0x0400, 0},
+        OperatorChange{"blocking box checked", {{"BIN9_6", "1"}}, 112, 0x0200, 0x0200}),
+    [](const ::testing::TestParamInfo<OperatorChange>& info) {
+        std::string name;
+        for (const char* p = info.param.title; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
 struct EdgeCase {
     const char* title;
     Bytes previous;  // shown first, when the case depends on what the controls held
@@ -290,12 +380,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"FIN8_3", "0"},
                   {"FIN9_3", "0"}},
                  {{198, 0x04}, {199, 0x05}}},
-        EdgeCase{"start mask 0xF805",
+        EdgeCase{"start mask 0xF805 keeps the bits past the boxes",
                  {},
                  {{198, 0xF8}, {199, 0x05}},
                  {},
                  {{"FINA_3", "0"}, {"FIN2_3", "1"}, {"FIN0_3", "1"}},
-                 {{198, 0xF8}, {199, 0x05}}},  // bits 11..15 have no box: kept
+                 {{198, 0xF8}, {199, 0x05}}},
+        EdgeCase{"start mask 0xF805, FINA checked",
+                 {},
+                 {{198, 0xF8}, {199, 0x05}},
+                 {{"FINA_3", "1"}},
+                 {},
+                 {{198, 0xFC}, {199, 0x05}}},
         EdgeCase{"start mask FIN9 only",
                  {},
                  {{198, 0x04}, {199, 0x05}},
@@ -307,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{218, 0xFF}, {219, 0xFF}},
                  {},
                  {{"BIN0_3", "1"}, {"BIN9_3", "1"}},
-                 {{218, 0xFF}, {219, 0xFF}}},  // bits 10..15 have no box: kept
+                 {{218, 0xFF}, {219, 0xFF}}},
         EdgeCase{"relays 0x05",
                  {},
                  {{6, 0x05}},
@@ -326,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {{"ADR", "261"}},
                  {{160, 1}, {161, 5}}},
+        EdgeCase{
+            "ADR 261, 5 typed", {}, {{160, 1}, {161, 5}}, {{"ADR", "5"}}, {}, {{160, 0}, {161, 5}}},
         EdgeCase{"ADR +5", {}, {{161, 9}}, {{"ADR", " +5"}}, {}, {{160, 0}, {161, 5}}},
         EdgeCase{"ADR $7F", {}, {{161, 9}}, {{"ADR", "$7F"}}, {}, {{161, 127}}},
         EdgeCase{"ADR 128", {}, {{161, 9}}, {{"ADR", "128"}}, {}, {{161, 9}}},
@@ -339,6 +437,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {{"SPD", "-"}, {"PANEL", "-"}},
                  {{162, 0}, {163, 7}, {168, 1}, {169, 3}}},
+        EdgeCase{"speed 0x0103 and panel 0x0102, items chosen",
+                 {},
+                 {{162, 1}, {163, 3}, {168, 1}, {169, 2}},
+                 {{"SPD", "3"}, {"PANEL", "2"}},
+                 {{"SPD", "-"}, {"PANEL", "-"}},
+                 {{162, 0}, {163, 3}, {168, 0}, {169, 2}}},
         EdgeCase{"lists chosen",
                  {},
                  {{163, 1}, {169, 1}},
@@ -346,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"SPD", "2400"}, {"PANEL", "001 ПУ НЗ"}},
                  {{162, 0}, {163, 6}, {169, 3}}},
         EdgeCase{"parity 2", {}, {{165, 2}}, {}, {{"EVEN", "1"}, {"NOPAR", "0"}}, {{165, 2}}},
-        EdgeCase{"parity 0x0105 keeps EVEN and the value",
+        EdgeCase{"parity 5 keeps EVEN and the value",
                  {{165, 2}},
                  {{164, 1}, {165, 5}},
                  {},
@@ -394,7 +498,7 @@ TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
     set[169] = 9;
     bindings.CollectImage(set);
     EXPECT_EQ(set[49], 0x40 | 0x3F);  // type bits kept, drives and monitoring collected
-    EXPECT_EQ(set[168], 7) << "a high byte no control shows is kept";
+    EXPECT_EQ(set[168], 7);           // the open list's register is kept whole
     EXPECT_EQ(set[169], 9);
     EXPECT_EQ(set[163], 5);
 
@@ -402,6 +506,7 @@ TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
         static_cast<QComboBox*>(control(name))->hidePopup();
     bindings.CollectImage(set);
     EXPECT_EQ(set[49], 0x40 | 1);
+    EXPECT_EQ(set[168], 0);
     EXPECT_EQ(set[169], 1);
 }
 

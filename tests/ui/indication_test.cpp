@@ -3,47 +3,37 @@
 #include <gtest/gtest.h>
 
 #include "support/exchange_rig.h"
+#include "support/fake_dialogs.h"
+#include "support/window_rig.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
+#include "ui/window_view.h"
 
 namespace zarvo {
 namespace {
 
-using test::RecordingView;
-
-// The real window's lamps behind the exchange. The display stands in for the field bindings:
-// it paints every lamp green and writes a version text.
-class WindowView : public RecordingView {
-public:
-    void ShowImage(const Image& image) override {
-        RecordingView::ShowImage(image);
-        for (Lamp* lamp : moduleLamps()) lamp->setColor(LampColor::Green);
+// The real window behind the exchange, as the application wires it. The display stands in
+// for the field bindings: it paints every lamp green and writes a version text.
+struct WindowRig {
+    WindowRig() {
+        for (ModulePanel* module : window.DEV) {
+            for (Lamp* lamp : module->lamps()) moduleLamps.push_back(lamp);
+        }
+    }
+    void display(const Image& image) {
+        shown.push_back(image);
+        for (Lamp* lamp : moduleLamps) lamp->setColor(LampColor::Green);
         window.CTRL->PUSK->setColor(LampColor::Green);
         window.CTRL->VER->setText("3.05");
     }
-    bool GrayIdleModules(const Image& image) override {
-        return zarvo::GrayIdleModules(window, image);
-    }
-    void ClearIndication() override {
-        RecordingView::ClearIndication();
-        zarvo::ClearIndication(window);
-    }
-    void setOnlineLamp(LampColor color) override { window.CTRL->ONLINE->setColor(color); }
-    int loadBarPosition() const override { return window.CTRL->LOAD_BAR->value(); }
-    void setLoadBarPosition(int position) override { window.CTRL->LOAD_BAR->setValue(position); }
-
-    std::vector<Lamp*> moduleLamps() const {
-        std::vector<Lamp*> all;
-        for (ModulePanel* module : window.DEV) {
-            for (Lamp* lamp : module->lamps()) all.push_back(lamp);
-        }
-        return all;
-    }
 
     MainWindow window;
+    std::vector<Lamp*> moduleLamps;
+    std::vector<Image> shown;  // every display, the exchange's and the window's own
+    test::ExchangeRig rig;
+    test::FakeDialogs dialogs;
+    WindowView view{window, [this](const Image& image) { display(image); }, dialogs, rig.exchange};
 };
-
-using Rig = test::RigOf<WindowView>;
 
 constexpr int TYPE_CODE = 5;
 
@@ -64,8 +54,8 @@ protected:
         rig.controller.connected = true;
         rig.step();  // the request in flight fails; the next one is answered
     }
-    ModulePanel& module(int k) { return *rig.view.window.DEV[k]; }
-    ControlPanel& ctrl() { return *rig.view.window.CTRL; }
+    ModulePanel& module(int k) { return *w.window.DEV[k]; }
+    ControlPanel& ctrl() { return *w.window.CTRL; }
 
     // The lamps the idle graying takes for module k: outputs, inputs, and STATE_k for k >= 1.
     std::vector<Lamp*> idleLamps(int k) {
@@ -84,13 +74,14 @@ protected:
     // Every lamp of the window except ONLINE.
     std::vector<Lamp*> offlineLamps() {
         std::vector<Lamp*> lamps;
-        for (Lamp* lamp : rig.view.window.findChildren<Lamp*>()) {
+        for (Lamp* lamp : w.window.findChildren<Lamp*>()) {
             if (lamp != ctrl().ONLINE) lamps.push_back(lamp);
         }
         return lamps;
     }
 
-    Rig rig;
+    WindowRig w;
+    test::ExchangeRig& rig = w.rig;
 };
 
 TEST_F(IndicationTest, AfterStartUpEveryLampButTheLinkLampIsGray) {
@@ -105,15 +96,15 @@ TEST_F(IndicationTest, AfterStartUpEveryLampButTheLinkLampIsGray) {
 TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
     linkUp();
     ASSERT_EQ(ctrl().ONLINE->color(), LampColor::Green);
-    ASSERT_TRUE(allAre(rig.view.moduleLamps(), LampColor::Green));
+    ASSERT_TRUE(allAre(w.moduleLamps, LampColor::Green));
     module(2).Cd->setChecked(true);
     module(2).TD1->setText("12");
     module(2).Ut->setCurrentIndex(3);
     const QRect panelGeometry = module(2).geometry();
 
     rig.controller.connected = false;
-    rig.step();  // the last answered read
-    rig.exchange.startUpload();
+    rig.step();                                                   // the last answered read
+    rig.exchange.loadConfiguration(rig.exchange.settingImage());  // an upload under way
     ctrl().LOAD_BAR->setValue(30);
     rig.steps(9);
     EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green) << "nine failures leave the link up";
@@ -123,7 +114,7 @@ TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
     EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
     EXPECT_TRUE(ctrl().VER->text().isEmpty());
     EXPECT_EQ(ctrl().LOAD_BAR->value(), 0);
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_TRUE(rig.view.messages.empty());
     EXPECT_TRUE(module(2).Cd->isChecked());
     EXPECT_EQ(module(2).TD1->text(), "12");
@@ -135,16 +126,29 @@ TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
     EXPECT_EQ(rig.view.clears, clears + 1) << "repeated at every failure while down";
 }
 
+// What the exchange reports, the window shows as a box: one for a port failure, however
+// many periods follow it.
+TEST_F(IndicationTest, APortFailureIsOneErrorBoxAndTheOfflineIndication) {
+    linkUp();
+    rig.port.failWrite = true;
+    rig.steps(3);
+    ASSERT_EQ(w.dialogs.messages.size(), 1u);
+    EXPECT_EQ(w.dialogs.messages[0],
+              std::make_pair(MessageKind::Error, QString::fromUtf8(PORT_ERROR_TEXT)));
+    EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Yellow);
+    EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
+}
+
 TEST_F(IndicationTest, IdleModulesAreGrayedAfterEveryAcceptedRead) {
     setDriveType(3, 0);
     linkUp();
     EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
     EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
 
-    const std::size_t shows = rig.view.shown.size();
+    const std::size_t shows = w.shown.size();
     rig.controller.regs[40] ^= 1;  // the controller changes: the display is refreshed
     rig.steps(2);
-    ASSERT_EQ(rig.view.shown.size(), shows + 1);
+    ASSERT_EQ(w.shown.size(), shows + 1);
     EXPECT_TRUE(allAre(idleLamps(3), LampColor::Gray));
     EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
 }
@@ -164,9 +168,9 @@ TEST_F(IndicationTest, LinkBackWithAnUnchangedImageRepaintsOnceThenGraysTheIdleM
     setDriveType(3, 0);
     linkUp();
     outage();
-    const std::size_t shows = rig.view.shown.size();
+    const std::size_t shows = w.shown.size();
     rig.step();  // first accepted read: equals DEV_IMG, so only the graying asks for a repaint
-    EXPECT_EQ(rig.view.shown.size(), shows + 1);
+    EXPECT_EQ(w.shown.size(), shows + 1);
     EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green);
     EXPECT_TRUE(allAre(module(4).lamps(), LampColor::Green));
     EXPECT_TRUE(allAre(idleLamps(3), LampColor::Green)) << "the repaint colours them too";
@@ -179,9 +183,9 @@ TEST_F(IndicationTest, WithEveryModuleIdleNothingRepaintsAfterAnOutage) {
     for (int k = 0; k < MODULE_COUNT; ++k) setDriveType(k, 0);
     linkUp();
     outage();
-    const std::size_t shows = rig.view.shown.size();
+    const std::size_t shows = w.shown.size();
     rig.steps(3);
-    EXPECT_EQ(rig.view.shown.size(), shows);
+    EXPECT_EQ(w.shown.size(), shows);
     EXPECT_EQ(ctrl().ONLINE->color(), LampColor::Green);
     EXPECT_EQ(module(0).STATE->color(), LampColor::Gray);
     EXPECT_EQ(ctrl().PUSK->color(), LampColor::Gray);
@@ -191,52 +195,39 @@ TEST_F(IndicationTest, WithEveryModuleIdleNothingRepaintsAfterAnOutage) {
 TEST_F(IndicationTest, GrayingPassesOverAModuleWhoseFirstOutputIsAlreadyGray) {
     Image image{};  // every module idle
     image[16 * 5 + 1] = TYPE_CODE;
-    for (Lamp* lamp : rig.view.moduleLamps()) lamp->setColor(LampColor::Red);
+    for (Lamp* lamp : w.moduleLamps) lamp->setColor(LampColor::Red);
     module(2).OUT1->setColor(LampColor::Gray);
 
-    EXPECT_FALSE(GrayIdleModules(rig.view.window, image));
+    EXPECT_FALSE(GrayIdleModules(w.window, image));
     EXPECT_EQ(module(2).IN[0]->color(), LampColor::Red) << "module 2 counts as grayed";
     EXPECT_TRUE(allAre(idleLamps(1), LampColor::Gray));
     EXPECT_TRUE(allAre(module(5).lamps(), LampColor::Red));
 
     module(5).OUT1->setColor(LampColor::Gray);
-    EXPECT_TRUE(GrayIdleModules(rig.view.window, image)) << "a used module is gray";
+    EXPECT_TRUE(GrayIdleModules(w.window, image)) << "a used module is gray";
     image[16 * 5 + 1] = 0x40;  // bits 6 and 7 are not part of the type code
-    EXPECT_FALSE(GrayIdleModules(rig.view.window, image));
+    EXPECT_FALSE(GrayIdleModules(w.window, image));
 }
 
 // The real window and its field bindings behind the exchange, so that a lamp the operator
 // toggles is what the collection reads back.
-class BoundView : public RecordingView {
-public:
-    void CollectImage(Image& image) override { fields.CollectImage(image); }
-    void ShowImage(const Image& image) override {
-        RecordingView::ShowImage(image);
-        fields.ShowImage(image);
-    }
-    bool GrayIdleModules(const Image& image) override {
-        return zarvo::GrayIdleModules(window, image);
-    }
-    void ClearIndication() override { zarvo::ClearIndication(window); }
-
-    MainWindow window;
-    FieldBindings fields{window};
-};
+using test::BoundWindowRig;
 
 // Output 1 of an idle module switched on from its gray lamp is written on; the module is
 // grayed again once the write is confirmed, and the gray lamp then keeps the output on: only
 // the operator switches it off.
 TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
-    test::RigOf<BoundView> rig;
+    BoundWindowRig w;
+    test::ExchangeRig& rig = w.rig;
     constexpr int K = 3;
     constexpr int OUTPUTS_REG = 8 * K + 3;
     for (int k = 0; k < MODULE_COUNT; ++k)
         rig.controller.regs[16 * k + 1] = k == K ? 0 : static_cast<std::uint8_t>(TYPE_CODE);
     rig.steps(3);
-    Lamp* out1 = rig.view.window.DEV[K]->OUT1;
+    Lamp* out1 = w.window.DEV[K]->OUT1;
     ASSERT_EQ(out1->color(), LampColor::Gray);
 
-    rig.view.fields.OUT1_kMouseUp(K);
+    w.fields.OUT1_kMouseUp(K);
     ASSERT_EQ(out1->color(), LampColor::Red);
     std::vector<int>& written = rig.controller.writtenRegisters;
     for (int i = 0; i < 4 && written.empty(); ++i) rig.step();
@@ -252,11 +243,34 @@ TEST(IdleModuleIndication, AToggledOutputIsWrittenOnAndStaysOnWhenGrayedAgain) {
     EXPECT_EQ(written, std::vector<int>{OUTPUTS_REG});
     EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 1);
 
-    rig.view.fields.OUT1_kMouseUp(K);  // gray becomes red: still on, nothing to write
-    rig.view.fields.OUT1_kMouseUp(K);  // red becomes green: the operator's off
+    w.fields.OUT1_kMouseUp(K);  // gray becomes red: still on, nothing to write
+    w.fields.OUT1_kMouseUp(K);  // red becomes green: the operator's off
     for (int i = 0; i < 4 && written.size() < 2; ++i) rig.step();
     ASSERT_EQ(written, (std::vector<int>{OUTPUTS_REG, OUTPUTS_REG}));
     EXPECT_EQ(registerValue(rig.controller.regs, OUTPUTS_REG) & 1, 0);
+}
+
+// The repaint after an outage shows what is still to be written: a delay typed into the
+// window's field while the link was down is written when it returns.
+TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns) {
+    BoundWindowRig w;
+    test::ExchangeRig& rig = w.rig;
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        rig.controller.regs[16 * k + 1] = static_cast<std::uint8_t>(TYPE_CODE);
+    setRegisterValue(rig.controller.regs, 20, 10);  // module 2's switch-on delay 1
+    rig.steps(3);
+    rig.controller.connected = false;
+    rig.steps(12);
+    ASSERT_EQ(rig.state.LINK_CNT, 0);
+
+    QLineEdit* delay = w.window.DEV[2]->TD1;
+    delay->setText("15");
+    rig.controller.connected = true;
+    std::vector<int>& written = rig.controller.writtenRegisters;
+    for (int i = 0; i < 8 && written.empty(); ++i) rig.step();
+    EXPECT_EQ(written, std::vector<int>{20});
+    EXPECT_EQ(registerValue(rig.controller.regs, 20), 15);
+    EXPECT_EQ(delay->text(), "15");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The window's controls against the inventory: names, kinds, parents, captions, geometry,
 // visibility, the typed members, radio groups, lists, hints, tab stops and caption room.
+#include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
 
 #include "ui/main_window.h"
 
@@ -28,8 +28,8 @@ struct Row {
     bool visible = true;
 };
 
-// A sample of every kind from each panel; entries are 3 px wider than stored (23, 29) so
-// that three or four digits fit.
+// A sample of every kind from each panel. A register's entry is wide enough for any value of
+// the register; the request address for the three digits that may be typed.
 const Row ROWS[] = {
     {"MIN_CTRL", Kind::Label, "CTRL", "X", {117, 0, 7, 13}},
     {"CTRL_NAME", Kind::Label, "CTRL", "Общие", {48, 8, 0, 0}},
@@ -39,10 +39,11 @@ const Row ROWS[] = {
     {"ST_BUT", Kind::Button, "CMD", "Останов", {8, 65, 96, 23}},
     {"RESTORE", Kind::Button, "CMD", "Восст. зав. настр.", {8, 126, 96, 23}},
     {"PANEL", Kind::List, "PU", "", {9, 16, 96, 19}},
-    {"ADR", Kind::Edit, "NET", "0", {8, 18, 23, 13}},
+    {"ADR", Kind::Edit, "NET", "0", {3, 18, 36, 13}},
+    {"Labadr", Kind::Label, "NET", "Адрес", {40, 18, 0, 0}},
     {"FIND", Kind::Button, "NET", "@", {80, 14, 23, 23}},
     {"SPD", Kind::List, "NET", "", {8, 60, 97, 19}},
-    {"DEL", Kind::Edit, "NET", "0", {8, 94, 29, 13}},
+    {"DEL", Kind::Edit, "NET", "0", {3, 94, 36, 13}},
     {"Labdel", Kind::Label, "NET", "Таймаут, мс", {40, 94, 0, 0}},
     {"EVEN", Kind::Radio, "NET", "Чет", {72, 8, 41, 17}, false},
     {"NOPAR", Kind::Radio, "NET", "Без четности", {72, 24, 89, 17}, false},
@@ -66,7 +67,9 @@ const Row ROWS[] = {
     {"Ut_9", Kind::List, "DRV_9", "", {9, 16, 224, 19}},
     {"TWO_2", Kind::Radio, "DRV_2", "Два привода", {8, 56, 89, 17}},
     {"Cd_5", Kind::CheckBox, "DRV_5", "Контроль приводов", {112, 40, 121, 17}},
-    {"TP2_8", Kind::Edit, "DRV_8", "", {112, 112, 23, 13}},
+    {"TD1_8", Kind::Edit, "DRV_8", "", {99, 64, 36, 13}},
+    {"Labtd1_8", Kind::Label, "DRV_8", "Задержка вкл. 1", {138, 64, 0, 0}},
+    {"TP2_8", Kind::Edit, "DRV_8", "", {99, 112, 36, 13}},
     {"Labtp1_1", Kind::Label, "DRV_1", "Задержка откл. 1", {138, 80, 0, 0}},
     {"OUT2_6", Kind::Lamp, "DRV_6", "", {8, 112, 13, 13}},
     {"INPUTS_0", Kind::GroupBox, "DEV_0", "Датчики/концевики", {8, 168, 129, 161}},
@@ -95,28 +98,43 @@ const Row ROWS[] = {
 
 QString captionOf(QWidget* w, Kind kind) {
     switch (kind) {
-        case Kind::Label: return qobject_cast<QLabel*>(w)->text();
-        case Kind::GroupBox: return qobject_cast<QGroupBox*>(w)->title();
+        case Kind::Label:
+            return qobject_cast<QLabel*>(w)->text();
+        case Kind::GroupBox:
+            return qobject_cast<QGroupBox*>(w)->title();
         case Kind::CheckBox:
         case Kind::Radio:
-        case Kind::Button: return qobject_cast<QAbstractButton*>(w)->text();
-        case Kind::List: return qobject_cast<QComboBox*>(w)->currentText();
-        case Kind::Edit: return qobject_cast<QLineEdit*>(w)->text();
-        default: return {};
+        case Kind::Button:
+            return qobject_cast<QAbstractButton*>(w)->text();
+        case Kind::List:
+            return qobject_cast<QComboBox*>(w)->currentText();
+        case Kind::Edit:
+            return qobject_cast<QLineEdit*>(w)->text();
+        default:
+            return {};
     }
 }
 
 bool isKind(QWidget* w, Kind kind) {
     switch (kind) {
-        case Kind::Label: return qobject_cast<QLabel*>(w);
-        case Kind::Lamp: return qobject_cast<Lamp*>(w);
-        case Kind::GroupBox: return qobject_cast<QGroupBox*>(w);
-        case Kind::CheckBox: return qobject_cast<QCheckBox*>(w);
-        case Kind::Radio: return qobject_cast<QRadioButton*>(w);
-        case Kind::List: return qobject_cast<ComboBox*>(w);
-        case Kind::Edit: return qobject_cast<LimitedLineEdit*>(w);
-        case Kind::Button: return qobject_cast<QPushButton*>(w);
-        case Kind::Bar: return qobject_cast<QProgressBar*>(w);
+        case Kind::Label:
+            return qobject_cast<QLabel*>(w);
+        case Kind::Lamp:
+            return qobject_cast<Lamp*>(w);
+        case Kind::GroupBox:
+            return qobject_cast<QGroupBox*>(w);
+        case Kind::CheckBox:
+            return qobject_cast<QCheckBox*>(w);
+        case Kind::Radio:
+            return qobject_cast<QRadioButton*>(w);
+        case Kind::List:
+            return qobject_cast<ComboBox*>(w);
+        case Kind::Edit:
+            return qobject_cast<LimitedLineEdit*>(w);
+        case Kind::Button:
+            return qobject_cast<QPushButton*>(w);
+        case Kind::Bar:
+            return qobject_cast<QProgressBar*>(w);
     }
     return false;
 }
@@ -214,9 +232,9 @@ TEST_F(InventoryTest, RadioButtonsFormOneGroupPerParent) {
     win.CTRL->ODD->setChecked(true);
     EXPECT_FALSE(win.CTRL->EVEN->isChecked());
     EXPECT_TRUE(win.CTRL->RadioButton1->isChecked());
-    for (QRadioButton* hidden : {win.CTRL->EVEN, win.CTRL->ODD, win.CTRL->NOPAR,
-                                 win.CTRL->RadioButton1, win.CTRL->RadioButton2,
-                                 win.CTRL->RadioButton3})
+    for (QRadioButton* hidden :
+         {win.CTRL->EVEN, win.CTRL->ODD, win.CTRL->NOPAR, win.CTRL->RadioButton1,
+          win.CTRL->RadioButton2, win.CTRL->RadioButton3})
         EXPECT_FALSE(hidden->isVisible()) << "selected or not, never shown";
 }
 
@@ -247,7 +265,8 @@ TEST_F(InventoryTest, ListsHoldTheirItemsAndShowThemAllWhenDroppedDown) {
         EXPECT_FALSE(row.list->isEditable());
         int widest = 0;
         for (int i = 0; i < row.list->count(); ++i)
-            widest = std::max(widest, row.list->fontMetrics().horizontalAdvance(row.list->itemText(i)));
+            widest =
+                std::max(widest, row.list->fontMetrics().horizontalAdvance(row.list->itemText(i)));
         EXPECT_GE(row.list->view()->minimumWidth(), widest) << "dropped down, items are whole";
         EXPECT_EQ(row.list->view()->sizeHintForRow(0), 13);
         row.list->showPopup();
@@ -300,8 +319,8 @@ TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
 // As created, before any indication: lamps green but the exchange lamp yellow, nothing
 // checked or selected, entries empty but the three with a start value.
 TEST_F(InventoryTest, ControlsStartAsCreated) {
-    const QSet<QString> hidden{"EVEN", "NOPAR", "ODD", "RadioButton1", "RadioButton2",
-                               "RadioButton3"};
+    const QSet<QString> hidden{"EVEN",         "NOPAR",        "ODD",
+                               "RadioButton1", "RadioButton2", "RadioButton3"};
     const QMap<QString, QString> editTexts{{"ADR", "0"}, {"DEL", "0"}, {"SENDADR", "1"}};
     int lamps = 0;
     for (QWidget* w : controls()) {
@@ -413,6 +432,21 @@ TEST_F(InventoryTest, TabStopsAreTheFileButtonsAndTheSelectedRadioButtons) {
     EXPECT_FALSE(win.DEV[0]->TWO->focusPolicy() & Qt::TabFocus);
 }
 
+// The widest decimal text of a register value, 0 to 65535, in these metrics.
+QString widestRegisterText(const QFontMetrics& metrics) {
+    QString widest;
+    int widestAdvance = -1;
+    for (int value = 0; value <= 0xFFFF; ++value) {
+        const QString text = QString::number(value);
+        const int advance = metrics.horizontalAdvance(text);
+        if (advance > widestAdvance) {
+            widest = text;
+            widestAdvance = advance;
+        }
+    }
+    return widest;
+}
+
 // What the style leaves for the text of a button must hold the whole caption.
 TEST_F(InventoryTest, EveryCaptionFitsItsControl) {
     for (QWidget* w : controls()) {
@@ -432,8 +466,24 @@ TEST_F(InventoryTest, EveryCaptionFitsItsControl) {
         } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
             EXPECT_LE(8 + metrics.horizontalAdvance(box->title()) + 4, box->width());
         } else if (auto* edit = qobject_cast<LimitedLineEdit*>(w)) {
-            const QString digits(edit->typedLimit(), QChar('0'));
-            EXPECT_LE(metrics.horizontalAdvance(digits) + 4, edit->width());
+            // The widest text the entry may hold, with the 2 px margins on either side and the
+            // cursor after it: wider, the entry scrolls and hides its leading digits.
+            const bool registerEntry = edit != win.CTRL->SENDADR;
+            static const QString widestValue = widestRegisterText(metrics);
+            const QString widest =
+                registerEntry ? widestValue : QString(edit->typedLimit(), QChar('9'));
+            EXPECT_LE(metrics.horizontalAdvance(widest) + 2 * 2 + 1, edit->width())
+                << widest.toStdString();
+            // The entry ends before its label on the same line and covers no other control.
+            for (QWidget* other :
+                 w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == w || other->isHidden()) continue;
+                SCOPED_TRACE(other->objectName().toStdString());
+                EXPECT_FALSE(other->geometry().intersects(w->geometry()));
+                if (qobject_cast<QLabel*>(other) && other->y() == w->y() && other->x() > w->x())
+                    EXPECT_LT(w->geometry().right(), other->x() - 1);
+            }
+            EXPECT_GE(w->x(), 2) << "inside the group box's frame";
         }
         if (qobject_cast<QLabel*>(w) || qobject_cast<LimitedLineEdit*>(w)) {
             // Nothing runs past its group box or into the next control on its line.

@@ -12,7 +12,10 @@
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
+#include "link/port_events.h"
 #include "link/serial_port.h"
+#include "support/exchange_access.h"
+#include "support/exchange_recorder.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
 #include "support/pty_pair.h"
@@ -25,29 +28,17 @@ using test::FakeDialogs;
 using test::FakePortEnumerator;
 using test::FakeSerialPort;
 
-// Records what the exchange does to the window, in one log with the panel placing.
-class RecordingView : public ExchangeView {
-public:
-    explicit RecordingView(QStringList& log) : log_(log) {}
-    void CollectImage(Image&) override {}
-    void ShowImage(const Image&) override {}
-    void FitModulePanels() override {}
-    bool GrayIdleModules(const Image&) override { return false; }
-    void ClearIndication() override { log_ << "ClearIndication"; }
-    void setOnlineLamp(LampColor) override {}
-    int loadBarPosition() const override { return 0; }
-    void setLoadBarPosition(int) override {}
-    QString slaveAddressText() const override { return "1"; }
-    void showMessage(MessageKind, const QString& text) override { messages << text; }
-
-    QStringList messages;
-
-private:
-    QStringList& log_;
-};
+// Logs the offline reset the exchange publishes, in one log with the panel placing.
+void logOfflineResets(Exchange& exchange, QStringList& log) {
+    QObject::connect(&exchange, &Exchange::indicationCleared, [&log] { log << "ClearIndication"; });
+}
 
 class LinkSettingsTest : public ::testing::Test {
 protected:
+    LinkSettingsTest() {
+        view.record(exchange);
+        logOfflineResets(exchange, log);
+    }
     QStringList comItems() const {
         QStringList items;
         for (int i = 0; i < panel.COM->count(); ++i) items << panel.COM->itemText(i);
@@ -55,7 +46,7 @@ protected:
     }
     // Every port error box, from the link settings and from the exchange.
     int portErrorBoxes() const {
-        int n = view.messages.count(PORT_ERROR_TEXT);
+        int n = view.messageTexts().count(PORT_ERROR_TEXT);
         for (const auto& [kind, text] : dialogs.messages)
             if (kind == MessageKind::Error && text == PORT_ERROR_TEXT) ++n;
         return n;
@@ -69,8 +60,9 @@ protected:
     ControlPanel panel;
     FakeSerialPort port;
     FakePortEnumerator ports;
-    RecordingView view{log};
+    test::ExchangeRecorder view;
     Exchange exchange{port, view};
+    test::ExchangeState state = test::stateOf(exchange);
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
     LinkSettings link{*panel.COM, *panel.PCSPD, port,    ports,
@@ -99,7 +91,7 @@ TEST_P(PortList, IsSortedAsTextAndTheChosenEntryIsOpened) {
     EXPECT_EQ(port.portName(), row.opened);
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(portErrorBoxes(), 0);
-    EXPECT_TRUE(exchange.SEND_TIM);
+    EXPECT_TRUE(state.SEND_TIM);
     // Filling the list is not a change by the operator: the port was opened once.
     EXPECT_EQ(port.calls.count("open"), 1);
 }
@@ -120,23 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsTheIndication) {
     ports.names = {"COM1"};
-    exchange.LINK_CNT = 7;
-    exchange.FIND_CNT = -2;
-    exchange.WR_PEND = true;
-    exchange.REG_CNT = 116;
-    exchange.IMG_LEN = 232;
-    exchange.RX_LEN = 40;
-    exchange.LOADING = true;
+    state.LINK_CNT = 7;
+    state.FIND_CNT = -2;
+    state.WR_PEND = true;
+    state.REG_CNT = 116;
+    state.IMG_LEN = 232;
+    state.RX_LEN = 40;
+    state.LOADING = true;
     link.FormCreate();
     EXPECT_EQ(port.calls, (QStringList{"name COM1", "open"}));
     EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
-    EXPECT_EQ(exchange.LINK_CNT, 0);
-    EXPECT_EQ(exchange.FIND_CNT, 5);
-    EXPECT_FALSE(exchange.WR_PEND);
-    EXPECT_EQ(exchange.REG_CNT, 96);
-    EXPECT_EQ(exchange.IMG_LEN, 192);
-    EXPECT_EQ(exchange.RX_LEN, 0);
-    EXPECT_FALSE(exchange.LOADING);
+    EXPECT_EQ(state.LINK_CNT, 0);
+    EXPECT_EQ(state.FIND_CNT, 5);
+    EXPECT_FALSE(state.WR_PEND);
+    EXPECT_EQ(state.REG_CNT, 96);
+    EXPECT_EQ(state.IMG_LEN, 192);
+    EXPECT_EQ(state.RX_LEN, 0);
+    EXPECT_FALSE(state.LOADING);
     // The speed and the interval are those of the list's start entry, 9600 and 500 ms.
     EXPECT_EQ(panel.PCSPD->currentText(), "9600");
     EXPECT_EQ(port.baudRate(), 9600);
@@ -152,7 +144,7 @@ TEST_F(LinkSettingsTest, NoPortAtAllStopsTheExchangeWithOneBox) {
     EXPECT_EQ(panel.COM->currentIndex(), -1);
     EXPECT_EQ(port.portName(), "");
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(state.SEND_TIM);
     EXPECT_FALSE(clock.isActive());
     // Start-up goes on after the box.
     EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
@@ -168,7 +160,7 @@ TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensButNothingIsSent) {
     port.missing = {"COM3"};
     link.FormCreate();
     EXPECT_EQ(portErrorBoxes(), 1);
-    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(state.SEND_TIM);
 
     port.calls.clear();
     panel.COM->setCurrentIndex(0);
@@ -182,15 +174,15 @@ TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensButNothingIsSent) {
 TEST_F(LinkSettingsTest, ChangingThePortKeepsTheExchangeState) {
     ports.names = {"COM1", "COM3"};
     link.FormCreate();
-    exchange.LINK_CNT = 7;
-    exchange.WR_PEND = true;
+    state.LINK_CNT = 7;
+    state.WR_PEND = true;
     log.clear();
     port.calls.clear();
     panel.COM->setCurrentIndex(0);
     EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
-    EXPECT_EQ(exchange.LINK_CNT, 7);
-    EXPECT_TRUE(exchange.WR_PEND);
-    EXPECT_TRUE(exchange.SEND_TIM);
+    EXPECT_EQ(state.LINK_CNT, 7);
+    EXPECT_TRUE(state.WR_PEND);
+    EXPECT_TRUE(state.SEND_TIM);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(portErrorBoxes(), 0);
 }
@@ -200,12 +192,12 @@ TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
     link.FormCreate();
     clock.start();
     log.clear();
-    exchange.LINK_CNT = 10;
+    state.LINK_CNT = 10;
     port.missing = {"COM1"};
     panel.COM->setCurrentIndex(0);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(exchange.SEND_TIM);
-    EXPECT_EQ(exchange.LINK_CNT, 0) << "the commands must refuse: there is no link";
+    EXPECT_FALSE(state.SEND_TIM);
+    EXPECT_EQ(state.LINK_CNT, 0) << "the commands must refuse: there is no link";
     EXPECT_FALSE(clock.isActive());
     EXPECT_EQ(log, QStringList{"ClearIndication"});
     runExchange();
@@ -220,13 +212,12 @@ TEST_F(LinkSettingsTest, FailedPortChangeLetsTheDueEvaluationRun) {
     link.FormCreate();
     clock.start();
     exchange.SEND_TIMTimer();
-    ASSERT_TRUE(exchange.TIMEOUT);
+    ASSERT_TRUE(state.TIMEOUT);
     port.failOpen = true;
     panel.COM->setCurrentIndex(0);
     EXPECT_TRUE(clock.isActive());
     exchange.tick();
-    clock.sync();
-    EXPECT_FALSE(exchange.TIMEOUT);
+    EXPECT_FALSE(state.TIMEOUT);
     EXPECT_FALSE(clock.isActive());
 }
 
@@ -250,7 +241,7 @@ TEST_P(SpeedList, SetsTheBaudAndTheIntervalAndReopens) {
     EXPECT_EQ(port.baudRate(), row.baud);
     EXPECT_EQ(clock.interval(), row.intervalMs);
     EXPECT_TRUE(port.isOpen());
-    EXPECT_TRUE(exchange.SEND_TIM);
+    EXPECT_TRUE(state.SEND_TIM);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +260,6 @@ TEST_F(LinkSettingsTest, SpeedChangeKeepsARunningClockRunningAndAStoppedOneStopp
     EXPECT_EQ(clock.interval(), 4000);
 
     exchange.stopSending();
-    clock.sync();
     panel.PCSPD->setCurrentText("19200");
     EXPECT_FALSE(clock.isActive());
     EXPECT_EQ(clock.interval(), 500);
@@ -286,9 +276,9 @@ TEST_F(LinkSettingsTest, SpeedChangeFailuresAreSilentUntilTheNextSend) {
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(clock.interval(), 2000);
     EXPECT_EQ(portErrorBoxes(), 0);
-    EXPECT_TRUE(exchange.SEND_TIM);
+    EXPECT_TRUE(state.SEND_TIM);
     runExchange();
-    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(state.SEND_TIM);
     EXPECT_EQ(portErrorBoxes(), 1);
 }
 
@@ -369,7 +359,7 @@ TEST_F(LinkSettingsTest, UnreadablePortListSkipsTheRestOfStartUp) {
     EXPECT_EQ(portErrorBoxes(), 0);
     // The first send tick then meets the closed port.
     runExchange();
-    EXPECT_FALSE(exchange.SEND_TIM);
+    EXPECT_FALSE(state.SEND_TIM);
     EXPECT_EQ(log, QStringList{"ClearIndication"});
     EXPECT_EQ(portErrorBoxes(), 1);
 }
@@ -390,15 +380,9 @@ class PulledCable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pair.ready()) << "socat did not make the pty pair";
-        // As the application wires the port to the exchange.
-        QObject::connect(&serial, &SerialPort::received, [this](int count) {
-            exchange.COMPORTRxChar(count);
-            clock.sync();
-        });
-        QObject::connect(&serial, &SerialPort::receiveFailed, [this] {
-            exchange.receiveFailed();
-            clock.sync();
-        });
+        view.record(exchange);
+        logOfflineResets(exchange, log);
+        deliverPortEvents(serial, exchange, &clock);  // as the application wires them
         peer.setPortName(pair.far);
         ASSERT_TRUE(peer.open(QIODevice::ReadWrite));
     }
@@ -408,8 +392,9 @@ protected:
     ControlPanel panel;
     SerialPort serial;
     FakePortEnumerator ports;
-    RecordingView view{log};
+    test::ExchangeRecorder view;
     Exchange exchange{serial, view};
+    test::ExchangeState state = test::stateOf(exchange);
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
     LinkSettings link{*panel.COM, *panel.PCSPD, serial, ports, exchange, clock, dialogs, [] {}};
@@ -431,17 +416,17 @@ TEST_F(PulledCable, StopsTheExchangeWithOneBoxAndClosesThePort) {
 
     peer.close();
     pair.kill();
-    ASSERT_TRUE(test::waitUntil([&] { return !exchange.SEND_TIM; }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return !state.SEND_TIM; }, 5000));
     // Long enough for the due evaluation and two more periods.
     test::runEventsFor(1500);
 
     EXPECT_FALSE(serial.isOpen());
     EXPECT_FALSE(clock.isActive());
-    EXPECT_EQ(view.messages, QStringList{PORT_ERROR_TEXT});
+    EXPECT_EQ(view.messageTexts(), QStringList{PORT_ERROR_TEXT});
     EXPECT_TRUE(dialogs.messages.empty());
     // The window stays usable: the port list still works, and closing the window is quiet.
     link.FormClose();
-    EXPECT_EQ(view.messages.size(), 1);
+    EXPECT_EQ(view.messages.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace zarvo {
 namespace {
@@ -56,6 +58,7 @@ TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
         EXPECT_EQ(box->windowTitle(), titleOf(row.kind));
         EXPECT_EQ(box->text(), "Прибор не подключен!");
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->button(QMessageBox::Ok)->text(), "OK");
         QPointer<QMessageBox> guard(box);
         box->button(QMessageBox::Ok)->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -63,13 +66,55 @@ TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
     }
 }
 
-TEST_F(QtDialogsTest, FileErrorIsAnErrorBoxTitledWithTheApplication) {
-    dialogs.fileError("File not found.");
+TEST_F(QtDialogsTest, MessageShowsItsInformativeTextUnderTheText) {
+    dialogs.message(MessageKind::Information, "Конфигурация загружена!",
+                    "Прибор отклонил регистры: 20, 38.");
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Конфигурация загружена!");
+    EXPECT_EQ(box->informativeText(), "Прибор отклонил регистры: 20, 38.");
+}
+
+TEST_F(QtDialogsTest, FileErrorIsAnErrorBoxTitledWithTheApplicationAndGivesTheReason) {
+    dialogs.fileError("File not found.", "No such file or directory");
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_EQ(box->windowTitle(), "ZARVO");
     EXPECT_EQ(box->text(), "File not found.");
+    EXPECT_EQ(box->informativeText(), "No such file or directory");
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), "OK");
+}
+
+std::vector<QMessageBox*> openBoxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// A warning that comes back every few ticks while its box is open leaves one box; a box of
+// another kind or text opens beside it, and once the box is closed the message opens again.
+TEST_F(QtDialogsTest, ABoxStillOpenIsNotOpenedAgain) {
+    const QString refused = QString::fromUtf8("Прибор отклонил запись регистра 80!");
+    for (int i = 0; i < 5; ++i) dialogs.message(MessageKind::Warning, refused);
+    ASSERT_EQ(openBoxes().size(), 1u);
+    dialogs.message(MessageKind::Error, refused);
+    dialogs.message(MessageKind::Warning, QString::fromUtf8("Прибор отклонил запись регистра 81!"));
+    dialogs.fileError("File not found.", "No such file or directory");
+    dialogs.fileError("File not found.", "No such file or directory");
+    dialogs.fileError("File not found.", "Permission denied");
+    EXPECT_EQ(openBoxes().size(), 5u);
+
+    for (QMessageBox* box : openBoxes()) {
+        if (box->text() == refused && box->icon() == QMessageBox::Warning)
+            box->button(QMessageBox::Ok)->click();
+    }
+    EXPECT_EQ(openBoxes().size(), 4u);
+    dialogs.message(MessageKind::Warning, refused);  // before the closed box is deleted
+    EXPECT_EQ(openBoxes().size(), 5u);
 }
 
 TEST_F(QtDialogsTest, QuestionIsTrueOnlyForOkAndTimersRunWhileItIsOpen) {
@@ -89,6 +134,8 @@ TEST_F(QtDialogsTest, QuestionIsTrueOnlyForOkAndTimersRunWhileItIsOpen) {
         whenOpen<QMessageBox>([&ticks, &row](QMessageBox* box) {
             EXPECT_EQ(box->icon(), QMessageBox::Warning);
             EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+            EXPECT_EQ(box->button(QMessageBox::Ok)->text(), "OK");
+            EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), QString::fromUtf8("Отмена"));
             auto* wait = new QTimer;
             QObject::connect(wait, &QTimer::timeout, [wait, box, &ticks, &row] {
                 if (ticks < 3) return;
@@ -137,10 +184,35 @@ TEST_F(QtDialogsTest, FileDialogsOfferTheLastNameAndReturnATypedName) {
     }
 }
 
+// The toolkit's own dialogs speak Russian once its translation is loaded; the boxes' buttons
+// read "OK" and "Отмена" either way.
+TEST_F(QtDialogsTest, ToolkitTranslationMakesTheFileDialogsRussian) {
+    ASSERT_TRUE(loadToolkitTranslation(*QCoreApplication::instance()));
+    QString cancelText;
+    whenOpen<QFileDialog>([&cancelText](QFileDialog* dialog) {
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                cancelText = cancel->text();
+        dialog->reject();
+    });
+    dialogs.openFileName("*.dat");
+    EXPECT_EQ(cancelText, QString::fromUtf8("Отмена"));
+
+    QStringList buttonTexts;
+    whenOpen<QMessageBox>([&buttonTexts](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(dialogs.question("Сброс сигнала ПОЖАР! Продолжить?"));
+    buttonTexts.sort();
+    EXPECT_EQ(buttonTexts, (QStringList{"OK", QString::fromUtf8("Отмена")}));
+}
+
 TEST_F(QtDialogsTest, ACancelledFileDialogGivesNoName) {
     for (bool save : {true, false}) {
         whenOpen<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-        EXPECT_TRUE((save ? dialogs.saveFileName("*.dat") : dialogs.openFileName("*.dat")).isEmpty());
+        EXPECT_TRUE(
+            (save ? dialogs.saveFileName("*.dat") : dialogs.openFileName("*.dat")).isEmpty());
     }
 }
 

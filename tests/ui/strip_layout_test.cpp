@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
+#include <QWheelEvent>
 #include <vector>
 
 #include "support/test_input.h"
+#include "ui/field_bindings.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
@@ -115,6 +118,74 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{
                           200, false, {128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256}}));
 
+// The names of the controls the Tab key visits, going round from SAVE_CFG.
+QSet<QString> tabWalk(MainWindow& win) {
+    QSet<QString> visited;
+    win.CTRL->SAVE_CFG->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) break;
+        visited.insert(focused->objectName());
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &tab);
+    }
+    return visited;
+}
+
+void sendKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+void sendWheelDown(QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+// Fitted to three modules, the Tab key stays in the open panels, and a collapsed panel's
+// controls take no key and no wheel; opened again, they take them.
+TEST_F(StripTest, CollapsedPanelsTakeNoFocusKeyOrWheel) {
+    FieldBindings bindings(win);
+    bindings.ShowImage(Image{});  // every radio group shows a choice: a Tab stop each
+    win.FitModulePanels(3, false);
+    win.activateWindow();
+    QApplication::processEvents();
+    const QSet<QString> open{"SAVE_CFG", "LOAD_CFG", "ONE_0", "R_0", "CSR",
+                             "ONE_1",    "R_1",      "ONE_2", "R_2"};
+    EXPECT_EQ(tabWalk(win), open);
+
+    ModulePanel& hidden = *win.DEV[5];
+    for (QWidget* control : std::initializer_list<QWidget*>{hidden.Ut, hidden.R, hidden.TD1}) {
+        control->setFocus();  // as a click would
+        EXPECT_FALSE(control->hasFocus()) << control->objectName().toStdString();
+    }
+    sendKey(hidden.R, Qt::Key_Down);
+    sendKey(hidden.ONE, Qt::Key_Down);
+    sendKey(hidden.TD1, Qt::Key_5);
+    sendWheelDown(hidden.Ut);
+    sendKey(hidden.Ut, Qt::Key_Down);
+    EXPECT_TRUE(hidden.R->isChecked());
+    EXPECT_TRUE(hidden.ONE->isChecked());
+    EXPECT_EQ(hidden.TD1->text(), "0");
+    EXPECT_EQ(hidden.Ut->currentIndex(), 0);
+
+    win.DEV_kClick(5);
+    QSet<QString> withFive = open;
+    withFive += QSet<QString>{"ONE_5", "R_5"};
+    EXPECT_EQ(tabWalk(win), withFive);
+    hidden.Ut->setFocus();
+    sendWheelDown(hidden.Ut);
+    EXPECT_EQ(hidden.Ut->currentIndex(), 1);
+    hidden.R->setFocus();
+    sendKey(hidden.R, Qt::Key_Down);
+    EXPECT_TRUE(hidden.NZ->isChecked());
+
+    win.MIN_kClick(5);
+    EXPECT_EQ(tabWalk(win), open);
+}
+
 TEST_F(StripTest, FitLeavesACollapsedControlPanelCollapsed) {
     win.MIN_CTRLClick();
     win.FitModulePanels(2, false);
@@ -166,6 +237,23 @@ TEST(WindowStart, OpensMaximisedOverACentredNormalSize) {
     EXPECT_EQ(win.geometry().center(),
               QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_EQ(win.windowTitle(), QStringLiteral("ZARVO 3.20"));
+}
+
+// The normal size is the outer one: a frame comes off the client area, and the frame stays
+// centred on the desktop. Offscreen there is no frame, so the client area is the outer size.
+TEST(WindowStart, NormalGeometryLeavesRoomForTheFrame) {
+    const QRect desktop(0, 0, 1920, 1040);
+    EXPECT_EQ(MainWindow::normalGeometry(desktop, QMargins()), QRect(182, 78, 1556, 884));
+    const QMargins frame(4, 29, 4, 4);
+    const QRect client = MainWindow::normalGeometry(desktop, frame);
+    EXPECT_EQ(client.marginsAdded(frame), QRect(182, 78, 1556, 884));
+    EXPECT_EQ(client.size(), QSize(1548, 851));
+
+    MainWindow win;
+    win.setWindowState(Qt::WindowNoState);
+    win.show();
+    QApplication::processEvents();
+    EXPECT_EQ(win.frameGeometry().size(), QSize(1556, 884));
 }
 
 // Lower than the strip (2 + 696 px), the client area scrolls down to the panels' bottom.

@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "ui/config_actions.h"
-#include "support/exchange_rig.h"
 
 namespace zarvo {
 namespace {
@@ -44,12 +44,12 @@ protected:
     QTemporaryDir dir;
     ExchangeRig rig;
     FakeDialogs dialogs;
-    ConfigActions actions{rig.exchange, dialogs, [this](const Image& i) { rig.view.ShowImage(i); }};
+    ConfigActions actions{rig.exchange, dialogs};
 };
 
 TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     linkUp();
-    ASSERT_EQ(rig.exchange.REG_CNT, 116);
+    ASSERT_EQ(rig.state.REG_CNT, 116);
     Image file = rig.controller.regs;
     setRegisterValue(file, 3, 0x0001);            // output 1 of module 0
     setRegisterValue(file, 9, 0xFFFF);            // module 1's faults: status, never written
@@ -60,17 +60,17 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     setRegisterValue(file, 100, 0x0405);  // module 4's start-source mask
     setRegisterValue(file, 120, 0x1234);  // beyond the map: kept, never compared
     load(file);
-    ASSERT_TRUE(rig.exchange.LOADING);
+    ASSERT_TRUE(rig.state.LOADING);
 
     ASSERT_TRUE(rig.stepUntilMessage(40));
     EXPECT_EQ(lastMessage(),
               std::make_pair(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT)));
     EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
     EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(registerValue(rig.controller.regs, 9), 0x0109);
     EXPECT_EQ(registerValue(rig.controller.regs, MODULE_COUNT_REG), 3);
-    EXPECT_EQ(rig.exchange.SET_IMG[240], 0x12);
+    EXPECT_EQ(rig.exchange.settingImage()[240], 0x12);
     rig.steps(10);
     EXPECT_EQ(rig.view.messages.size(), 1u) << "the end is reported once";
 }
@@ -78,8 +78,8 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
 TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
     setRegisterValue(rig.controller.regs, FIRMWARE_REG, 0x0263);
     linkUp();
-    ASSERT_EQ(rig.exchange.REG_CNT, 96);
-    Image file = rig.exchange.DEV_IMG;
+    ASSERT_EQ(rig.state.REG_CNT, 96);
+    Image file = rig.exchange.deviceImage();
     setRegisterValue(file, 20, 0x000F);
     setRegisterValue(file, 100, 0x0405);
     load(file);
@@ -88,7 +88,7 @@ TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
     ASSERT_TRUE(rig.stepUntilMessage(20));
     EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
     EXPECT_EQ(registerValue(rig.controller.regs, 100), 0x0200 + 100);
-    EXPECT_EQ(registerValue(rig.exchange.SET_IMG, 100), 0x0405);
+    EXPECT_EQ(registerValue(rig.exchange.settingImage(), 100), 0x0405);
 }
 
 TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
@@ -99,7 +99,7 @@ TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
     rig.steps(3);  // read, write of register 3, its echo evaluated
     ASSERT_EQ(rig.view.bar, 1);
     linkDown();
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(rig.view.bar, 0);
     EXPECT_TRUE(rig.view.messages.empty());
 }
@@ -114,10 +114,10 @@ TEST_F(UploadTest, LoadBeforeTheFirstReplyIsGivenUpSilentlyWhenADifferentControl
     setRegisterValue(file, 20, 0x000F);
     load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
     rig.steps(10);
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(rig.view.bar, 0);
     EXPECT_TRUE(rig.view.messages.empty()) << "nothing was loaded into the controller";
-    EXPECT_EQ(registerValue(rig.exchange.SET_IMG, 20), 0x0100 + 20);
+    EXPECT_EQ(registerValue(rig.exchange.settingImage(), 20), 0x0100 + 20);
     EXPECT_EQ(registerValue(rig.view.shown.back(), 20), 0x0100 + 20);
     EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "the file is abandoned";
 }
@@ -126,7 +126,7 @@ TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerUploadsThenRe
     linkUp();
     linkDown();
     rig.step();  // the request in flight fails; the next one is answered
-    Image file = rig.exchange.DEV_IMG;
+    Image file = rig.exchange.deviceImage();
     setRegisterValue(file, 20, 0x000F);
     setRegisterValue(file, 21, 0x0010);
     load(file);
@@ -143,11 +143,11 @@ TEST_F(UploadTest, LoadDuringAnOutageIsEndedSilentlyAndItsValuesWrittenWhenTheLi
     linkUp();
     linkDown();
     rig.controller.connected = false;
-    Image file = rig.exchange.DEV_IMG;
+    Image file = rig.exchange.deviceImage();
     setRegisterValue(file, 20, 0x000F);
     load(file);
     rig.steps(2);
-    EXPECT_FALSE(rig.exchange.LOADING);
+    EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(rig.view.bar, 0);
     rig.controller.connected = true;
     rig.steps(10);

@@ -53,10 +53,18 @@ int main(int argc, char** argv) {
     using namespace zarvo;
     sim::SimOptions options;
     std::string error;
-    if (!sim::parseOptions(argc, argv, options, error)) {
-        if (!error.empty()) std::fprintf(stderr, "zarvo-sim: %s\n", error.c_str());
-        std::fputs(sim::USAGE, error.empty() ? stdout : stderr);
-        return error.empty() ? 0 : 2;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    switch (sim::parseOptions(arguments, options, error)) {
+        case sim::SimCommand::Run:
+            break;
+        case sim::SimCommand::Help:
+        case sim::SimCommand::Version:
+            std::fputs(error.c_str(), stdout);
+            return 0;
+        case sim::SimCommand::Error:
+            std::fprintf(stderr, "zarvo-sim: %s\nПодробнее: zarvo-sim --help\n", error.c_str());
+            return 2;
     }
 
     Image initial{};

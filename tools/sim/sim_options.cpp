@@ -1,40 +1,46 @@
 #include "sim/sim_options.h"
 
-#include <getopt.h>
-
+#include <QCommandLineParser>
 #include <cstdlib>
 #include <string_view>
 
-namespace zarvo::sim {
+#include "cli/command_line_fault.h"
 
-const char* const USAGE =
-    "usage: zarvo-sim [options] DEVICE\n"
-    "A simulated drive controller: a Modbus RTU slave with 128 holding registers.\n"
-    "  --address N        slave address, 1..247 (1)\n"
-    "  --baud N           line speed (9600)\n"
-    "  --firmware X.YY    firmware version in register 86 (3.05; 2.xx has no masks)\n"
-    "  --modules N        module count in register 85, master unit included (3)\n"
-    "  --image FILE       initial registers from a .dat file (256 bytes)\n"
-    "  --seed N           random generator seed; not 0: random module settings (0)\n"
-    "  --live             inputs change and faults come and go now and then\n"
-    "  --delay-unit MS    milliseconds per unit of a delay register (1000)\n"
-    "  --log FILE         write every request received, in hex, one a line\n"
-    "fault switches:\n"
-    "  --drop-every N     give no reply to every Nth request\n"
-    "  --corrupt-every N  send every Nth reply with a wrong CRC\n"
-    "  --garbage-every N  send stray bytes after every Nth reply\n"
-    "  --reject-write R   answer a write of register R with an exception\n"
-    "  --late MS          send every reply MS milliseconds late\n"
-    "  --split B:MS       send replies in chunks of B bytes, MS milliseconds apart\n"
-    "  --silent-after N   stop answering after N requests\n"
-    "signals: SIGUSR1 stops answering, SIGUSR2 answers again; SIGTERM or SIGINT end it.\n";
+namespace zarvo::sim {
 
 namespace {
 
-bool toNumber(const char* text, long low, long high, long& value) {
+const char* const HELP =
+    "Использование: zarvo-sim [параметры] УСТРОЙСТВО\n"
+    "Имитатор контроллера приводов: ведомое устройство Modbus RTU со 128 регистрами хранения.\n"
+    "  --address N        адрес ведомого, 1..247 (1)\n"
+    "  --baud N           скорость линии, бит/с (9600)\n"
+    "  --firmware X.YY    версия прошивки в регистре 86 (3.05; у 2.xx нет масок)\n"
+    "  --modules N        число модулей в регистре 85, с ведущим блоком (3)\n"
+    "  --image ФАЙЛ       начальные регистры из файла .dat (256 байт)\n"
+    "  --seed N           затравка генератора случайных чисел; не 0: случайные настройки\n"
+    "                     модулей (0)\n"
+    "  --live             входы время от времени меняются, неисправности появляются и проходят\n"
+    "  --delay-unit МС    миллисекунд в единице регистра задержки (1000)\n"
+    "  --log ФАЙЛ         записывать каждый принятый запрос шестнадцатеричными байтами,\n"
+    "                     по одному в строке\n"
+    "  -h, --help         показать эту справку и выйти\n"
+    "  -v, --version      показать версию и выйти\n"
+    "Неисправности линии:\n"
+    "  --drop-every N     не отвечать на каждый N-й запрос\n"
+    "  --corrupt-every N  отправлять каждый N-й ответ с неверной CRC\n"
+    "  --garbage-every N  отправлять лишние байты после каждого N-го ответа\n"
+    "  --reject-write R   отвечать исключением на запись регистра R\n"
+    "  --late МС          отправлять каждый ответ на МС миллисекунд позже\n"
+    "  --split Б:МС       отправлять ответы кусками по Б байт с паузой МС миллисекунд\n"
+    "  --silent-after N   перестать отвечать после N запросов\n"
+    "Сигналы: SIGUSR1 - перестать отвечать, SIGUSR2 - отвечать снова;\n"
+    "SIGTERM или SIGINT - завершить работу.\n";
+
+bool toNumber(const std::string& text, long low, long high, long& value) {
     char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
+    value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && value >= low && value <= high;
 }
 
 // "3.05" is major 3, minor 5; "3.12" major 3, minor 12.
@@ -42,150 +48,128 @@ bool toFirmware(std::string_view text, std::uint16_t& version) {
     const std::size_t dot = text.find('.');
     if (dot == std::string_view::npos) return false;
     long major = 0, minor = 0;
-    const std::string majorText(text.substr(0, dot)), minorText(text.substr(dot + 1));
-    if (!toNumber(majorText.c_str(), 0, 255, major) || !toNumber(minorText.c_str(), 0, 255, minor))
+    if (!toNumber(std::string(text.substr(0, dot)), 0, 255, major) ||
+        !toNumber(std::string(text.substr(dot + 1)), 0, 255, minor))
         return false;
     version = static_cast<std::uint16_t>(major << 8 | minor);
     return true;
 }
 
-enum Option {
-    ADDRESS = 1000,
-    BAUD,
-    FIRMWARE,
-    MODULES,
-    IMAGE,
-    SEED,
-    LIVE,
-    DELAY_UNIT,
-    LOG,
-    DROP,
-    CORRUPT,
-    GARBAGE,
-    REJECT,
-    LATE,
-    SPLIT,
-    SILENT,
-    HELP
+// "B:MS": chunks of B bytes, MS milliseconds apart.
+bool toSplit(const std::string& text, FaultSwitches& faults) {
+    const std::size_t colon = text.find(':');
+    long bytes = 0, gap = 0;
+    if (colon == std::string::npos || !toNumber(text.substr(0, colon), 1, 256, bytes) ||
+        !toNumber(text.substr(colon + 1), 0, 60000, gap))
+        return false;
+    faults.splitBytes = static_cast<int>(bytes);
+    faults.splitGapMs = static_cast<int>(gap);
+    return true;
+}
+
+struct NumberOption {
+    const char* name;
+    const char* valueName;
+    long low, high;
+    void (*store)(SimOptions&, long);
 };
+
+const NumberOption NUMBER_OPTIONS[] = {
+    {"address", "N", 1, 247,
+     [](SimOptions& o, long n) { o.model.address = static_cast<std::uint8_t>(n); }},
+    {"baud", "N", 50, 4000000, [](SimOptions& o, long n) { o.model.baud = static_cast<int>(n); }},
+    {"modules", "N", 0, 255,
+     [](SimOptions& o, long n) {
+         o.model.moduleCount = static_cast<int>(n);
+         o.modulesGiven = true;
+     }},
+    {"seed", "N", 0, 0xFFFFFFFFL,
+     [](SimOptions& o, long n) { o.model.seed = static_cast<std::uint32_t>(n); }},
+    {"delay-unit", "MS", 0, 60000,
+     [](SimOptions& o, long n) { o.model.delayUnitMs = static_cast<int>(n); }},
+    {"drop-every", "N", 0, 1000000,
+     [](SimOptions& o, long n) { o.faults.dropEvery = static_cast<int>(n); }},
+    {"corrupt-every", "N", 0, 1000000,
+     [](SimOptions& o, long n) { o.faults.corruptEvery = static_cast<int>(n); }},
+    {"garbage-every", "N", 0, 1000000,
+     [](SimOptions& o, long n) { o.faults.garbageEvery = static_cast<int>(n); }},
+    {"reject-write", "R", 0, 65535,
+     [](SimOptions& o, long n) { o.faults.rejectWrite = static_cast<int>(n); }},
+    {"late", "MS", 0, 60000, [](SimOptions& o, long n) { o.faults.lateMs = static_cast<int>(n); }},
+    {"silent-after", "N", 0, 1L << 30, [](SimOptions& o, long n) { o.faults.silentAfter = n; }},
+};
+
+std::string badValue(const QString& value, const QString& name) {
+    return QStringLiteral("неверное значение «%1» для --%2").arg(value, name).toStdString();
+}
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error) {
-    static const option LONG_OPTIONS[] = {
-        {"address", required_argument, nullptr, ADDRESS},
-        {"baud", required_argument, nullptr, BAUD},
-        {"firmware", required_argument, nullptr, FIRMWARE},
-        {"modules", required_argument, nullptr, MODULES},
-        {"image", required_argument, nullptr, IMAGE},
-        {"seed", required_argument, nullptr, SEED},
-        {"live", no_argument, nullptr, LIVE},
-        {"delay-unit", required_argument, nullptr, DELAY_UNIT},
-        {"log", required_argument, nullptr, LOG},
-        {"drop-every", required_argument, nullptr, DROP},
-        {"corrupt-every", required_argument, nullptr, CORRUPT},
-        {"garbage-every", required_argument, nullptr, GARBAGE},
-        {"reject-write", required_argument, nullptr, REJECT},
-        {"late", required_argument, nullptr, LATE},
-        {"split", required_argument, nullptr, SPLIT},
-        {"silent-after", required_argument, nullptr, SILENT},
-        {"help", no_argument, nullptr, HELP},
-        {nullptr, 0, nullptr, 0},
-    };
-    optind = 1;
-    opterr = 0;
-    long n = 0;
-    for (int option; (option = getopt_long(argc, argv, "", LONG_OPTIONS, nullptr)) != -1;) {
-        const char* arg = optarg;
-        bool ok = true;
-        switch (option) {
-            case ADDRESS:
-                ok = toNumber(arg, 1, 247, n);
-                options.model.address = static_cast<std::uint8_t>(n);
-                break;
-            case BAUD:
-                ok = toNumber(arg, 50, 4000000, n);
-                options.model.baud = static_cast<int>(n);
-                break;
-            case FIRMWARE:
-                ok = toFirmware(arg, options.model.firmware);
-                options.firmwareGiven = true;
-                break;
-            case MODULES:
-                ok = toNumber(arg, 0, 255, n);
-                options.model.moduleCount = static_cast<int>(n);
-                options.modulesGiven = true;
-                break;
-            case IMAGE:
-                options.imagePath = arg;
-                break;
-            case SEED:
-                ok = toNumber(arg, 0, 0xFFFFFFFFL, n);
-                options.model.seed = static_cast<std::uint32_t>(n);
-                break;
-            case LIVE:
-                options.model.live = true;
-                break;
-            case DELAY_UNIT:
-                ok = toNumber(arg, 0, 60000, n);
-                options.model.delayUnitMs = static_cast<int>(n);
-                break;
-            case LOG:
-                options.logPath = arg;
-                break;
-            case DROP:
-                ok = toNumber(arg, 0, 1000000, n);
-                options.faults.dropEvery = static_cast<int>(n);
-                break;
-            case CORRUPT:
-                ok = toNumber(arg, 0, 1000000, n);
-                options.faults.corruptEvery = static_cast<int>(n);
-                break;
-            case GARBAGE:
-                ok = toNumber(arg, 0, 1000000, n);
-                options.faults.garbageEvery = static_cast<int>(n);
-                break;
-            case REJECT:
-                ok = toNumber(arg, 0, 65535, n);
-                options.faults.rejectWrite = static_cast<int>(n);
-                break;
-            case LATE:
-                ok = toNumber(arg, 0, 60000, n);
-                options.faults.lateMs = static_cast<int>(n);
-                break;
-            case SPLIT: {
-                const std::string text(arg);
-                const std::size_t colon = text.find(':');
-                long bytes = 0, gap = 0;
-                ok = colon != std::string::npos &&
-                     toNumber(text.substr(0, colon).c_str(), 1, 256, bytes) &&
-                     toNumber(text.substr(colon + 1).c_str(), 0, 60000, gap);
-                options.faults.splitBytes = static_cast<int>(bytes);
-                options.faults.splitGapMs = static_cast<int>(gap);
-                break;
-            }
-            case SILENT:
-                ok = toNumber(arg, 0, 1L << 30, n);
-                options.faults.silentAfter = n;
-                break;
-            case HELP:
-                error.clear();
-                return false;
-            default:
-                error = std::string("unknown option ") + argv[optind - 1];
-                return false;
+SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::string& text) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption live(QStringLiteral("live"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"), QString(),
+                                      QStringLiteral("X.YY"));
+    const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("B:MS"));
+    const QCommandLineOption image(QStringLiteral("image"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, version, live, firmware, split, image, log});
+    QStringList valueOptions{firmware.names() + split.names() + image.names() + log.names()};
+    for (const NumberOption& number : NUMBER_OPTIONS) {
+        parser.addOption(
+            {QString::fromLatin1(number.name), QString(), QString::fromLatin1(number.valueName)});
+        valueOptions << QString::fromLatin1(number.name);
+    }
+    // The parser takes the first argument for the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("zarvo-sim")} + arguments)) {
+        text = commandLineFault(parser, arguments, valueOptions).toStdString();
+        return SimCommand::Error;
+    }
+    // Of --help and --version the first given decides.
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) {
+            text = HELP;
+            return SimCommand::Help;
         }
-        if (!ok) {
-            error = std::string("bad value '") + arg + "' for " + argv[optind - 1];
-            return false;
+        if (version.names().contains(name)) {
+            text = "zarvo-sim " ZARVO_VERSION "\n";
+            return SimCommand::Version;
         }
     }
-    if (optind != argc - 1) {
-        error = "one serial device expected";
-        return false;
+    // A value given twice: the last one holds.
+    for (const NumberOption& number : NUMBER_OPTIONS) {
+        const QString name = QString::fromLatin1(number.name);
+        if (!parser.isSet(name)) continue;
+        long n = 0;
+        if (!toNumber(parser.value(name).toStdString(), number.low, number.high, n)) {
+            text = badValue(parser.value(name), name);
+            return SimCommand::Error;
+        }
+        number.store(options, n);
     }
-    options.device = argv[optind];
-    return true;
+    if (parser.isSet(firmware)) {
+        if (!toFirmware(parser.value(firmware).toStdString(), options.model.firmware)) {
+            text = badValue(parser.value(firmware), firmware.names()[0]);
+            return SimCommand::Error;
+        }
+        options.firmwareGiven = true;
+    }
+    if (parser.isSet(split) && !toSplit(parser.value(split).toStdString(), options.faults)) {
+        text = badValue(parser.value(split), split.names()[0]);
+        return SimCommand::Error;
+    }
+    if (parser.isSet(live)) options.model.live = true;
+    if (parser.isSet(image)) options.imagePath = parser.value(image).toLocal8Bit().toStdString();
+    if (parser.isSet(log)) options.logPath = parser.value(log).toLocal8Bit().toStdString();
+    const QStringList devices = parser.positionalArguments();
+    if (devices.size() != 1) {
+        text = "нужно одно устройство: последовательный порт";
+        return SimCommand::Error;
+    }
+    options.device = devices[0].toLocal8Bit().toStdString();
+    return SimCommand::Run;
 }
 
 }  // namespace zarvo::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <string>
 
 #include "sim/controller_model.h"
@@ -29,9 +30,10 @@ struct SimOptions {
     FaultSwitches faults;
 };
 
-// Fills `options` from the command line; on a bad command line returns false with `error` set.
-bool parseOptions(int argc, char** argv, SimOptions& options, std::string& error);
+enum class SimCommand { Run, Help, Version, Error };
 
-extern const char* const USAGE;
+// Fills `options` from the command line `arguments` (without the program's name). For Help and
+// Version `text` is what to print on standard output, for Error the fault for standard error.
+SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::string& text);
 
 }  // namespace zarvo::sim

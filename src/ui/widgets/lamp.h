@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "link/exchange_view.h"
+#include "image/lamp_color.h"
 
 namespace zarvo {
 

@@ -1,0 +1,166 @@
+// `zarvo-dat diff A B` against the exchange's own upload: a window holding A (the real field
+// bindings behind the real exchange, on a fake line to a controller that holds A) loads B;
+// the registers written must be exactly the ones the diff lists, under both map sizes.
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "dat/dat_compare.h"
+#include "support/exchange_rig.h"
+#include "support/fake_dialogs.h"
+#include "support/showable_image.h"
+#include "support/window_rig.h"
+#include "ui/config_actions.h"
+
+namespace zarvo::dat {
+namespace {
+
+struct MapCase {
+    const char* name;
+    std::uint16_t firmware;  // of the controller holding A
+    int registers;
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What B is made of, from A.
+enum class Variant { FewSettings, RandomBytes, ShortFile, LongFile };
+
+struct UploadCase {
+    MapCase map;
+    Variant variant;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.map.name << " variant " << static_cast<int>(c.variant);
+}
+
+std::string caseName(const ::testing::TestParamInfo<UploadCase>& info) {
+    static const char* const variants[] = {"FewSettings", "RandomBytes", "ShortFile", "LongFile"};
+    return std::string(info.param.map.name) + "_" + variants[static_cast<int>(info.param.variant)];
+}
+
+class DiffAgainstUpload : public ::testing::TestWithParam<UploadCase> {
+protected:
+    // B from A: a few settings changed (delays, a drive type, masks, a status register, the
+    // module count and the run command), random bytes throughout (values the controls cannot
+    // show among them), or a short or long file.
+    QByteArray makeB(const Image& a, std::mt19937& rng) {
+        std::uniform_int_distribution<int> byte(0, 255);
+        Image b = a;
+        std::vector<int> regs;
+        switch (GetParam().variant) {
+            case Variant::FewSettings:
+            case Variant::ShortFile:
+            case Variant::LongFile:
+                for (int reg : {4, 9, 12, 21, 24, 83, MODULE_COUNT_REG, RUN_CMD_REG, 100, 110})
+                    regs.push_back(reg);
+                break;
+            case Variant::RandomBytes:
+                for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
+                    if (byte(rng) < 80 && reg != FIRMWARE_REG) regs.push_back(reg);
+                }
+                break;
+        }
+        const Image other = test::showableImage(rng);
+        for (int reg : regs) {
+            const bool random = GetParam().variant == Variant::RandomBytes && byte(rng) < 128;
+            setRegisterValue(b, reg,
+                             random ? static_cast<std::uint16_t>(byte(rng) << 8 | byte(rng))
+                                    : registerValue(other, reg));
+        }
+        QByteArray bytes(reinterpret_cast<const char*>(b.data()), IMAGE_SIZE);
+        if (GetParam().variant == Variant::ShortFile) bytes.truncate(51);  // half register 25
+        if (GetParam().variant == Variant::LongFile) bytes += QByteArray(40, '\x5A');
+        return bytes;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
+    std::mt19937 rng(1300 + static_cast<int>(GetParam().variant));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        test::BoundWindowRig w;
+        test::ExchangeRig& rig = w.rig;
+        Image a = test::showableImage(rng);
+        setRegisterValue(a, FIRMWARE_REG, GetParam().map.firmware);
+        setRegisterValue(a, SERVICE_CMD_REG, 0);  // a controller reads 0 there
+        rig.controller.regs = a;
+        rig.steps(4);
+        ASSERT_EQ(rig.state.REG_CNT, GetParam().map.registers);
+        ASSERT_TRUE(rig.controller.writtenRegisters.empty()) << "A is showable: nothing to write";
+
+        const QString aPath =
+            writeFile("a.dat", QByteArray(reinterpret_cast<const char*>(a.data()), IMAGE_SIZE));
+        const QString bPath = writeFile("b.dat", makeB(a, rng));
+        const DatRead fileA = readDatFile(aPath);
+        const DatRead fileB = readDatFile(bPath);
+        ASSERT_TRUE(fileA.ok && fileB.ok);
+        const Comparison diff = compare(fileA.file, fileB.file);
+        EXPECT_EQ(diff.map.REG_CNT, GetParam().map.registers);
+
+        test::FakeDialogs dialogs;
+        dialogs.openName = bPath;
+        ConfigActions actions{rig.exchange, dialogs};
+        actions.LOAD_CFGClick();
+        ASSERT_TRUE(rig.stepUntilMessage(2 * MAP_116.REG_CNT + 10));
+
+        std::vector<int> listed;
+        for (const RegisterWrite& w : diff.writes) {
+            listed.push_back(w.reg);
+            if (w.reg != SERVICE_CMD_REG)  // carried out at once, then reads 0
+                EXPECT_EQ(registerValue(rig.controller.regs, w.reg), w.to) << "register " << w.reg;
+        }
+        EXPECT_EQ(listed, rig.controller.writtenRegisters);
+        EXPECT_EQ(diff.differ(), !listed.empty() || !diff.unwritten.empty());
+    }
+}
+
+constexpr MapCase MAP_96_CASE{"Firmware2_96Registers", 0x0263, 96};
+constexpr MapCase MAP_116_CASE{"Firmware3_116Registers", 0x0305, 116};
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, DiffAgainstUpload,
+                         ::testing::Values(UploadCase{MAP_96_CASE, Variant::FewSettings},
+                                           UploadCase{MAP_96_CASE, Variant::RandomBytes},
+                                           UploadCase{MAP_96_CASE, Variant::ShortFile},
+                                           UploadCase{MAP_116_CASE, Variant::FewSettings},
+                                           UploadCase{MAP_116_CASE, Variant::RandomBytes},
+                                           UploadCase{MAP_116_CASE, Variant::ShortFile},
+                                           UploadCase{MAP_116_CASE, Variant::LongFile}),
+                         caseName);
+
+// Files equal in every writable register: nothing to write, exit status 0, whatever the status
+// registers, the module count and the bytes beyond the map say.
+TEST(DiffOfEqualSettings, DiffersOnlyInWhatIsNeverWrittenCountsAsEqual) {
+    std::mt19937 rng(77);
+    DatFile a, b;
+    a.image = test::showableImage(rng);
+    a.length = b.length = IMAGE_SIZE;
+    b.image = a.image;
+    setRegisterValue(b.image, 1, 0xFFFF);   // module 0's faults
+    setRegisterValue(b.image, 10, 0x1234);  // module 1's inputs
+    setRegisterValue(b.image, MODULE_COUNT_REG, 7);
+    b.image[240] = 0x42;
+    const Comparison c = compare(a, b);
+    EXPECT_TRUE(c.writes.empty());
+    EXPECT_TRUE(c.unwritten.empty());
+    EXPECT_FALSE(c.differ());
+    EXPECT_FALSE(c.changes.empty()) << "the recorded state differs, and is listed";
+    for (const FieldChange& ch : c.changes)
+        EXPECT_TRUE(ch.after.status) << ch.after.key.toStdString();
+}
+
+}  // namespace
+}  // namespace zarvo::dat

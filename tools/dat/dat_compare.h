@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "dat/dat_meaning.h"
+
+namespace zarvo::dat {
+
+// What the window's controls store back after showing `image`: every field shown through the
+// field codec and collected through it again. Bits no control carries, and fields whose value
+// no control can show, keep their value.
+Image collectedAfterShow(const Image& image);
+
+// SET_IMG of a window holding `held` once `file` was loaded and its first read reply was
+// collected: the file's bytes over `held` (a shorter file changes only its own length of
+// bytes), shown, then collected.
+Image collectedAfterLoad(const Image& held, const DatFile& file);
+
+struct RegisterWrite {
+    int reg;
+    std::uint16_t from;
+    std::uint16_t to;
+};
+
+struct FieldChange {
+    QString section;  // "ГЛОР-МР №3", "Общие"
+    Entry before;
+    Entry after;
+};
+
+struct Comparison {
+    Description a;
+    Description b;
+    MapSize map;  // the map the exchange polls from a controller holding A
+    // The registers the upload of B writes into a controller holding A, in the order written.
+    std::vector<RegisterWrite> writes;
+    // Writable registers in which the files differ but which the upload leaves as they are
+    // (the masks under the 96-register map, bits no control carries).
+    std::vector<int> unwritten;
+    std::vector<FieldChange> changes;  // fields B holds whose value differs from A's
+
+    // As diff's exit status: the files differ in a writable register or the upload writes.
+    bool differ() const { return !writes.empty() || !unwritten.empty(); }
+};
+
+// `a` is what the controller and the window hold, `b` the file loaded.
+Comparison compare(const DatFile& a, const DatFile& b);
+
+}  // namespace zarvo::dat

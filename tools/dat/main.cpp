@@ -1,0 +1,153 @@
+// zarvo-dat: a configuration file (.dat) in words, the difference of two such files as the
+// window would upload it, and a printable commissioning sheet.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <cstdio>
+#include <memory>
+
+#include "dat/dat_compare.h"
+#include "dat/dat_pdf.h"
+#include "dat/dat_render.h"
+
+namespace {
+
+using namespace zarvo::dat;
+
+constexpr int EXIT_SAME = 0;
+constexpr int EXIT_DIFFER = 1;
+constexpr int EXIT_TROUBLE = 2;
+
+const char* const USAGE =
+    "Использование: zarvo-dat show [--format text|json|html] [--pdf ФАЙЛ] КОНФИГУРАЦИЯ\n"
+    "               zarvo-dat diff [--format text|json|html] [--pdf ФАЙЛ] A B\n"
+    "show: конфигурация из файла по модулям, с подписями окна программы.\n"
+    "diff: поля, которые в B не такие, как в A, и регистры, которые окно, держащее A,\n"
+    "      запишет после загрузки B; код возврата 0, если файлы равны, 1, если различаются,\n"
+    "      2 при ошибке.\n"
+    "--format ВИД  text (по умолчанию), json или html (лист для печати).\n"
+    "--pdf ФАЙЛ    записать лист для печати в PDF формата A4 (тогда в стандартный вывод\n"
+    "              ничего не выводится, если не задан --format).\n"
+    "-h, --help    показать справку; -v, --version  показать версию.\n";
+
+void print(const QString& text, std::FILE* to) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+}
+
+int fail(const QString& message) {
+    print(QStringLiteral("zarvo-dat: %1\n").arg(message), stderr);
+    return EXIT_TROUBLE;
+}
+
+struct Output {
+    QString text;
+    QString html;
+    QString title;
+};
+
+// The PDF must never replace an input file.
+bool isInput(const QString& out, const QStringList& inputs) {
+    const QFileInfo target(out);
+    for (const QString& in : inputs) {
+        const QFileInfo source(in);
+        if (target.exists() && source.exists() &&
+            target.canonicalFilePath() == source.canonicalFilePath())
+            return true;
+        if (target.absoluteFilePath() == source.absoluteFilePath()) return true;
+    }
+    return false;
+}
+
+int run(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("F"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({format, pdf, help, version});
+    if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
+    if (parser.isSet(help)) {
+        print(QString::fromUtf8(USAGE), stdout);
+        return EXIT_SAME;
+    }
+    if (parser.isSet(version)) {
+        print(QStringLiteral("zarvo-dat " ZARVO_VERSION "\n"), stdout);
+        return EXIT_SAME;
+    }
+    const QStringList positional = parser.positionalArguments();
+    const QString command = positional.value(0);
+    const QStringList files = positional.mid(1);
+    const int wanted = command == "show" ? 1 : command == "diff" ? 2 : -1;
+    if (wanted < 0 || files.size() != wanted)
+        return fail(QStringLiteral("неверные аргументы\n") + USAGE);
+    const QString kind = parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
+    if (kind != "text" && kind != "json" && kind != "html")
+        return fail(QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind));
+    if (parser.isSet(pdf) && isInput(parser.value(pdf), files))
+        return fail(
+            QStringLiteral("%1: это входной файл, он не перезаписывается").arg(parser.value(pdf)));
+
+    std::vector<DatFile> read;
+    for (const QString& path : files) {
+        const DatRead r = readDatFile(path);
+        if (!r.ok) return fail(QStringLiteral("%1: %2").arg(path, r.error));
+        read.push_back(r.file);
+    }
+
+    Output out;
+    int status = EXIT_SAME;
+    if (command == "show") {
+        const Description d = describe(read[0]);
+        out.html = showHtml(d);
+        out.title = QStringLiteral("Лист настроек: %1").arg(QFileInfo(files[0]).fileName());
+        out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(showJson(d)).toJson())
+                   : kind == "html" ? out.html
+                                    : showText(d);
+    } else {
+        const Comparison c = compare(read[0], read[1]);
+        status = c.differ() ? EXIT_DIFFER : EXIT_SAME;
+        out.html = diffHtml(c);
+        out.title = QStringLiteral("Изменения: %1 → %2")
+                        .arg(QFileInfo(files[0]).fileName(), QFileInfo(files[1]).fileName());
+        out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(diffJson(c)).toJson())
+                   : kind == "html" ? out.html
+                                    : diffText(c);
+    }
+
+    if (parser.isSet(pdf)) {
+        const QString error = writePdf(out.html, out.title, parser.value(pdf));
+        if (!error.isEmpty()) return fail(QStringLiteral("%1: %2").arg(parser.value(pdf), error));
+        if (!parser.isSet(format)) return status;
+    }
+    print(out.text, stdout);
+    return status;
+}
+
+// True when the command line asks for a PDF, which needs the GUI module's fonts and painter.
+bool wantsPdf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--pdf" || arg.startsWith("--pdf=")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsPdf(argc, argv)) {
+        // No window is ever shown: the offscreen platform gives fonts and painting without a
+        // display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("zarvo-dat"));
+    return run(QCoreApplication::arguments());
+}
