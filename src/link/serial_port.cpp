@@ -1,6 +1,7 @@
 #include "link/serial_port.h"
 
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 
 Q_LOGGING_CATEGORY(lcPort, "zarvo.port", QtWarningMsg)
 
@@ -53,6 +54,7 @@ int SerialPort::read(std::uint8_t* bytes, int maxCount) {
     if (!port_.isOpen()) return -1;
     CallGuard guard(inCall_);
     const qint64 got = port_.read(reinterpret_cast<char*>(bytes), maxCount);
+    holdReadNotifier();
     return got < 0 || !port_.isOpen() ? -1 : static_cast<int>(got);
 }
 
@@ -82,6 +84,7 @@ bool SerialPort::open() {
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
     port_.clearError();
+    holdReadNotifier();
     return true;
 }
 
@@ -93,7 +96,38 @@ bool SerialPort::isOpen() const {
     return port_.isOpen();
 }
 
+void SerialPort::setReadOnDemand(bool onDemand) {
+    onDemand_ = onDemand;
+    setReadNotifierEnabled(!onDemand);
+}
+
+void SerialPort::holdReadNotifier() {
+    if (onDemand_) setReadNotifierEnabled(false);
+}
+
+void SerialPort::setReadNotifierEnabled(bool enabled) {
+    for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
+        if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(enabled);
+    }
+}
+
+void SerialPort::takeArrived() {
+    if (!onDemand_) return;
+    // Each wait reads what the system holds, up to the free room of the read buffer, into the
+    // buffer; the receiver empties the buffer before the next. A peer that never stops sending
+    // cannot keep this loop going: what comes after the last round waits for the next call.
+    constexpr int MAX_ROUNDS = 64;
+    for (int round = 0; round < MAX_ROUNDS && port_.isOpen(); ++round) {
+        const bool more = port_.waitForReadyRead(0);
+        holdReadNotifier();
+        const qint64 waiting = port_.isOpen() ? port_.bytesAvailable() : 0;
+        if (waiting > 0) emit received(static_cast<int>(waiting));
+        if (!more) break;
+    }
+}
+
 void SerialPort::onReadyRead() {
+    if (onDemand_) return;  // takeArrived() raises received() for what the wait read
     const qint64 waiting = port_.bytesAvailable();
     if (waiting > 0) emit received(static_cast<int>(waiting));
 }

@@ -20,7 +20,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
             dialogs, [this] { window_.PlacePanels(); }),
       ports_(ports) {
-    deliverPortEvents(port_, exchange_, &clock_);
+    deliverPortEvents(port_, exchange_, clock_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] { link_.FormClose(); });
 }
 
