@@ -8,7 +8,10 @@ ExchangeClock::ExchangeClock(Exchange& exchange, QObject* parent)
     : QObject(parent), exchange_(exchange) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(500);
-    connect(&timer_, &QTimer::timeout, &exchange_, &Exchange::tick);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        emit periodStarting();
+        exchange_.tick();
+    });
     connect(&exchange_, &Exchange::runningChanged, this, &ExchangeClock::follow);
 }
 

@@ -23,6 +23,10 @@ public:
     int interval() const { return timer_.interval(); }
     bool isActive() const { return timer_.isActive(); }
 
+signals:
+    // A period begins; the exchange's tick follows at once.
+    void periodStarting();
+
 private:
     void follow(bool running);
 

@@ -1,6 +1,7 @@
 #include "link/serial_port.h"
 
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 
 Q_LOGGING_CATEGORY(lcPort, "zarvo.port", QtWarningMsg)
 
@@ -67,6 +68,7 @@ int SerialPort::read(std::uint8_t* bytes, int maxCount) {
     }
     CallGuard guard(inCall_);
     const qint64 got = port_.read(reinterpret_cast<char*>(bytes), maxCount);
+    holdReadNotifier();
     if (got >= 0 && port_.isOpen()) return static_cast<int>(got);
     if (failure_.port.isEmpty()) noteFailure();
     return -1;
@@ -95,10 +97,13 @@ bool SerialPort::open() {
         return noteFailure();
     }
     failure_ = {};
+    flooded_ = false;
+    takenThisPeriod_ = 0;
     // Pseudo-terminals and some adapters have no modem lines; the port works without them.
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
     port_.clearError();
+    holdReadNotifier();
     return true;
 }
 
@@ -110,9 +115,51 @@ bool SerialPort::isOpen() const {
     return port_.isOpen();
 }
 
+void SerialPort::setReadOnDemand(bool onDemand) {
+    onDemand_ = onDemand;
+    setReadNotifierEnabled(!onDemand);
+}
+
+void SerialPort::holdReadNotifier() {
+    if (onDemand_ && !flooded_) setReadNotifierEnabled(false);
+}
+
+void SerialPort::setReadNotifierEnabled(bool enabled) {
+    for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
+        if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(enabled);
+    }
+}
+
+void SerialPort::takeArrived() {
+    if (!onDemand_) return;
+    // Each wait reads what the system holds, up to the free room of the read buffer, into the
+    // buffer; the receiver empties the buffer before the next. A peer that never stops sending
+    // cannot keep this loop going: what comes after the last round waits for the next call.
+    constexpr int MAX_ROUNDS = 64;
+    for (int round = 0; round < MAX_ROUNDS && port_.isOpen(); ++round) {
+        const bool more = port_.waitForReadyRead(0);
+        holdReadNotifier();
+        const qint64 waiting = port_.isOpen() ? port_.bytesAvailable() : 0;
+        if (waiting > 0) {
+            takenThisPeriod_ += waiting;
+            emit received(static_cast<int>(waiting));
+        }
+        if (!more) break;
+    }
+    // More than a reply and a late one in one period: the line is flooded, and what the system
+    // still buffers would come out one period at a time, long after the flood ended. Such a
+    // line is read on arrival until a period brings no more than replies do.
+    flooded_ = takenThisPeriod_ > FLOOD_BYTES;
+    takenThisPeriod_ = 0;
+    if (port_.isOpen()) setReadNotifierEnabled(flooded_);
+}
+
 void SerialPort::onReadyRead() {
+    if (onDemand_ && !flooded_) return;  // takeArrived() raises received() for what it read
     const qint64 waiting = port_.bytesAvailable();
-    if (waiting > 0) emit received(static_cast<int>(waiting));
+    if (waiting <= 0) return;
+    takenThisPeriod_ += waiting;
+    emit received(static_cast<int>(waiting));
 }
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {

@@ -15,6 +15,11 @@ namespace zarvo {
 // A port whose device vanishes while open (a USB adapter pulled out, the far end of a
 // pseudo-terminal gone) stays open in Qt and reports read and resource errors without end; the
 // first such error closes the port and raises receiveFailed() once.
+//
+// Bytes are taken in one of two ways. On arrival (the default), every piece the system hands
+// over wakes the program and raises received(). On demand, arriving bytes wake nothing: they
+// wait in the system until takeArrived() reads them all at once and raises received() for
+// them, so a reply that comes in many pieces costs one wake-up, not one per piece.
 class SerialPort : public QObject, public Port, public PortControl {
     Q_OBJECT
 public:
@@ -38,6 +43,13 @@ public:
     bool isOpen() const override;
     PortFailure lastFailure() const override { return failure_; }
 
+    // Takes bytes on demand (true) or on arrival (false, the default); an open port switches
+    // at once.
+    void setReadOnDemand(bool onDemand);
+    // On demand: reads every byte that has arrived and raises received() for it, or, if the
+    // port has failed, closes it and raises receiveFailed(). Does nothing on arrival.
+    void takeArrived();
+
 signals:
     // Bytes have arrived; `count` (at least 1) are waiting to be read.
     void received(int count);
@@ -51,11 +63,22 @@ private:
     bool noteFailure();
     // A call on a closed port: the failure that closed it, when known.
     bool notOpen();
+    // QSerialPort has no call to stop reading by itself: on demand its read notifier, a child
+    // of the port, is switched off. It switches the notifier back on inside its own calls, so
+    // holdReadNotifier() follows each of them.
+    void holdReadNotifier();
+    void setReadNotifierEnabled(bool enabled);
 
     QSerialPort port_{this};
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;
     PortFailure failure_;
+    bool onDemand_ = false;
+    // On demand: bytes taken since the last period, and whether the last period was flooded
+    // (the port is then read on arrival until a period brings no more than replies do).
+    static constexpr qint64 FLOOD_BYTES = 2 * 256;
+    qint64 takenThisPeriod_ = 0;
+    bool flooded_ = false;
 };
 
 }  // namespace zarvo

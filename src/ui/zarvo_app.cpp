@@ -22,7 +22,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       keeper_(port_, *enumerator_, exchange_, link_),
       ports_(ports),
       diagnostics_(window_, exchange_, port_, dialogs) {
-    deliverPortEvents(port_, exchange_, &clock_);
+    deliverPortEvents(port_, exchange_, clock_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
         keeper_.stop();
         link_.FormClose();

@@ -125,6 +125,58 @@ TEST_F(SerialPortOnPty, WriteAfterThePeerVanishedFailsWithoutTheSignal) {
     EXPECT_EQ(failed, 0);
 }
 
+// On demand, a reply that comes in pieces wakes nothing and raises nothing while it arrives;
+// taking what has arrived then hands over every byte in order.
+TEST_F(SerialPortOnPty, OnDemandTheBytesWaitUntilTakenAndComeInOrder) {
+    port.setReadOnDemand(true);
+    int wakeUps = 0;  // the toolkit's port read the line by itself
+    QObject::connect(port.findChild<QSerialPort*>(), &QSerialPort::readyRead, [&] { ++wakeUps; });
+    std::vector<std::uint8_t> got;
+    int events = 0;
+    QObject::connect(&port, &SerialPort::received, [&](int count) {
+        ++events;
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(count));
+        const int n = port.read(chunk.data(), count);
+        ASSERT_EQ(n, count);
+        got.insert(got.end(), chunk.begin(), chunk.end());
+    });
+    QByteArray sent;
+    for (int piece = 0; piece < 15; ++piece) {
+        const QByteArray bytes(16, static_cast<char>(piece));
+        sent += bytes;
+        peer.write(bytes);
+        peer.waitForBytesWritten(1000);
+        runEventsFor(5);
+    }
+    runEventsFor(100);
+    EXPECT_EQ(events, 0) << "no receive event before the bytes are taken";
+    EXPECT_EQ(wakeUps, 0) << "arriving bytes woke the program";
+
+    port.takeArrived();
+    EXPECT_GE(events, 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), static_cast<int>(got.size())),
+              sent);
+    port.takeArrived();  // nothing more has arrived
+    EXPECT_EQ(got.size(), static_cast<std::size_t>(sent.size()));
+}
+
+// On demand, a far end that vanished is found when the bytes are taken: one receive failure
+// and the port closed, however often the bytes are taken after it.
+TEST_F(SerialPortOnPty, OnDemandPulledCableGivesOneReceiveFailureWhenTaken) {
+    port.setReadOnDemand(true);
+    int failed = 0;
+    QObject::connect(&port, &SerialPort::receiveFailed, [&] { ++failed; });
+    peer.close();
+    pair.kill();
+    runEventsFor(200);
+    for (int i = 0; i < 3; ++i) port.takeArrived();
+
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(port.isOpen());
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(port.read(buffer, 8), -1);
+}
+
 TEST_F(SerialPortOnPty, APortInUseCannotBeOpenedAgain) {
     SerialPort second;
     second.setPortName(pair.near);

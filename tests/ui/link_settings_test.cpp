@@ -389,7 +389,7 @@ protected:
         ASSERT_TRUE(pair.ready()) << "socat did not make the pty pair";
         view.record(exchange);
         logOfflineResets(exchange, log);
-        deliverPortEvents(serial, exchange, &clock);  // as the application wires them
+        deliverPortEvents(serial, exchange, clock, &clock);  // as the application wires them
         peer.setPortName(pair.far);
         ASSERT_TRUE(peer.open(QIODevice::ReadWrite));
     }

@@ -1,0 +1,417 @@
+// The exchange with the window's real field bindings, commands and configuration actions,
+// driven by a fuzz input read as a script: ticks answered by a simulated controller, by
+// arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator edits,
+// lamp clicks, commands and loaded files; controller changes, refused writes, a firmware that
+// switches the map, port failures. After every step:
+// - a write request is for a register that the operator, a command or a loaded file changed
+//   and that is writable and inside the polled map;
+// - bytes 232..255 of DEV_IMG stay 0, RX_LEN stays within RX_BUF, LINK_CNT within 0..10;
+// - no message box opens while one with the same texts is still open.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <memory>
+#include <random>
+
+#include "fuzz/fuzz_input.h"
+#include "link/exchange.h"
+#include "support/exchange_access.h"
+#include "support/exchange_rig.h"
+#include "support/fake_port.h"
+#include "support/frame_bytes.h"
+#include "ui/dialogs.h"
+#include "ui/field_bindings.h"
+#include "ui/main_window.h"
+#include "ui/operator_buttons.h"
+#include "ui/widgets/combo_box.h"
+#include "ui/window_view.h"
+
+namespace zarvo::fuzz {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The operator's side of the boxes: each message box stays open until the operator closes it,
+// and while one is open the window takes no input (the boxes are application-modal).
+class BoxOperator : public Dialogs {
+public:
+    void message(MessageKind, const QString& text, const QString& informative) override {
+        open(text + QLatin1Char('\n') + informative);
+    }
+    bool question(const QString&) override { return true; }
+    void fileError(const QString& text, const QString& reason) override {
+        open(text + QLatin1Char('\n') + reason);
+    }
+    QString saveFileName(const QString&) override { return {}; }
+    QString openFileName(const QString&) override { return fileName; }
+
+    void closeOldest() {
+        if (!boxes.empty()) boxes.pop_front();
+    }
+
+    std::deque<QString> boxes;
+    QString fileName;
+
+private:
+    void open(const QString& text) {
+        FUZZ_CHECK(std::find(boxes.begin(), boxes.end(), text) == boxes.end(),
+                   "a second box with the texts of an open one");
+        boxes.push_back(text);
+    }
+};
+
+// The window and its bindings, built once (building them is what costs) and put back to the
+// same state before every input: every control showing an all-zero image, the lamps gray.
+struct Window {
+    MainWindow window;
+    FieldBindings fields{window};
+    QList<QLineEdit*> edits = window.findChildren<QLineEdit*>();
+    QList<ComboBox*> lists = window.findChildren<ComboBox*>();
+    std::vector<QAbstractButton*> choices;  // check boxes and radio buttons
+
+    Window() {
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) choices.push_back(b);
+        }
+    }
+};
+
+// The exchange with its commands on a fake line, wired to the window as the application
+// wires them: the window's input, the window view following the exchange, the buttons.
+struct Session {
+    Window& w;
+    MainWindow& window = w.window;
+    FieldBindings& fields = w.fields;
+    BoxOperator dialogs;
+    test::FakePort port;
+    WindowInput input{fields, *window.CTRL};
+    Exchange exchange{port, input};
+    test::ExchangeState state = test::stateOf(exchange);
+    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
+                    exchange};
+    OperatorButtons buttons{*window.CTRL, exchange, dialogs};
+
+    Session(Window& window, const QString& fileName) : w(window) {
+        dialogs.fileName = fileName;
+        fields.ShowImage(Image{});
+        exchange.resetState();
+        exchange.clearIndication();
+    }
+};
+
+// The registers whose value the operator, a command or a loaded file changed and that have
+// not been brought in line with the controller's image since. A write of any other register
+// is a write nobody asked for.
+class Requested {
+public:
+    // What the exchange's next comparison will see: SET_IMG with the controls collected.
+    static Image wanted(Session& s) {
+        Image image = s.state.SET_IMG;
+        s.fields.CollectImage(image);
+        return image;
+    }
+    // Runs an action of the operator and marks every register it changed in SET_IMG or in
+    // what the controls collect.
+    template <typename Action>
+    void byOperator(Session& s, Action action) {
+        const Image setBefore = s.state.SET_IMG;
+        const Image wantedBefore = wanted(s);
+        action();
+        const Image wantedAfter = wanted(s);
+        for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+            if (differs(setBefore, s.state.SET_IMG, reg) || differs(wantedBefore, wantedAfter, reg))
+                changed_[static_cast<std::size_t>(reg)] = true;
+        }
+    }
+    // A register whose set and wanted values both equal the controller's image is settled: a
+    // later write of it needs a new change. A pending write is not settled: it is sent again
+    // with what SET_IMG holds, since its confirmation may be the one that was lost.
+    void settle(Session& s) {
+        const Image now = wanted(s);
+        for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+            if (s.state.WR_PEND && reg == s.state.WR_REG) continue;
+            if (!differs(now, s.state.DEV_IMG, reg) &&
+                !differs(s.state.SET_IMG, s.state.DEV_IMG, reg))
+                changed_[static_cast<std::size_t>(reg)] = false;
+        }
+    }
+    bool asked(int reg) const { return changed_[static_cast<std::size_t>(reg)]; }
+
+private:
+    static bool differs(const Image& a, const Image& b, int reg) {
+        return a[highByteOf(reg)] != b[highByteOf(reg)] || a[lowByteOf(reg)] != b[lowByteOf(reg)];
+    }
+    std::array<bool, IMAGE_SIZE / 2> changed_{};
+};
+
+// One input played as a script against a session, checked after every step.
+class Run {
+public:
+    Run(Session& s, FuzzInput& in) : s_(s), in_(in) {
+        // A controller with random registers and a firmware of either map.
+        std::mt19937 random(in_.word());
+        for (int reg = 0; reg < MAP_116.REG_CNT; ++reg)
+            setRegisterValue(controller_.registers(), reg, static_cast<std::uint16_t>(random()));
+        setRegisterValue(controller_.registers(), FIRMWARE_REG,
+                         static_cast<std::uint16_t>((in_.below(2) ? 3 : 2) << 8));
+    }
+
+    void play() {
+        while (!in_.empty()) {
+            step();
+            check();
+        }
+        tick();  // what is still in flight is evaluated too
+        check();
+    }
+
+private:
+    void step() {
+        switch (in_.below(16)) {
+            case 0:
+            case 1:
+            case 2:
+                tick();
+                deliver(answer());
+                break;
+            case 3:
+                tick();  // no answer
+                break;
+            case 4:
+                tick();
+                deliver(in_.bytes(static_cast<std::size_t>(in_.byte() + in_.byte())));
+                break;
+            case 5:
+                tick();
+                deliver(damaged(answer()));
+                break;
+            case 6:  // bytes that come late, between two ticks
+                deliver(in_.bytes(static_cast<std::size_t>(in_.below(16))));
+                break;
+            case 7:
+                operate([this] { edit(); });
+                break;
+            case 8:
+                operate([this] { command(); });
+                break;
+            case 9:
+                operate([this] { load(); });
+                break;
+            case 10: {  // the controller changes a register of its own
+                const int reg = in_.below(MAP_116.REG_CNT);
+                setRegisterValue(controller_.registers(), reg, in_.word());
+                break;
+            }
+            case 11:
+                refuseWrites_ = !refuseWrites_;
+                break;
+            case 12:
+                controller_.connected = !controller_.connected;
+                break;
+            case 13:  // another firmware, of either map
+                setRegisterValue(controller_.registers(), FIRMWARE_REG,
+                                 static_cast<std::uint16_t>(in_.below(5) << 8 | in_.byte()));
+                break;
+            case 14:
+                s_.dialogs.closeOldest();
+                break;
+            default:
+                portFault();
+                break;
+        }
+    }
+
+    // One clock period; a write request in it is checked against what was asked for.
+    void tick() {
+        const std::size_t sent = s_.port.written.size();
+        const int map = std::max(s_.state.REG_CNT, mapSinceChoice_);
+        s_.exchange.tick();
+        mapSinceChoice_ = s_.state.WR_PEND ? std::max(map, s_.state.REG_CNT) : 0;
+        if (s_.port.written.size() == sent) return;
+        const Bytes& frame = s_.port.lastWrite();
+        FUZZ_CHECK(frame.size() == 8, "a request is 8 bytes");
+        FUZZ_CHECK(frame[1] == 3 || frame[1] == 6, "a request reads or writes one register");
+        if (frame[1] == 3) {
+            const int count = frame[4] << 8 | frame[5];
+            FUZZ_CHECK(count == MAP_96.REG_CNT || count == MAP_116.REG_CNT, "a read of a map");
+            return;
+        }
+        const int reg = frame[2] << 8 | frame[3];
+        FUZZ_CHECK(reg < MAP_116.REG_CNT && reg < map, "a write past the polled map");
+        FUZZ_CHECK(isWritable(reg), "a write of a status register or of the module count");
+        FUZZ_CHECK(requested_.asked(reg), "a write nobody asked for");
+    }
+
+    const Bytes& request() const {
+        static const Bytes none;
+        return s_.port.written.empty() ? none : s_.port.lastWrite();
+    }
+
+    // The controller's reply to the request in flight; a refused write gets an exception reply.
+    Bytes answer() {
+        const Bytes& asked = request();
+        if (refuseWrites_ && controller_.connected && asked.size() == 8 && asked[1] == 6)
+            return test::withCrc({asked[0], 0x86, 4});
+        return controller_.answer(asked);
+    }
+
+    Bytes damaged(Bytes reply) {
+        switch (in_.below(5)) {
+            case 0:  // cut short
+                reply.resize(reply.size() * in_.byte() / 256);
+                return reply;
+            case 1:  // one byte changed
+                if (!reply.empty()) reply[in_.byte() % reply.size()] ^= in_.byte() | 1;
+                return reply;
+            case 2:  // a good CRC over other content
+                if (reply.size() < 3) return reply;
+                reply.resize(reply.size() - 2);
+                reply[in_.byte() % reply.size()] = in_.byte();
+                return test::withCrc(reply);
+            case 3: {  // two replies run together
+                Bytes twice = reply;
+                twice.insert(twice.end(), reply.begin(), reply.end());
+                return twice;
+            }
+            default:  // a short frame of any address and function, good CRC
+                return test::withCrc(
+                    {static_cast<std::uint8_t>(in_.below(4)), in_.byte(), in_.byte(), in_.byte()});
+        }
+    }
+
+    // Bytes arriving in pieces, each followed by its receive event.
+    void deliver(const Bytes& bytes) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(
+                bytes.size() - at, static_cast<std::size_t>(1 + in_.below(64)));
+            s_.port.feed(Bytes(bytes.begin() + static_cast<long>(at),
+                               bytes.begin() + static_cast<long>(at + piece)));
+            s_.exchange.COMPORTRxChar(static_cast<int>(piece));
+            at += piece;
+        }
+    }
+
+    // The window takes no input while a box is open: the operator closes it first.
+    template <typename Action>
+    void operate(Action action) {
+        if (!s_.dialogs.boxes.empty()) {
+            s_.dialogs.closeOldest();
+            return;
+        }
+        requested_.byOperator(s_, action);
+    }
+
+    void edit() {
+        switch (in_.below(4)) {
+            case 0: {
+                static const char alphabet[] = "0123456789$xX- +aF";
+                QString text;
+                for (int n = in_.below(8); n > 0; --n)
+                    text += QLatin1Char(alphabet[in_.byte() % (sizeof alphabet - 1)]);
+                s_.w.edits[in_.byte() % s_.w.edits.size()]->setText(text);
+                break;
+            }
+            case 1:
+                s_.w.choices[in_.byte() % s_.w.choices.size()]->click();
+                break;
+            case 2: {
+                ComboBox* list = s_.w.lists[in_.byte() % s_.w.lists.size()];
+                if (list->count() > 0) list->setCurrentIndex(in_.byte() % list->count());
+                break;
+            }
+            default: {  // a click on an output or relay lamp
+                const int at = in_.below(2 * MODULE_COUNT + 4);
+                if (at >= 2 * MODULE_COUNT)
+                    s_.fields.RELAYnMouseUp(at - 2 * MODULE_COUNT + 1);
+                else if (at % 2 == 0)
+                    s_.fields.OUT1_kMouseUp(at / 2);
+                else
+                    s_.fields.OUT2_kMouseUp(at / 2);
+                break;
+            }
+        }
+    }
+
+    void command() {
+        OperatorCommands& c = s_.buttons.commands;
+        switch (in_.below(5)) {
+            case 0:
+                c.GO_BUTClick();
+                break;
+            case 1:
+                c.ST_BUTClick();
+                break;
+            case 2:
+                c.RES_BUTClick();
+                break;
+            case 3:
+                c.RESTOREClick();
+                break;
+            default:
+                c.FINDClick();
+                break;
+        }
+    }
+
+    void load() {
+        QFile file(s_.dialogs.fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        const Bytes content = in_.bytes(static_cast<std::size_t>(in_.byte() + in_.byte()));
+        file.write(reinterpret_cast<const char*>(content.data()),
+                   static_cast<qint64>(content.size()));
+        file.close();
+        s_.buttons.config.LOAD_CFGClick();
+    }
+
+    void portFault() {
+        // Rare on purpose: once the port has failed the exchange stops for good.
+        if (in_.byte() < 0xF0) return;
+        if (in_.below(2)) {
+            s_.port.failWrite = true;
+        } else {
+            s_.port.failRead = true;
+            s_.exchange.COMPORTRxChar(1);
+        }
+    }
+
+    void check() {
+        const test::ExchangeState& e = s_.state;
+        FUZZ_CHECK(e.RX_LEN >= 0 && e.RX_LEN <= IMAGE_SIZE, "RX_LEN within RX_BUF");
+        FUZZ_CHECK(e.LINK_CNT >= 0 && e.LINK_CNT <= 10, "LINK_CNT within 0..10");
+        FUZZ_CHECK(std::all_of(e.DEV_IMG.begin() + MAP_116.IMG_LEN, e.DEV_IMG.end(),
+                               [](std::uint8_t b) { return b == 0; }),
+                   "DEV_IMG past the map stays 0");
+        requested_.settle(s_);
+    }
+
+    Session& s_;
+    FuzzInput& in_;
+    test::SimulatedController controller_{test::passiveController()};
+    Requested requested_;
+    bool refuseWrites_ = false;
+    int mapSinceChoice_ = 0;  // the largest map in force since the pending write was chosen
+};
+
+}  // namespace
+}  // namespace zarvo::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static QTemporaryDir dir;
+    static zarvo::fuzz::Window window;
+    zarvo::fuzz::Session session(window, dir.filePath("fuzz.dat"));
+    zarvo::fuzz::FuzzInput input(data, size);
+    zarvo::fuzz::Run(session, input).play();
+    return 0;
+}
