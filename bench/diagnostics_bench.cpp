@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         std::printf("CPU per poll, monitor open and filling: %8.1f us\n", open);
         std::printf("monitor's share: +%.1f %%\n", (open - closed) * 100.0 / closed);
     }
+    if (getenv("CPU_ONLY")) return 0;
     {
         QTemporaryDir dir;
         Program program;
