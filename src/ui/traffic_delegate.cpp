@@ -38,10 +38,9 @@ void TrafficDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QPalette::ColorGroup group =
-        !(option.state & QStyle::State_Enabled)  ? QPalette::Disabled
-        : (option.state & QStyle::State_Active) ? QPalette::Active
-                                                 : QPalette::Inactive;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
     const bool selected = option.state & QStyle::State_Selected;
     if (selected) {
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));

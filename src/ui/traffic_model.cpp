@@ -30,7 +30,8 @@ const QColor REFUSED_BACKGROUND(255, 240, 190);
 
 TrafficModel::Row::Row(const ExchangeRecord& r)
     : record(r),
-      cells{QDateTime::fromMSecsSinceEpoch(r.msecsSinceEpoch).toString(QStringLiteral("HH:mm:ss.zzz")),
+      cells{QDateTime::fromMSecsSinceEpoch(r.msecsSinceEpoch)
+                .toString(QStringLiteral("HH:mm:ss.zzz")),
             hexBytes(r.request), replyCell(r.reply), verdictText(r.verdict)} {}
 
 TrafficModel::TrafficModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -104,6 +104,12 @@ void TrafficMonitor::flush() {
     if (atEnd) table_.scrollToBottom();
 }
 
+void TrafficMonitor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!paused_) flush();
+    table_.scrollToBottom();
+}
+
 void TrafficMonitor::setPaused(bool paused) {
     paused_ = paused;
     if (pause_->isChecked() != paused) pause_->setChecked(paused);
