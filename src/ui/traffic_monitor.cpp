@@ -42,7 +42,6 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_.setWordWrap(false);
     table_.verticalHeader()->hide();
-    table_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_.horizontalHeader()->setStretchLastSection(true);
     table_.setItemDelegate(new TrafficDelegate(&table_));
     const QFontMetrics metrics = table_.fontMetrics();

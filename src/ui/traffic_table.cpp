@@ -4,6 +4,13 @@
 
 namespace zarvo {
 
+TrafficTable::TrafficTable(QWidget* parent) : QTableView(parent) {
+    // Rows at fixed heights, scrolled by pixels: the view's offset is the scroll bar's value,
+    // and moves only with it (by items, the last row would be aligned to the bottom anew).
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
 void TrafficTable::rowsInserted(const QModelIndex& parent, int start, int end) {
     if (parent.isValid() || end != model()->rowCount() - 1) {
         change_.other = true;
@@ -34,10 +41,17 @@ void TrafficTable::doItemsLayout() {
         QTableView::doItemsLayout();
         return;
     }
+    QHeaderView* rows = verticalHeader();
+    const int offset = rows->offset();
     updateGeometries();
     // A removal hides the row headers' repaints until the layout (see QTableView).
-    if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
-    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (!rows->updatesEnabled()) rows->setUpdatesEnabled(true);
+    if (rows->offset() != offset) {
+        // The rows were moved without their pixels (a scroll bar's range cut short).
+        viewport()->update();
+        return;
+    }
+    const int rowHeight = rows->defaultSectionSize();
     if (change.goneAtFront > 0) viewport()->scroll(0, -change.goneAtFront * rowHeight);
     if (change.firstNew >= 0) {
         const int top = rowViewportPosition(change.firstNew);

@@ -12,7 +12,7 @@ namespace zarvo {
 class TrafficTable : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit TrafficTable(QWidget* parent = nullptr);
 
     void doItemsLayout() override;
     void reset() override;

@@ -1,6 +1,6 @@
 // The monitor's table paints only what rows coming in change: what is on the screen after each
 // batch must be what a paint of the whole table gives, while it fills, once its ring is full,
-// scrolled up, filtered and with a row selected.
+// scrolled up, filtered, opened after rows came in while it was closed, and with a row selected.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +17,11 @@
 
 namespace zarvo {
 namespace {
+
+// The delayed layout, the repaint it asks for and the backing store's flush, all done.
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
 
 // Every fifth exchange unanswered, every seventh refused, so that coloured rows move too.
 ExchangeRecord recordNumber(int n) {
@@ -45,11 +50,6 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) {
     *out << scene.name;
-}
-
-// The delayed layout, the repaint it asks for and the backing store's flush, all done.
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 int differingPixels(const QImage& a, const QImage& b) {
@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
               [](TrafficMonitor& m) { m.table().verticalScrollBar()->setValue(100); }},
         Scene{"ring full, only errors", TrafficModel::CAPACITY,
               [](TrafficMonitor& m) { m.setOnlyErrors(true); }},
+        Scene{"rows came in while closed", 0,
+              [](TrafficMonitor& m) {
+                  m.hide();
+                  for (int i = 0; i < 40; ++i) {
+                      m.add(recordNumber(1000 + i));
+                      m.flush();
+                  }
+                  m.show();
+                  settle();
+                  m.resize(1030, 500);
+              }},
         Scene{"a row selected", TrafficModel::CAPACITY - 3,
               [](TrafficMonitor& m) { m.table().selectRow(m.table().model()->rowCount() - 2); }}),
     test::CaseName());
