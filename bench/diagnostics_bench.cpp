@@ -1,25 +1,31 @@
 // The diagnostics' cost on the real window, offscreen, one poll at a time (evaluation, send,
 // reception, events and painting processed):
-//   - CPU per poll with "Монитор обмена" closed and with it open and filling (a batch per poll,
-//     as at 500 ms polls), and their ratio;
+//   - CPU per poll with "Монитор обмена" closed, with it open and filling (a batch per poll,
+//     as at 500 ms polls), and open with its ring full (the oldest row goes for each new one,
+//     as after 83 minutes at 500 ms), and the monitor's share;
 //   - with the trace file on, the resident memory after 10 000 and after 20 000 exchanges.
-// Prints the figures; run on demand (`cmake --build build --target bench`).
+// Prints the figures; run on demand (`cmake --build build --target bench`). `--cpu` prints the
+// CPU figures only (for a profiler: `valgrind --tool=callgrind` counts the instructions).
 #include <unistd.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
 #include "link/exchange.h"
+#include "link/exchange_record.h"
 #include "link/frames.h"
 #include "link/port_control.h"
 #include "ui/diagnostics.h"
 #include "ui/dialogs.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
+#include "ui/traffic_model.h"
+#include "ui/traffic_monitor.h"
 #include "ui/window_view.h"
 
 namespace zarvo {
@@ -128,10 +134,20 @@ int main(int argc, char** argv) {
         program.diagnostics.showMonitor();
         QApplication::processEvents();
         const double open = cpuPerPollUs(program, POLLS);
-        std::printf("CPU per poll, monitor closed:          %8.1f us\n", closed);
-        std::printf("CPU per poll, monitor open and filling: %8.1f us\n", open);
-        std::printf("monitor's share: +%.1f %%\n", (open - closed) * 100.0 / closed);
+        TrafficMonitor& monitor = program.diagnostics.monitor();
+        const ExchangeRecord last = monitor.model().record(monitor.model().rowCount() - 1);
+        for (int row = monitor.model().rowCount(); row < TrafficModel::CAPACITY; ++row)
+            monitor.add(last);
+        monitor.flush();
+        QApplication::processEvents();
+        const double full = cpuPerPollUs(program, POLLS);
+        std::printf("CPU per poll, monitor closed:              %8.1f us\n", closed);
+        std::printf("CPU per poll, monitor open and filling:    %8.1f us (+%.1f %%)\n", open,
+                    (open - closed) * 100.0 / closed);
+        std::printf("CPU per poll, monitor open, its ring full: %8.1f us (+%.1f %%)\n", full,
+                    (full - closed) * 100.0 / closed);
     }
+    if (argc > 1 && std::strcmp(argv[1], "--cpu") == 0) return 0;
     {
         QTemporaryDir dir;
         Program program;

@@ -28,6 +28,12 @@ const QColor REFUSED_BACKGROUND(255, 240, 190);
 
 }  // namespace
 
+TrafficModel::Row::Row(const ExchangeRecord& r)
+    : record(r),
+      cells{QDateTime::fromMSecsSinceEpoch(r.msecsSinceEpoch)
+                .toString(QStringLiteral("HH:mm:ss.zzz")),
+            hexBytes(r.request), replyCell(r.reply), verdictText(r.verdict)} {}
+
 TrafficModel::TrafficModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TrafficModel::append(const std::vector<ExchangeRecord>& records) {
@@ -41,7 +47,7 @@ void TrafficModel::append(const std::vector<ExchangeRecord>& records) {
     }
     const int first = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), first, first + incoming - 1);
-    rows_.insert(rows_.end(), records.end() - incoming, records.end());
+    for (auto r = records.end() - incoming; r != records.end(); ++r) rows_.emplace_back(*r);
     endInsertRows();
 }
 
@@ -61,21 +67,11 @@ int TrafficModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TrafficModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const ExchangeRecord& r = record(index.row());
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const ExchangeRecord& r = row.record;
     switch (role) {
         case Qt::DisplayRole:
-            switch (index.column()) {
-                case TimeColumn:
-                    return QDateTime::fromMSecsSinceEpoch(r.msecsSinceEpoch)
-                        .toString(QStringLiteral("HH:mm:ss.zzz"));
-                case RequestColumn:
-                    return hexBytes(r.request);
-                case ReplyColumn:
-                    return replyCell(r.reply);
-                case VerdictColumn:
-                    return verdictText(r.verdict);
-            }
-            return {};
+            return row.cells[static_cast<std::size_t>(index.column())];
         case Qt::ToolTipRole:
             return index.column() == ReplyColumn && r.reply.size() > SHOWN_REPLY_BYTES
                        ? hexBytes(r.reply)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace zarvo {
 
 // The last CAPACITY exchanges as a table: time, request, reply, verdict. New records come in
 // batches; beyond CAPACITY the oldest rows go. Rows of failed exchanges have a background.
+// Each row's texts are made once, when it comes in: the view asks for them at every paint.
 class TrafficModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,7 +25,9 @@ public:
 
     void append(const std::vector<ExchangeRecord>& records);
     void clear();
-    const ExchangeRecord& record(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    const ExchangeRecord& record(int row) const {
+        return rows_[static_cast<std::size_t>(row)].record;
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,7 +36,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::deque<ExchangeRecord> rows_;
+    struct Row {
+        explicit Row(const ExchangeRecord& record);
+        ExchangeRecord record;
+        std::array<QString, COLUMN_COUNT> cells;
+    };
+    std::deque<Row> rows_;
 };
 
 }  // namespace zarvo

@@ -8,19 +8,23 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/dialogs.h"
 #include "ui/exchange_line.h"
+#include "ui/traffic_delegate.h"
 
 namespace zarvo {
 
 namespace {
 
-constexpr int TIME_WIDTH = 90;
-constexpr int REQUEST_WIDTH = 190;
-constexpr int REPLY_WIDTH = 520;
+// The widest texts of the first three columns: a time, a request of eight bytes, a long reply
+// as its cell shows it. The columns get their widths from them once; the verdict takes the rest.
+const char* const WIDEST_TIME = "00:00:00.000";
+const char* const WIDEST_REQUEST = "00 00 00 00 00 00 00 00";
+const char* const WIDEST_REPLY = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 … (000 байт)";
 
 }  // namespace
 
@@ -38,11 +42,16 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_.setWordWrap(false);
     table_.verticalHeader()->hide();
-    table_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_.horizontalHeader()->setStretchLastSection(true);
-    table_.setColumnWidth(TrafficModel::TimeColumn, TIME_WIDTH);
-    table_.setColumnWidth(TrafficModel::RequestColumn, REQUEST_WIDTH);
-    table_.setColumnWidth(TrafficModel::ReplyColumn, REPLY_WIDTH);
+    table_.setItemDelegate(new TrafficDelegate(&table_));
+    const QFontMetrics metrics = table_.fontMetrics();
+    const int padding = 4 * (table_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const auto widthOf = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + padding;
+    };
+    table_.setColumnWidth(TrafficModel::TimeColumn, widthOf(WIDEST_TIME));
+    table_.setColumnWidth(TrafficModel::RequestColumn, widthOf(WIDEST_REQUEST));
+    table_.setColumnWidth(TrafficModel::ReplyColumn, widthOf(WIDEST_REPLY));
 
     pause_ = new QPushButton(QStringLiteral("Пауза"), this);
     pause_->setObjectName("MONITOR_PAUSE");
@@ -92,6 +101,12 @@ void TrafficMonitor::flush() {
     model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
     pending_.clear();
     if (atEnd) table_.scrollToBottom();
+}
+
+void TrafficMonitor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!paused_) flush();
+    table_.scrollToBottom();
 }
 
 void TrafficMonitor::setPaused(bool paused) {

@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStringList>
-#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
 
 #include "link/exchange_record.h"
 #include "ui/traffic_model.h"
+#include "ui/traffic_table.h"
 
 namespace zarvo {
 
@@ -19,8 +19,9 @@ class Dialogs;
 // "Монитор обмена": a window of its own, beside the main window, with one row per exchange.
 // Records are gathered and put into the table at most every FLUSH_MS, so that a fast line
 // costs one model update per batch; while paused they wait (at most CAPACITY of them) and come
-// in on resume. "Только ошибки" shows the failed exchanges only; copy and save give the rows
-// shown (copy: the selected ones) as lines of the trace file.
+// in on resume. While the last row is in sight, the table follows the new ones. "Только
+// ошибки" shows the failed exchanges only; copy and save give the rows shown (copy: the
+// selected ones) as lines of the trace file.
 class TrafficMonitor : public QWidget {
     Q_OBJECT
 public:
@@ -45,13 +46,17 @@ public:
     QTableView& table() { return table_; }
     int pendingCount() const { return static_cast<int>(pending_.size()); }
 
+protected:
+    // Opens at the newest rows, which then keep coming in at the bottom.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void save();
 
     Dialogs& dialogs_;
     TrafficModel model_;
     QSortFilterProxyModel shown_;
-    QTableView table_;
+    TrafficTable table_;
     QPushButton* pause_;
     QCheckBox* onlyErrors_;
     std::deque<ExchangeRecord> pending_;

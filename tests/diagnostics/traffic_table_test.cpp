@@ -1,0 +1,131 @@
+// The monitor's table paints only what rows coming in change: what is on the screen after each
+// batch must be what a paint of the whole table gives, while it fills, once its ring is full,
+// scrolled up, filtered, opened after rows came in while it was closed, and with a row selected.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <functional>
+#include <ostream>
+
+#include "support/case_name.h"
+#include "support/fake_dialogs.h"
+#include "ui/traffic_monitor.h"
+
+namespace zarvo {
+namespace {
+
+// The delayed layout, the repaint it asks for and the backing store's flush, all done.
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Every fifth exchange unanswered, every seventh refused, so that coloured rows move too.
+ExchangeRecord recordNumber(int n) {
+    ExchangeRecord record;
+    record.msecsSinceEpoch = 1700000000000LL + 500LL * n;
+    record.request = QByteArray::fromHex("01030000007445ED");
+    if (n % 5 == 0) {
+        record.verdict.kind = VerdictKind::NoReply;
+    } else if (n % 7 == 0) {
+        record.reply = QByteArray::fromHex("018302C0F1");
+        record.verdict.kind = VerdictKind::Exception;
+        record.verdict.code = 2;
+    } else {
+        record.reply = QByteArray::fromHex("0103040001000" + QByteArray::number(n % 10) + "FFFF");
+        record.verdict.kind = VerdictKind::ReadAccepted;
+        record.verdict.lastReg = 1;
+    }
+    return record;
+}
+
+struct Scene {
+    const char* name;
+    int rowsBefore;                                // put in before the first look
+    std::function<void(TrafficMonitor&)> prepare;  // then this
+};
+
+void PrintTo(const Scene& scene, std::ostream* out) {
+    *out << scene.name;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+class TrafficTableTest : public ::testing::TestWithParam<Scene> {
+protected:
+    TrafficTableTest() {
+        monitor.resize(900, 400);
+        monitor.show();
+        settle();
+    }
+
+    void putIn(int count) {
+        for (int i = 0; i < count; ++i) monitor.add(recordNumber(next++));
+        monitor.flush();
+        settle();
+    }
+
+    // The viewport as the window's backing store holds it, and as a paint of all of it gives.
+    QImage onScreen() {
+        QWidget* viewport = monitor.table().viewport();
+        const QPoint at = viewport->mapTo(&monitor, QPoint(0, 0));
+        return monitor.screen()
+            ->grabWindow(monitor.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage paintedWhole() {
+        return monitor.table().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    test::FakeDialogs dialogs;
+    TrafficMonitor monitor{dialogs};
+    int next = 0;
+};
+
+TEST_P(TrafficTableTest, ScreenShowsTheRowsAfterEveryBatch) {
+    putIn(GetParam().rowsBefore);
+    GetParam().prepare(monitor);
+    settle();
+    ASSERT_EQ(differingPixels(onScreen(), paintedWhole()), 0) << "before the batches";
+    for (int batch = 1; batch <= 30; ++batch) {
+        putIn(batch % 10 == 0 ? 3 : 1);
+        ASSERT_EQ(differingPixels(onScreen(), paintedWhole()), 0) << "after batch " << batch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, TrafficTableTest,
+    ::testing::Values(
+        Scene{"filling, following the newest", 0, [](TrafficMonitor&) {}},
+        Scene{"ring full, following the newest", TrafficModel::CAPACITY, [](TrafficMonitor&) {}},
+        Scene{"ring full, scrolled up", TrafficModel::CAPACITY,
+              [](TrafficMonitor& m) { m.table().verticalScrollBar()->setValue(100); }},
+        Scene{"ring full, only errors", TrafficModel::CAPACITY,
+              [](TrafficMonitor& m) { m.setOnlyErrors(true); }},
+        Scene{"rows came in while closed", 0,
+              [](TrafficMonitor& m) {
+                  m.hide();
+                  for (int i = 0; i < 40; ++i) {
+                      m.add(recordNumber(1000 + i));
+                      m.flush();
+                  }
+                  m.show();
+                  settle();
+                  m.resize(1030, 500);
+              }},
+        Scene{"a row selected", TrafficModel::CAPACITY - 3,
+              [](TrafficMonitor& m) { m.table().selectRow(m.table().model()->rowCount() - 2); }}),
+    test::CaseName());
+
+}  // namespace
+}  // namespace zarvo
