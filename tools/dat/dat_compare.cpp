@@ -3,43 +3,10 @@
 #include <algorithm>
 
 #include "config/config_file.h"
-#include "image/field_codec.h"
 
 namespace zarvo::dat {
 
 namespace {
-
-void collectField(Image& image, const Image& shown, const FieldDesc& f) {
-    switch (f.kind) {
-        case FieldKind::ThreeStateLamp:
-        case FieldKind::TwoStateLamp:
-            storeLamp(image, f, lampColorOf(shown, f));
-            break;
-        case FieldKind::CheckBox:
-            storeChecked(image, f, isCheckedIn(shown, f));
-            break;
-        case FieldKind::RadioGroup:
-        case FieldKind::DriveTypeList:
-        case FieldKind::IndexList:
-            storeChoice(image, f, choiceOf(shown, f));
-            break;
-        case FieldKind::NumberEdit:
-            storeText(image, f, textOf(shown, f));
-            break;
-        case FieldKind::MaskBoxes: {
-            std::uint16_t boxes = 0;
-            for (int box = 0; box < f.choiceCount; ++box) {
-                if (isMaskBoxCheckedIn(shown, f, box)) boxes |= 1u << box;
-            }
-            storeMaskBoxes(image, f, boxes);
-            break;
-        }
-        case FieldKind::FaultLamp:
-        case FieldKind::CommandLamp:
-        case FieldKind::VersionLabel:
-            break;
-    }
-}
 
 std::vector<const Section*> sectionsOf(const Description& d) {
     std::vector<const Section*> sections;
@@ -50,19 +17,11 @@ std::vector<const Section*> sectionsOf(const Description& d) {
 
 }  // namespace
 
-Image collectedAfterShow(const Image& image) {
-    Image collected = image;
-    for (const FieldDesc& f : fieldTable()) {
-        if (f.collected()) collectField(collected, image, f);
-    }
-    return collected;
-}
-
-Image collectedAfterLoad(const Image& held, const DatFile& file) {
+Image loadedOver(const Image& held, const DatFile& file) {
     Image set = held;
-    const QByteArray bytes(reinterpret_cast<const char*>(file.image.data()), file.length);
-    applyConfigBytes(set, bytes);
-    return collectedAfterShow(set);
+    applyConfigBytes(set,
+                     QByteArray(reinterpret_cast<const char*>(file.image.data()), file.length));
+    return set;
 }
 
 Comparison compare(const DatFile& a, const DatFile& b) {
@@ -71,16 +30,16 @@ Comparison compare(const DatFile& a, const DatFile& b) {
     c.b = describe(b);
     c.map = mapSizeFor(a.image);
 
-    const Image collected = collectedAfterLoad(a.image, b);
-    Image loaded = a.image;
-    applyConfigBytes(loaded, QByteArray(reinterpret_cast<const char*>(b.image.data()), b.length));
+    // The window shows the loaded image and collects it back unchanged, so what it writes is
+    // the file over A, register by register, within A's map.
+    const Image loaded = loadedOver(a.image, b);
     for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
         if (!isWritable(reg)) continue;
         const std::uint16_t held = registerValue(a.image, reg);
-        const std::uint16_t written = registerValue(collected, reg);
+        const std::uint16_t written = registerValue(loaded, reg);
         if (reg < c.map.REG_CNT && written != held) {
             c.writes.push_back({reg, held, written});
-        } else if (registerValue(loaded, reg) != held) {
+        } else if (written != held) {
             c.unwritten.push_back(reg);
         }
     }

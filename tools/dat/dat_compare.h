@@ -6,15 +6,9 @@
 
 namespace zarvo::dat {
 
-// What the window's controls store back after showing `image`: every field shown through the
-// field codec and collected through it again. Bits no control carries, and fields whose value
-// no control can show, keep their value.
-Image collectedAfterShow(const Image& image);
-
-// SET_IMG of a window holding `held` once `file` was loaded and its first read reply was
-// collected: the file's bytes over `held` (a shorter file changes only its own length of
-// bytes), shown, then collected.
-Image collectedAfterLoad(const Image& held, const DatFile& file);
+// SET_IMG of a window holding `held` once `file` was loaded: the file's bytes over `held` (a
+// shorter file changes only its own length of bytes).
+Image loadedOver(const Image& held, const DatFile& file);
 
 struct RegisterWrite {
     int reg;
@@ -35,7 +29,7 @@ struct Comparison {
     // The registers the upload of B writes into a controller holding A, in the order written.
     std::vector<RegisterWrite> writes;
     // Writable registers in which the files differ but which the upload leaves as they are
-    // (the masks under the 96-register map, bits no control carries).
+    // (the masks under the 96-register map).
     std::vector<int> unwritten;
     std::vector<FieldChange> changes;  // fields B holds whose value differs from A's
 
