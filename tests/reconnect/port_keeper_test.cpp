@@ -37,15 +37,7 @@ protected:
     }
 
     // One clock period; the controller answers what reaches it.
-    void step() {
-        const std::size_t sent = port.written.size();
-        exchange.tick();
-        if (port.written.size() == sent) return;
-        const std::vector<std::uint8_t> reply = controller.answer(port.lastWrite());
-        if (reply.empty()) return;
-        port.feed(reply);
-        exchange.COMPORTRxChar(static_cast<int>(reply.size()));
-    }
+    void step() { test::runPeriod(exchange, port, controller); }
     void steps(int count) {
         for (int i = 0; i < count; ++i) step();
     }

@@ -12,6 +12,18 @@
 
 namespace zarvo::test {
 
+// One clock period on a fake line: the exchange evaluates the request in flight and sends the
+// next one, and the controller's answer to it, if any, arrives before the next period.
+inline void runPeriod(Exchange& exchange, FakePort& port, SimulatedController& controller) {
+    const std::size_t sent = port.written.size();
+    exchange.tick();
+    if (port.written.size() == sent) return;
+    const std::vector<std::uint8_t> reply = controller.answer(port.lastWrite());
+    if (reply.empty()) return;
+    port.feed(reply);
+    exchange.COMPORTRxChar(static_cast<int>(reply.size()));
+}
+
 // The exchange on a fake line to a simulated controller; one step is one clock period at
 // 9600 baud, and as much time passes for the controller.
 struct ExchangeRig {
@@ -26,13 +38,7 @@ struct ExchangeRig {
     // Evaluates the request in flight, sends the next one and lets the controller answer it.
     void step() {
         controller.passTime(LINE_SPEEDS[static_cast<std::size_t>(speedIndexOf(9600))].intervalMs);
-        const std::size_t sent = port.written.size();
-        exchange.tick();
-        if (port.written.size() == sent) return;
-        const std::vector<std::uint8_t> reply = controller.answer(port.lastWrite());
-        if (reply.empty()) return;
-        port.feed(reply);
-        exchange.COMPORTRxChar(static_cast<int>(reply.size()));
+        runPeriod(exchange, port, controller);
     }
     void steps(int count) {
         for (int i = 0; i < count; ++i) step();
