@@ -43,7 +43,10 @@ void stopChild(pid_t& pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status = 0;
-    const bool gone = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, 2000);
+    // Without the event loop: stopping a process must not run the handlers of the program
+    // under test, so that a test decides when that program first sees what the stop did.
+    const bool gone =
+        waitWithoutEvents([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, 2000);
     if (!gone) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
