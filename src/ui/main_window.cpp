@@ -48,9 +48,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 QRect MainWindow::normalGeometry(const QRect& available, const QMargins& frame) {
-    QRect outer(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);
+    // On a small screen, or at a large scale, the window takes the available area and the
+    // strip scrolls inside it: its title bar and its status bar stay within reach.
+    QRect outer(0, 0, std::min(NORMAL_WIDTH, available.width()),
+                std::min(NORMAL_HEIGHT, available.height()));
     outer.moveCenter(available.center());
+    // moveCenter rounds half a pixel down; the whole window stays inside the area.
+    outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()),
+                             std::max(outer.top(), available.top())));
     return outer.marginsRemoved(frame);
+}
+
+int MainWindow::minimumOuterHeight() const {
+    return std::min(MIN_OUTER_HEIGHT, availableGeometry().height());
 }
 
 QRect MainWindow::availableGeometry() const {
@@ -144,7 +154,8 @@ void MainWindow::FitModulePanels(int moduleCount, bool linkDown) {
 
 void MainWindow::FormResize() {
     const int outerHeight = frameGeometry().height();
-    if (outerHeight < MIN_OUTER_HEIGHT) resize(width(), height() + MIN_OUTER_HEIGHT - outerHeight);
+    const int minimum = minimumOuterHeight();
+    if (outerHeight < minimum) resize(width(), height() + minimum - outerHeight);
     PlacePanels();
 }
 

@@ -26,7 +26,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     // The normal (restored) geometry as setGeometry takes it: the outer size NORMAL_WIDTH ×
-    // NORMAL_HEIGHT centred in `available`, less the window frame `frame`.
+    // NORMAL_HEIGHT, or the available area where that is smaller, centred in `available`,
+    // less the window frame `frame`.
     static QRect normalGeometry(const QRect& available, const QMargins& frame);
 
     ControlPanel* CTRL;
@@ -42,7 +43,8 @@ public:
     // byte of MODULE_COUNT_REG); counts of 10 and above open all ten. The control panel is left
     // alone.
     void FitModulePanels(int moduleCount, bool linkDown);
-    // Keeps the outer height at 600 px at least, then places the strip.
+    // Keeps the outer height at 600 px at least (at most the available height, on a screen
+    // lower than that), then places the strip.
     void FormResize();
 
     void MIN_CTRLClick();
@@ -83,6 +85,7 @@ private:
     // its size is made the normal outer size. Later sizes are the operator's.
     void fitNormalGeometryToFrame();
     QRect availableGeometry() const;  // of the screen the window is on
+    int minimumOuterHeight() const;
 
     QScrollArea* scroll_;
     QWidget* content_;
