@@ -6,6 +6,7 @@
 #include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
 #include "ui/trace_file.h"
+#include "ui/user_settings.h"
 #include "ui/zarvo_app.h"
 
 namespace {
@@ -25,8 +26,10 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZARVO"));
     zarvo::loadToolkitTranslation(application);
+    if (options.resetSettings) zarvo::UserSettings::forget();
+    zarvo::UserSettings settings;
     zarvo::QtDialogs dialogs;
-    zarvo::ZarvoApp app(dialogs, options.ports);
+    zarvo::ZarvoApp app(dialogs, options.ports, nullptr, &settings);
     if (trace) app.diagnostics().setTrace(std::move(trace));
     dialogs.setParent(&app.window());
     // Shown first, so that a port error box at start-up stands over the window, not under it.

@@ -36,8 +36,10 @@ QStringList portListOf(const std::vector<PortEntry>& present, const QStringList&
     return names;
 }
 
-QString startPortOf(const std::vector<PortEntry>& present, const QStringList& named) {
+QString startPortOf(const std::vector<PortEntry>& present, const QStringList& named,
+                    const QString& remembered) {
     if (!named.isEmpty()) return named.first();
+    if (!remembered.isEmpty() && isPresent(remembered, present)) return remembered;
     const QString adapter = lastAdapterOf(present);
     if (!adapter.isEmpty()) return adapter;
     const QStringList names = portListOf(present, {});

@@ -14,10 +14,11 @@ namespace zarvo {
 // to case (so COM10 comes before COM2).
 QStringList portListOf(const std::vector<PortEntry>& present, const QStringList& named);
 
-// The port opened at start-up: the first named one; else the last USB adapter (a port with a
-// vendor identifier) of the sorted list, which is what the engineer plugged in; else the last
-// entry; empty for none.
-QString startPortOf(const std::vector<PortEntry>& present, const QStringList& named);
+// The port opened at start-up: the first named one; else `remembered` (the port of the last
+// run) when it is present; else the last USB adapter (a port with a vendor identifier) of the
+// sorted list, which is what the engineer plugged in; else the last entry; empty for none.
+QString startPortOf(const std::vector<PortEntry>& present, const QStringList& named,
+                    const QString& remembered = QString());
 
 // The port to try again after `failed` went away. A named port or one still present is tried
 // again as it is. One that is gone (or no port at all) gives way to the last USB adapter

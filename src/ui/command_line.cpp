@@ -10,6 +10,7 @@ namespace {
 
 const QString PORT = QStringLiteral("port");
 const QString TRACE = QStringLiteral("trace");
+const QString RESET_SETTINGS = QStringLiteral("reset-settings");
 
 // Qt's own options, which QApplication takes out of argv itself: accepted here, not shown in
 // the help, and left to it.
@@ -36,6 +37,9 @@ QString helpText() {
         "  --port ИМЯ      добавить порт ИМЯ в список портов и открыть его при запуске;\n"
         "                  можно указать несколько раз, открывается первый\n"
         "  --trace ФАЙЛ    дописывать в ФАЙЛ каждый обмен с прибором, по строке на обмен\n"
+        "  --reset-settings\n"
+        "                  забыть порт, скорость, адрес, папку файлов и положение окон,\n"
+        "                  запомненные прошлыми запусками, и начать без них\n"
         "  -h, --help      показать эту справку и выйти\n"
         "  -v, --version   показать версию и выйти\n"
         "\n"
@@ -65,7 +69,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption port(PORT, QString(), QStringLiteral("ИМЯ"));
     const QCommandLineOption trace(TRACE, QString(), QStringLiteral("ФАЙЛ"));
-    parser.addOptions({help, version, port, trace});
+    const QCommandLineOption resetSettings(RESET_SETTINGS);
+    parser.addOptions({help, version, port, trace, resetSettings});
     QStringList valueOptions{PORT, TRACE};
     for (const QtOption& qt : QT_OPTIONS) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
@@ -97,6 +102,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (!traces.isEmpty() && traces[0].isEmpty())
         return failure(QStringLiteral("для --trace нужно имя файла"));
     if (!traces.isEmpty()) result.options.tracePath = traces[0];
+    result.options.resetSettings = parser.isSet(resetSettings);
     return result;
 }
 

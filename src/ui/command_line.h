@@ -11,6 +11,8 @@ struct CommandLineOptions {
     QStringList ports;
     // `--trace FILE`: every exchange appended to FILE; empty for none.
     QString tracePath;
+    // `--reset-settings`: the choices kept from earlier runs are forgotten before the start.
+    bool resetSettings = false;
 };
 
 struct CommandLine {

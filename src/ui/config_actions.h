@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "image/register_image.h"
 
@@ -22,11 +23,24 @@ public:
     const QString& saveDialogName() const { return saveName_; }
     const QString& loadDialogName() const { return loadName_; }
 
+    // The folder a dialog opens in until a file has been chosen in it: the one of the last
+    // run. Empty: the toolkit's choice.
+    void setStartFolder(const QString& folder) { startFolder_ = folder; }
+    // Told the folder of every file chosen in either dialog.
+    std::function<void(const QString& folder)> folderChosen;
+    // Told the name of every file saved without an error.
+    std::function<void(const QString& fileName)> saved;
+
 private:
+    // The name a dialog is offered: its last one, in the start folder while it has none.
+    QString offered(const QString& lastName) const;
+    void chose(const QString& fileName);
+
     Exchange& exchange_;
     Dialogs& dialogs_;
     QString saveName_;
     QString loadName_ = QStringLiteral("*.dat");
+    QString startFolder_;
 };
 
 // A name typed without an extension gets ".dat".

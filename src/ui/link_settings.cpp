@@ -1,5 +1,6 @@
 #include "ui/link_settings.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include "image/list_items.h"
@@ -29,15 +30,29 @@ LinkSettings::LinkSettings(ComboBox& COM, ComboBox& PCSPD, PortControl& port,
     connect(&COM_, &ComboBox::popupAboutToShow, this, &LinkSettings::refreshPortList);
 }
 
-void LinkSettings::FormCreate(const QStringList& commandLinePorts) {
+void LinkSettings::FormCreate(const QStringList& commandLinePorts,
+                              const RememberedLink& remembered) {
     named_ = commandLinePorts;
+    const int speed = remembered.speedIndex;
+    if (speed >= 0 && speed < LINE_SPEED_COUNT && speed != PCSPD_.currentIndex()) {
+        const QSignalBlocker blocker(PCSPD_);
+        PCSPD_.setCurrentIndex(speed);
+        port_.setBaudRate(LINE_SPEEDS[speed].baud);
+        clock_.setInterval(LINE_SPEEDS[speed].intervalMs);
+    }
     const std::optional<std::vector<PortEntry>> present = enumerator_.serialPorts();
     if (!present) {
         // The port stays closed; the first send tick then reports it and stops the exchange.
         dialogs_.fileError(PORT_LIST_ERROR_TEXT, QString());
         return;
     }
-    port_.setPortName(startPortOf(*present, named_));
+    // A remembered path that the system does not list (a pty, a by-id link) is taken as if
+    // it had been named; one that is gone leaves the choice to startPortOf.
+    const QString& last = remembered.port;
+    if (named_.isEmpty() && !last.isEmpty() && !portListOf(*present, {}).contains(last) &&
+        QFileInfo::exists(last))
+        named_ << last;
+    port_.setPortName(startPortOf(*present, named_, last));
     showPorts(*present);
     if (!port_.open()) exchange_.openFailed();
     placePanels_();

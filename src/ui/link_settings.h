@@ -17,6 +17,12 @@ class ExchangeClock;
 
 extern const char* const PORT_LIST_ERROR_TEXT;
 
+// What the last run left of the link: the port in use and the entry of the speed list.
+struct RememberedLink {
+    QString port;        // empty for none
+    int speedIndex = -1;  // outside the list for none
+};
+
 // The computer's side of the link: the port list `COM` and the speed list `PCSPD` of the group
 // "Связь", the port's opening at start-up, its reopening when either list changes, and its
 // closing with the window. A port failure here stops the sending; a port picked in `COM`
@@ -31,8 +37,11 @@ public:
 
     // Start-up: fills COM, selects and opens a port, places the panels and sets the exchange to
     // its start state. `commandLinePorts` join the list; the first of them is opened instead
-    // of the one startPortOf() chooses from the system's list.
-    void FormCreate(const QStringList& commandLinePorts = {});
+    // of the one startPortOf() chooses from the system's list. Without them, the remembered
+    // port is opened when the list shows it or its path exists (it then joins the list as a
+    // named one); the remembered speed is set as the start entry is, without PCSPDChange.
+    void FormCreate(const QStringList& commandLinePorts = {},
+                    const RememberedLink& remembered = {});
     // Reopens the port under the newly selected name; after a port failure, an opened port
     // restarts the exchange.
     void COMChange();

@@ -63,6 +63,10 @@ int MainWindow::minimumOuterHeight() const {
     return std::min(MIN_OUTER_HEIGHT, availableGeometry().height());
 }
 
+void MainWindow::restoreLayout(const QByteArray& geometry) {
+    if (restoreGeometry(geometry)) normalGeometryFitted_ = true;
+}
+
 QRect MainWindow::availableGeometry() const {
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     return shown ? shown->availableGeometry() : QRect(0, 0, NORMAL_WIDTH, NORMAL_HEIGHT);

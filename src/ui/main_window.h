@@ -30,6 +30,10 @@ public:
     // less the window frame `frame`.
     static QRect normalGeometry(const QRect& available, const QMargins& frame);
 
+    // Puts back a geometry saved by saveGeometry (a run before this one), before the window is
+    // first shown; the normal size is then the operator's, not fitted to the frame.
+    void restoreLayout(const QByteArray& geometry);
+
     ControlPanel* CTRL;
     std::array<ModulePanel*, 10> DEV;
     QLabel* BACKGROUND;  // stretched over the client area, beneath the panels

@@ -40,7 +40,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     // Only a saved name gets ".dat"; a name typed into the open dialog is opened as typed.
     if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("dat"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!lastName.isEmpty()) dialog.selectFile(lastName);
+    // A name ending with "/" is a folder to open in, with no name typed.
+    if (lastName.endsWith(QLatin1Char('/'))) {
+        dialog.setDirectory(lastName);
+    } else if (!lastName.isEmpty()) {
+        dialog.selectFile(lastName);
+    }
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }

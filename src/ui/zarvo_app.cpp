@@ -1,6 +1,8 @@
 #include "ui/zarvo_app.h"
 
+#include <QFileInfo>
 #include <QObject>
+#include <QStatusBar>
 
 #include "link/port_events.h"
 #include "ui/dialogs.h"
@@ -8,7 +10,7 @@
 namespace zarvo {
 
 ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
-                   std::unique_ptr<PortEnumerator> enumerator)
+                   std::unique_ptr<PortEnumerator> enumerator, UserSettings* settings)
     : fields_(window_),
       enumerator_(enumerator ? std::move(enumerator) : std::make_unique<SystemPortEnumerator>()),
       input_(fields_, *window_.CTRL),
@@ -21,18 +23,31 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
             dialogs, [this] { window_.PlacePanels(); }),
       keeper_(port_, *enumerator_, exchange_, link_),
       ports_(ports),
-      diagnostics_(window_, exchange_, port_, dialogs) {
+      diagnostics_(window_, exchange_, port_, dialogs),
+      remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
+                                                                  buttons_.config,
+                                                                  diagnostics_.monitor())
+                           : nullptr) {
     deliverPortEvents(port_, exchange_, clock_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
         keeper_.stop();
         link_.FormClose();
     });
+    buttons_.config.saved = [this](const QString& fileName) {
+        window_.statusBar()->showMessage(
+            QStringLiteral("Сохранено: %1").arg(QFileInfo(fileName).fileName()), SAVED_MESSAGE_MS);
+    };
 }
 
 void ZarvoApp::start() {
     // The send timer runs from the window's creation; FormCreate stops it if the port fails.
     clock_.start();
-    link_.FormCreate(ports_);
+    if (!remembered_) {
+        link_.FormCreate(ports_);
+        return;
+    }
+    link_.FormCreate(ports_, remembered_->link());
+    remembered_->rememberCommandLinePort(ports_);
 }
 
 ZarvoApp::~ZarvoApp() {

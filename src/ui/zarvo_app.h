@@ -13,11 +13,13 @@
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
 #include "ui/port_keeper.h"
+#include "ui/remembered_settings.h"
 #include "ui/window_view.h"
 
 namespace zarvo {
 
 class Dialogs;
+class UserSettings;
 
 // The whole program but the event loop: the window with its controls, the field bindings,
 // the serial port, the exchange and its clock, the operator's buttons, the link settings and
@@ -25,9 +27,11 @@ class Dialogs;
 class ZarvoApp {
 public:
     // `ports` are the names given with --port; `enumerator` lists the computer's ports (the
-    // system's list when null).
+    // system's list when null); `settings` keep the operator's choices between runs (none
+    // are kept when null).
     ZarvoApp(Dialogs& dialogs, const QStringList& ports,
-             std::unique_ptr<PortEnumerator> enumerator = nullptr);
+             std::unique_ptr<PortEnumerator> enumerator = nullptr,
+             UserSettings* settings = nullptr);
     ~ZarvoApp();
 
     // The send clock, then FormCreate: the port list, the port opened, the panels placed, the
@@ -59,6 +63,10 @@ private:
     PortKeeper keeper_;
     QStringList ports_;
     Diagnostics diagnostics_;  // after the link settings: it follows their port changes
+    std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };
+
+// How long the status bar says that a configuration was saved.
+constexpr int SAVED_MESSAGE_MS = 5000;
 
 }  // namespace zarvo

@@ -23,6 +23,7 @@ struct StartRow {
     QStringList present;
     QStringList named;
     QString opened;
+    QString remembered = {};  // the port of the last run
 };
 
 void PrintTo(const StartRow& row, std::ostream* os) {
@@ -32,7 +33,8 @@ void PrintTo(const StartRow& row, std::ostream* os) {
 class StartPort : public ::testing::TestWithParam<StartRow> {};
 
 TEST_P(StartPort, IsTheNamedOneElseTheLastAdapterElseTheLastEntry) {
-    EXPECT_EQ(startPortOf(portsOf(GetParam().present), GetParam().named), GetParam().opened);
+    EXPECT_EQ(startPortOf(portsOf(GetParam().present), GetParam().named, GetParam().remembered),
+              GetParam().opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow{"OnlyAdapters", {"ttyUSB0*", "ttyACM0*"}, {}, "ttyUSB0"},
         StartRow{"NoPortAtAll", {}, {}, ""},
         StartRow{
-            "NamedOnTheCommandLine", {"ttyS0", "ttyUSB0*"}, {"/dev/pts/7", "ttyS9"}, "/dev/pts/7"}),
+            "NamedOnTheCommandLine", {"ttyS0", "ttyUSB0*"}, {"/dev/pts/7", "ttyS9"}, "/dev/pts/7"},
+        // The last run's port comes before the choice of an adapter, the command line before it.
+        StartRow{"RememberedBuiltInPort", {"ttyS0", "ttyUSB0*"}, {}, "ttyS0", "ttyS0"},
+        StartRow{"RememberedAdapter", {"ttyUSB0*", "ttyUSB1*"}, {}, "ttyUSB0", "ttyUSB0"},
+        StartRow{"RememberedPortGone", {"ttyS0", "ttyUSB1*"}, {}, "ttyUSB1", "ttyUSB0"},
+        StartRow{"RememberedButNamed", {"ttyS0", "ttyUSB0*"}, {"ttyS9"}, "ttyS9", "ttyS0"}),
     [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
 
 struct ReopenRow {

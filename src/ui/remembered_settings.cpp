@@ -1,0 +1,92 @@
+#include "ui/remembered_settings.h"
+
+#include <QEvent>
+
+#include "ui/config_actions.h"
+#include "ui/main_window.h"
+#include "ui/traffic_monitor.h"
+#include "ui/user_settings.h"
+
+namespace zarvo {
+
+using Key = UserSettings::Key;
+
+RememberedSettings::RememberedSettings(UserSettings& settings, MainWindow& window,
+                                       ConfigActions& config, TrafficMonitor& monitor,
+                                       QObject* parent)
+    : QObject(parent), settings_(settings), window_(window), config_(config), monitor_(monitor) {
+    restore();
+    ControlPanel& panel = *window_.CTRL;
+    // Filling COM is no change by the operator (its signals are blocked meanwhile): what
+    // arrives here is a port picked.
+    connect(panel.COM, &QComboBox::currentIndexChanged, this, [this, &panel](int index) {
+        if (index >= 0) settings_.setValue(Key::Port, panel.COM->currentText());
+    });
+    connect(panel.PCSPD, &QComboBox::currentIndexChanged, this, [this, &panel](int index) {
+        if (index >= 0) settings_.setValue(Key::Speed, panel.PCSPD->currentText());
+    });
+    connect(panel.SENDADR, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings_.setValue(Key::Address, text); });
+    config_.folderChosen = [this](const QString& folder) {
+        settings_.setValue(Key::Folder, folder);
+    };
+    window_.installEventFilter(this);
+    monitor_.installEventFilter(this);
+}
+
+void RememberedSettings::restore() {
+    const QVariant address = settings_.value(Key::Address);
+    if (address.isValid()) window_.CTRL->SENDADR->setText(address.toString());
+    config_.setStartFolder(settings_.value(Key::Folder).toString());
+    const QByteArray geometry = settings_.value(Key::WindowGeometry).toByteArray();
+    if (!geometry.isEmpty()) window_.restoreLayout(geometry);
+    const QByteArray state = settings_.value(Key::WindowState).toByteArray();
+    if (!state.isEmpty()) window_.restoreState(state);
+    const QByteArray monitor = settings_.value(Key::MonitorGeometry).toByteArray();
+    if (!monitor.isEmpty()) monitor_.restoreGeometry(monitor);
+}
+
+RememberedLink RememberedSettings::link() const {
+    RememberedLink link;
+    link.port = settings_.value(Key::Port).toString();
+    const QVariant speed = settings_.value(Key::Speed);
+    if (speed.isValid()) link.speedIndex = window_.CTRL->PCSPD->findText(speed.toString());
+    return link;
+}
+
+void RememberedSettings::rememberCommandLinePort(const QStringList& ports) {
+    if (!ports.isEmpty()) settings_.setValue(Key::Port, ports.first());
+}
+
+bool RememberedSettings::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+            if (watched == &monitor_) monitorShown_ = true;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::Hide:
+            if (watched == &window_) rememberWindow();
+            if (watched == &monitor_) rememberMonitor();
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RememberedSettings::rememberWindow() {
+    // Before it is first shown the window has only the geometry it was made with.
+    if (!window_.isVisible()) return;
+    settings_.setValue(Key::WindowGeometry, window_.saveGeometry());
+    settings_.setValue(Key::WindowState, window_.saveState());
+}
+
+void RememberedSettings::rememberMonitor() {
+    // Until it is first shown it stands where the last run left it, or nowhere yet.
+    if (!monitorShown_) return;
+    settings_.setValue(Key::MonitorGeometry, monitor_.saveGeometry());
+}
+
+}  // namespace zarvo
