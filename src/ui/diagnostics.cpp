@@ -20,7 +20,10 @@ Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortContr
     connect(statusBar_->monitorButton(), &QPushButton::clicked, this, &Diagnostics::showMonitor);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &window_);
     shortcut->setObjectName("MONITOR_SHORTCUT");
-    connect(shortcut, &QShortcut::activated, this, &Diagnostics::showMonitor);
+    connect(shortcut, &QShortcut::activated, this, &Diagnostics::toggleMonitor);
+    auto* inMonitor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), monitor_);
+    inMonitor->setObjectName("MONITOR_SHORTCUT_IN_MONITOR");
+    connect(inMonitor, &QShortcut::activated, this, &Diagnostics::toggleMonitor);
 
     connect(&exchange, &Exchange::exchanged, this, &Diagnostics::onExchanged);
     // After the link settings' own handlers, which were connected first: the port has its
@@ -45,6 +48,14 @@ void Diagnostics::showMonitor() {
     monitor_->show();
     monitor_->raise();
     monitor_->activateWindow();
+}
+
+void Diagnostics::toggleMonitor() {
+    if (monitor_->isVisible()) {
+        monitor_->close();
+    } else {
+        showMonitor();
+    }
 }
 
 void Diagnostics::onExchanged(const ExchangeRecord& record) {

@@ -28,6 +28,8 @@ public:
     // Every exchange from now on is appended to `trace` too.
     void setTrace(std::unique_ptr<TraceFile> trace);
     void showMonitor();
+    // Ctrl+M, in the window and in the monitor: opens the monitor, or closes it when open.
+    void toggleMonitor();
 
     LinkStatusBar& statusBar() { return *statusBar_; }
     TrafficMonitor& monitor() { return *monitor_; }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/close_keys.h"
 #include "ui/dialogs.h"
 #include "ui/exchange_line.h"
 #include "ui/traffic_delegate.h"
@@ -69,6 +70,11 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), this);
     saveButton->setObjectName("MONITOR_SAVE");
     connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
+    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    closeButton->setObjectName("MONITOR_CLOSE");
+    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    addCloseKeys(*this);
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
     connect(copyShortcut, &QShortcut::activated, this, &TrafficMonitor::copySelection);
 
@@ -79,6 +85,7 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(copyButton);
     buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(&table_);
