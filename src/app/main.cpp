@@ -12,6 +12,15 @@
 namespace {
 
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
+    // Qt's own words for a missing display ("Reinstalling the application may fix this
+    // problem") mislead: say what is missing and what works instead.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!zarvo::hasGraphicalSession(arguments, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                    qgetenv("WAYLAND_DISPLAY"))) {
+        std::fputs(zarvo::noGraphicalSessionText().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     // Before any window: a trace that cannot be written stops the start.
     std::unique_ptr<zarvo::TraceFile> trace;
     if (!options.tracePath.isEmpty()) {

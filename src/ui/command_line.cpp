@@ -106,6 +106,30 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return result;
 }
 
+bool hasGraphicalSession(const QStringList& arguments, const QByteArray& platform,
+                         const QByteArray& display, const QByteArray& waylandDisplay) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) ||
+            argument.startsWith(QLatin1String("--platform=")))
+            return true;
+    }
+    return !platform.isEmpty() || !display.isEmpty() || !waylandDisplay.isEmpty();
+}
+
+QString noGraphicalSessionText() {
+    return QStringLiteral(
+        "zarvo: окну нужен графический сеанс (X11 или Wayland), а переменные DISPLAY и\n"
+        "WAYLAND_DISPLAY не заданы. Запустите zarvo из меню или терминала рабочего стола\n"
+        "(по ssh: ssh -X).\n"
+        "Показать окно без контроллера, на имитаторе zarvo-sim:\n"
+        "  socat pty,rawer,link=/tmp/zarvo-sim pty,rawer,link=/tmp/zarvo-line &\n"
+        "  zarvo-sim --live /tmp/zarvo-sim &\n"
+        "  zarvo --port /tmp/zarvo-line\n"
+        "(из каталога исходников то же делает scripts/run).\n"
+        "Без экрана работают zarvo-dat и zarvoctl.\n");
+}
+
 int runCommandLine(int& argc, char** argv, RunApplication run) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

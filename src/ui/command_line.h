@@ -28,6 +28,13 @@ struct CommandLine {
 // accepted and left to QApplication, which takes them out of argv.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// Whether the window has a screen to open on: a platform chosen (`-platform NAME` among
+// `arguments`, or QT_QPA_PLATFORM), or an X or Wayland session (DISPLAY, WAYLAND_DISPLAY).
+bool hasGraphicalSession(const QStringList& arguments, const QByteArray& platform,
+                         const QByteArray& display, const QByteArray& waylandDisplay);
+// What zarvo says instead of starting when there is none.
+QString noGraphicalSessionText();
+
 // Parses argv and either prints help, the version or an error and returns the exit code, or
 // hands a normal start to `run`. Parsing comes before any application object exists, so
 // --help and --version work without a display.

@@ -30,6 +30,7 @@ Outcome run(const QStringList& args, const QString& program = QStringLiteral(ZAR
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the program must not need a display of its own
     env.remove("DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");  // as under cron, ssh or a build
     process.setProcessEnvironment(env);
     process.start(program, args);
     process.waitForFinished(60000);
@@ -186,6 +187,33 @@ TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInp
     EXPECT_EQ(QFileInfo(aPath).lastModified(), aTime);
 }
 
+// --settings leaves out what the controllers reported and keeps every setting that differs.
+TEST_F(DatProgram, DiffSettingsLeavesOutTheStatusRows) {
+    Image a = sample(9);
+    setRegisterValue(a, FIRMWARE_REG, 0x0305);
+    Image b = a;
+    setRegisterValue(b, FAULT_REG(1), 0x0F0F);  // recorded by the controller
+    setRegisterValue(b, DELAY_ON_1(2), static_cast<std::uint16_t>(registerValue(a, DELAY_ON_1(2)) ^ 1));
+    const QString aPath = write("a.dat", bytesOf(a));
+    const QString bPath = write("b.dat", bytesOf(b));
+
+    const Outcome all = run({"diff", aPath, bPath});
+    const Outcome settings = run({"diff", "--settings", aPath, bPath});
+    EXPECT_EQ(all.exitCode, 1);
+    EXPECT_EQ(settings.exitCode, 1) << "the exit status is the upload's";
+    EXPECT_TRUE(all.out.contains("(состояние)")) << all.out.toStdString();
+    EXPECT_FALSE(settings.out.contains("(состояние)")) << settings.out.toStdString();
+    EXPECT_TRUE(settings.out.contains("Задержка вкл. 1")) << settings.out.toStdString();
+    const QString writes = QStringLiteral("Регистры, которые окно");
+    EXPECT_EQ(settings.out.mid(settings.out.indexOf(writes)), all.out.mid(all.out.indexOf(writes)));
+
+    const Outcome json = run({"diff", "--settings", "--format", "json", aPath, bPath});
+    for (const QJsonValue& change :
+         QJsonDocument::fromJson(json.out.toUtf8()).object()["changes"].toArray())
+        EXPECT_FALSE(change["status"].toBool());
+    EXPECT_EQ(run({"show", "--settings", aPath}).exitCode, 2) << "show has no status rows to drop";
+}
+
 // The sheet as PDF: A4 pages, text that pdftotext extracts, every used module's drive type.
 TEST_F(DatProgram, PdfSheetHasA4PagesWithEveryUsedModulesDriveType) {
     Image image = sample(21);
@@ -198,6 +226,7 @@ TEST_F(DatProgram, PdfSheetHasA4PagesWithEveryUsedModulesDriveType) {
     const Outcome r = run({"show", "--pdf", pdf, path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty()) << "no warning of the toolkit: " << r.err.toStdString();
     ASSERT_TRUE(QFileInfo(pdf).size() > 0);
 
     const Outcome info = run({"-f", "1", "-l", "999", pdf}, "pdfinfo");
@@ -219,6 +248,31 @@ TEST_F(DatProgram, PdfSheetHasA4PagesWithEveryUsedModulesDriveType) {
         EXPECT_TRUE(flat.contains(type)) << type.toStdString();
     }
     EXPECT_TRUE(flat.contains("Наладчик"));
+}
+
+// Whatever the length of the sheet, its signature block is not cut by a page break: the date,
+// the engineer and the customer's representative stand on its last page under their heading.
+TEST_F(DatProgram, SignatureBlockStandsOnOnePage) {
+    const QString empty = write("empty.dat", QByteArray(IMAGE_SIZE, 0));
+    for (int used = 1; used <= MODULE_COUNT; ++used) {
+        Image image = sample(40 + used);
+        for (int k = used; k < MODULE_COUNT; ++k) image[lowByteOf(CONFIG_REG(k))] &= 0xC0;
+        const QString path = write(QStringLiteral("m%1.dat").arg(used), bytesOf(image));
+        for (const bool diff : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << used << " modules used, " << (diff ? "diff" : "show"));
+            const QString pdf = dir.filePath(QStringLiteral("m%1-%2.pdf").arg(used).arg(diff));
+            const Outcome r = diff ? run({"diff", "--pdf", pdf, empty, path})
+                                   : run({"show", "--pdf", pdf, path});
+            ASSERT_NE(r.exitCode, 2) << r.err.toStdString();
+            const Outcome info = run({pdf}, "pdfinfo");
+            const QString pages = QRegularExpression("Pages:\\s+(\\d+)").match(info.out).captured(1);
+            const Outcome last = run({"-f", pages, "-l", pages, pdf, "-"}, "pdftotext");
+            const QString text = last.out.simplified();
+            for (const char* part : {"Подписи", "Дата:", "Наладчик:", "Представитель заказчика:"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(part)))
+                    << part << " not on page " << pages.toStdString();
+        }
+    }
 }
 
 }  // namespace

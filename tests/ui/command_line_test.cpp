@@ -67,6 +67,42 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"--bogus", "--help"}, Action::Error, {}, "zarvo --help"}),
     ::zarvo::test::CaseName());
 
+TEST(ParseCommandLine, ResetSettingsIsANormalRunThatForgets) {
+    EXPECT_FALSE(parseCommandLine({"--port", "COM1"}).options.resetSettings);
+    const CommandLine line = parseCommandLine({"--reset-settings", "--port", "COM1"});
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_TRUE(line.options.resetSettings);
+    EXPECT_EQ(line.options.ports, QStringList{"COM1"});
+    EXPECT_TRUE(parseCommandLine({"--help"}).text.contains("--reset-settings"));
+}
+
+// Without a display the window says so in Russian before Qt's platform fails.
+TEST(GraphicalSession, IsAPlatformOrAnXOrWaylandDisplay) {
+    struct Case {
+        QStringList arguments;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool has;
+    };
+    const Case cases[] = {
+        {{}, "", "", "", false},
+        {{"--port", "COM1"}, "", "", "", false},
+        {{}, "", ":0", "", true},
+        {{}, "", "", "wayland-0", true},
+        {{}, "offscreen", "", "", true},
+        {{"-platform", "offscreen"}, "", "", "", true},
+        {{"--platform=vnc"}, "", "", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hasGraphicalSession(c.arguments, c.platform, c.display, c.wayland), c.has)
+            << c.arguments.join(' ').toStdString() << " " << c.platform << c.display << c.wayland;
+    }
+    const QString text = noGraphicalSessionText();
+    EXPECT_TRUE(text.contains("графический сеанс")) << text.toStdString();
+    EXPECT_TRUE(text.contains("zarvo-sim --live")) << "the demo without a controller";
+}
+
 TEST(ParseCommandLine, VersionIsTheTitleLine) {
     EXPECT_EQ(parseCommandLine({"--version"}).text, "ZARVO 3.20\n");
 }

@@ -59,4 +59,10 @@ Comparison compare(const DatFile& a, const DatFile& b) {
     return c;
 }
 
+void dropStatusChanges(Comparison& c) {
+    c.changes.erase(std::remove_if(c.changes.begin(), c.changes.end(),
+                                   [](const FieldChange& ch) { return ch.after.status; }),
+                    c.changes.end());
+}
+
 }  // namespace zarvo::dat

@@ -40,4 +40,8 @@ struct Comparison {
 // `a` is what the controller and the window hold, `b` the file loaded.
 Comparison compare(const DatFile& a, const DatFile& b);
 
+// `diff --settings`: the changes without what the controllers reported (lamps, faults,
+// inputs), which neither an upload nor the operator sets.
+void dropStatusChanges(Comparison& c);
+
 }  // namespace zarvo::dat

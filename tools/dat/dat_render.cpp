@@ -5,6 +5,8 @@
 
 namespace zarvo::dat {
 
+const char* const SIGNATURE_HEADING = "Подписи";
+
 namespace {
 
 constexpr int CAPTION_WIDTH = 36;
@@ -147,8 +149,8 @@ QString htmlEntries(const Section& s) {
 }
 
 QString htmlFooter() {
-    return QStringLiteral(
-        "<h2>Подписи</h2>\n"
+    return QStringLiteral("<h2>%1</h2>\n").arg(QString::fromUtf8(SIGNATURE_HEADING)) +
+           QStringLiteral(
         "<table class=\"sign\" width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\n"
         "<tr><td width=\"35%\">Дата:</td><td>«____» ______________ 20____ г.</td></tr>\n"
         "<tr><td>Наладчик:</td><td>______________________ / ______________________ /</td></tr>\n"

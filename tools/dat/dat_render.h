@@ -8,6 +8,9 @@
 
 namespace zarvo::dat {
 
+// The heading of the signature block that ends every sheet; the PDF keeps the block on one page.
+extern const char* const SIGNATURE_HEADING;
+
 // `zarvo-dat show`: the configuration as plain text, as JSON (one object per field, with the
 // control that shows it in the window) and as a printable commissioning sheet.
 QString showText(const Description& d);

@@ -2,9 +2,11 @@
 // window would upload it, and a printable commissioning sheet.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -22,11 +24,13 @@ constexpr int EXIT_TROUBLE = 2;
 
 const char* const USAGE =
     "Использование: zarvo-dat show [--format text|json|html] [--pdf ФАЙЛ] КОНФИГУРАЦИЯ\n"
-    "               zarvo-dat diff [--format text|json|html] [--pdf ФАЙЛ] A B\n"
+    "               zarvo-dat diff [--settings] [--format text|json|html] [--pdf ФАЙЛ] A B\n"
     "show: конфигурация из файла по модулям, с подписями окна программы.\n"
     "diff: поля, которые в B не такие, как в A, и регистры, которые окно, держащее A,\n"
     "      запишет после загрузки B; код возврата 0, если файлы равны, 1, если различаются,\n"
     "      2 при ошибке.\n"
+    "--settings    (diff) только настройки: без строк «(состояние)», которые сообщил\n"
+    "              контроллер и которые не меняют ни загрузка, ни оператор.\n"
     "--format ВИД  text (по умолчанию), json или html (лист для печати).\n"
     "--pdf ФАЙЛ    записать лист для печати в PDF формата A4 (тогда в стандартный вывод\n"
     "              ничего не выводится, если не задан --format).\n"
@@ -68,7 +72,8 @@ int run(const QStringList& args) {
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({format, pdf, help, version});
+    const QCommandLineOption settings(QStringLiteral("settings"));
+    parser.addOptions({format, pdf, help, version, settings});
     if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
     if (parser.isSet(help)) {
         print(QString::fromUtf8(USAGE), stdout);
@@ -84,6 +89,8 @@ int run(const QStringList& args) {
     const int wanted = command == "show" ? 1 : command == "diff" ? 2 : -1;
     if (wanted < 0 || files.size() != wanted)
         return fail(QStringLiteral("неверные аргументы\n") + USAGE);
+    if (parser.isSet(settings) && command != "diff")
+        return fail(QStringLiteral("--settings только для diff\n") + USAGE);
     const QString kind = parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
     if (kind != "text" && kind != "json" && kind != "html")
         return fail(QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind));
@@ -108,7 +115,8 @@ int run(const QStringList& args) {
                    : kind == "html" ? out.html
                                     : showText(d);
     } else {
-        const Comparison c = compare(read[0], read[1]);
+        Comparison c = compare(read[0], read[1]);
+        if (parser.isSet(settings)) dropStatusChanges(c);
         status = c.differ() ? EXIT_DIFFER : EXIT_SAME;
         out.html = diffHtml(c);
         out.title = QStringLiteral("Изменения: %1 → %2")
@@ -140,10 +148,17 @@ bool wantsPdf(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QTemporaryDir> runtimeDir;
     if (wantsPdf(argc, argv)) {
         // No window is ever shown: the offscreen platform gives fonts and painting without a
         // display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Outside a desktop session (cron, ssh, a build) there is no runtime folder, and the
+        // GUI module warns about it on every run; a private one, gone at exit, serves.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>();
+            if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
