@@ -46,7 +46,12 @@ bool ModbusLine::open(const LineSettings& settings, QString& error) {
     settings_ = settings;
     // The lock first: a second master must not so much as set the port's speed.
     if (!lock_.acquire(settings_.port)) {
-        error = QStringLiteral("%1: %2").arg(settings_.port, lock_.reason());
+        if (!QFileInfo::exists(settings_.port))
+            error = QStringLiteral("%1: такого порта нет (адаптер не подключён?)").arg(settings_.port);
+        else if (lock_.reason().startsWith(QStringLiteral("Порт ")))  // held by another master
+            error = lock_.reason();
+        else
+            error = QStringLiteral("%1: порт не открывается: %2").arg(settings_.port, lock_.reason());
         return false;
     }
     return connect(error);
@@ -101,6 +106,11 @@ void ModbusLine::setTimeoutMs(int ms) {
 template <typename Call>
 Result ModbusLine::run(Call call) {
     Result result;
+    if (!ctx_) {
+        result.outcome = Outcome::LineGone;
+        result.reason = QStringLiteral("%1: порт закрыт").arg(settings_.port);
+        return result;
+    }
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         ++result.attempts;
         ++requests_;
@@ -121,8 +131,8 @@ Result ModbusLine::run(Call call) {
         }
         if (isPortFailure(error) || !QFileInfo::exists(settings_.port)) {
             result.outcome = Outcome::LineGone;
-            result.reason = QStringLiteral("%1: порт пропал (%2); проверьте подключение адаптера")
-                                .arg(settings_.port, QString::fromLocal8Bit(modbus_strerror(error)));
+            result.reason =
+                QStringLiteral("%1: порт пропал; проверьте подключение адаптера").arg(settings_.port);
             return result;
         }
         result.reason = damageReason(error);
