@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "ctl/ctl_plan.h"
@@ -328,6 +329,22 @@ TEST(CtlLine, SecondMasterOnThePortIsRefused) {
     EXPECT_TRUE(line.requests().empty());
     window.release();
     EXPECT_EQ(ctl(port, {"get", "TD1_0"}).exitCode, 0);
+}
+
+TEST(CtlWatch, ReportsTheLinkAndStopsOnCtrlC) {
+    SimLine line(ZARVO_SIM_PATH, {"--modules", "4"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString journal = QString::fromStdString(line.directory()) + "/journal.txt";
+    QProcess* watch = start({"--port", QString::fromStdString(line.appPort()), "watch", "--journal", journal});
+    ASSERT_TRUE(waitUntil([&] { return QFile(journal).size() > 0; }, 5000));
+    ::kill(static_cast<pid_t>(watch->processId()), SIGINT);
+    const Outcome w = finish(watch);
+    EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
+    EXPECT_TRUE(w.out.contains(QStringLiteral("связь есть: прошивка 3.05, модулей 4")))
+        << w.out.toStdString();
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(w.out.startsWith(QString::fromUtf8(file.readAll())));
 }
 
 }  // namespace

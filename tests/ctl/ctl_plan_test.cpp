@@ -164,7 +164,8 @@ TEST_P(CtlStore, StoresAsTheWindowsControlWould) {
         EXPECT_FALSE(error.isEmpty());
     }
     for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
-        if (reg != c.reg) EXPECT_EQ(registerValue(image, reg), registerValue(before, reg)) << reg;
+        if (reg == c.reg) continue;
+        EXPECT_EQ(registerValue(image, reg), registerValue(before, reg)) << reg;
     }
 }
 
@@ -208,8 +209,7 @@ TEST(CtlWatch, OneLinePerChangedStateAndNoneForSettings) {
     setRegisterValue(after, DELAY_ON_1(2), 40);  // a setting: not the state
     const std::vector<QString> lines = stateChanges(before, after);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ГЛОР-01 / "))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Выход 1: выкл. → вкл."))) << lines[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ГЛОР-01 / Выход 1: выкл. → вкл."));
     EXPECT_TRUE(stateChanges(after, after).empty());
 }
 

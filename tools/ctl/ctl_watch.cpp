@@ -25,7 +25,11 @@ std::vector<std::pair<QString, const dat::Entry*>> stateEntries(const dat::Descr
     std::vector<std::pair<QString, const dat::Entry*>> entries;
     auto take = [&](const dat::Section& s) {
         for (const dat::Entry& e : s.entries) {
-            const bool reported = e.status || (e.field && e.field->id == FieldId::VER) ||
+            // The lamps say what the raw fault and input registers hold, so those are left
+            // out; the module count has no field of its own.
+            const bool lamp = e.field && e.status;
+            const bool reported = lamp || e.reg == MODULE_COUNT_REG ||
+                                  (e.field && e.field->id == FieldId::VER) ||
                                   (e.field && e.field->id == FieldId::PUSK);
             if (reported) entries.emplace_back(s.name, &e);
         }
@@ -72,8 +76,8 @@ std::vector<QString> stateChanges(const Image& before, const Image& after) {
     for (std::size_t i = 0; i < now.size() && i < was.size(); ++i) {
         const dat::Entry& e = *now[i].second;
         if (e.value == was[i].second->value) continue;
-        lines.push_back(QStringLiteral("%1 / %2 / %3: %4 → %5")
-                            .arg(now[i].first, e.group, e.caption, was[i].second->value, e.value));
+        lines.push_back(QStringLiteral("%1 / %2: %3 → %4")
+                            .arg(now[i].first, e.caption, was[i].second->value, e.value));
     }
     return lines;
 }

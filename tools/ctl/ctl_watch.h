@@ -10,7 +10,7 @@ namespace zarvo::ctl {
 struct Request;
 
 // One change of the controller's state between two polls, in zarvo-dat's words:
-// "ГЛОР-01 / Состояние, записанное в файле / Выход 1: выкл. → вкл.".
+// "ГЛОР-01 / Выход 1: выкл. → вкл.".
 // This stands in for the window's journal until that lives in the core: the same lines are
 // then made by the journal's own entries.
 std::vector<QString> stateChanges(const Image& before, const Image& after);
