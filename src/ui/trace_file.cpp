@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 namespace zarvo {
 

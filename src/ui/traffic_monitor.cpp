@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "ui/dialogs.h"
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 #include "ui/traffic_delegate.h"
 
 namespace zarvo {

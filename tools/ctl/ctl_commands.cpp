@@ -42,7 +42,7 @@ Result readMap(ModbusLine& line, Image& image, MapSize& map) {
     Result r = line.read(0, MAP_96.REG_CNT, values);
     if (r.outcome != Outcome::Done) return r;
     for (int reg = 0; reg < MAP_96.REG_CNT; ++reg) setRegisterValue(image, reg, values[reg]);
-    map = dat::mapSizeFor(image);
+    map = mapSizeFor(image);
     if (map.REG_CNT == MAP_96.REG_CNT) return r;
     r = line.read(MAP_96.REG_CNT, map.REG_CNT - MAP_96.REG_CNT, values);
     if (r.outcome != Outcome::Done) return r;

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 namespace zarvo::ctl {
 
