@@ -59,31 +59,41 @@ QString reasonOf(const QFileDevice& file) {
     return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 
+// A phrase of systemErrorText as a sentence of its own, for a box.
+QString asSentence(const QString& phrase) {
+    if (phrase.isEmpty()) return phrase;
+    return phrase.front().toUpper() + phrase.mid(1) + QLatin1Char('.');
+}
+
 struct OpenedForRead {
     IoError error = IoError::None;
     QString reason;
+    int systemError = 0;
+    bool notRegular = false;
 };
 
-// Opens `path` into `file` only if it names a regular file. The open does not wait: a named
-// pipe would otherwise hold it until another program writes to it. The type is checked on the
-// opened descriptor, so the name cannot be swapped for a pipe in between.
-OpenedForRead openRegularFile(const QString& path, QFile& file) {
-    const QByteArray name = QFile::encodeName(path);
+// Opens the file named `name` (the file system's bytes) into `file` only if it is a regular
+// file. The open does not wait: a named pipe would otherwise hold it until another program
+// writes to it. The type is checked on the opened descriptor, so the name cannot be swapped
+// for a pipe in between.
+OpenedForRead openRegularFile(const QByteArray& name, QFile& file) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        return {openErrorForRead(path), reason};
+        const int error = errno;
+        return {openErrorForRead(QFile::decodeName(name)), asSentence(systemErrorText(error)),
+                error};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const bool directory = S_ISDIR(status.st_mode);
         ::close(fd);
-        return {IoError::AccessDenied, notAFileReason(directory)};
+        return {IoError::AccessDenied, notAFileReason(directory), directory ? EISDIR : 0,
+                !directory};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {IoError::AccessDenied, reasonOf(file)};
+        return {IoError::AccessDenied, reasonOf(file), 0, false};
     }
     return {};
 }
@@ -212,20 +222,25 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
 }
 
 LoadedConfig readConfigFile(const QString& path) {
+    return readConfigFileNamed(QFile::encodeName(path));
+}
+
+LoadedConfig readConfigFileNamed(const QByteArray& name) {
     QFile file;
-    const OpenedForRead opened = openRegularFile(path, file);
-    if (opened.error != IoError::None) return {opened.error, {}, opened.reason};
+    const OpenedForRead opened = openRegularFile(name, file);
+    if (opened.error != IoError::None)
+        return {opened.error, {}, opened.reason, opened.systemError, opened.notRegular};
     QByteArray bytes;
     while (bytes.size() < IMAGE_SIZE) {
         const QByteArray chunk = file.read(IMAGE_SIZE - bytes.size());
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
-                return {IoError::DiskRead, {}, reasonOf(file)};
+                return {IoError::DiskRead, {}, reasonOf(file), 0, false};
             break;  // end of file
         }
         bytes += chunk;
     }
-    return {IoError::None, bytes, {}};
+    return {IoError::None, bytes, {}, 0, false};
 }
 
 void applyConfigBytes(Image& image, const QByteArray& bytes) {

@@ -43,8 +43,12 @@ struct LoadedConfig {
     IoError error = IoError::None;
     QByteArray bytes;
     QString reason;
+    int systemError = 0;      // a failed open's error number (EISDIR for a folder), or 0
+    bool notRegular = false;  // a pipe, a device or a socket, refused without a read
 };
 LoadedConfig readConfigFile(const QString& path);
+// The same for a name given as the file system's bytes, which need not be valid text.
+LoadedConfig readConfigFileNamed(const QByteArray& name);
 
 // Overwrites the leading bytes of `image` with `bytes` (at most 256); a shorter run changes
 // only its own length of bytes, an empty one nothing.
