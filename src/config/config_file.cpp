@@ -125,8 +125,8 @@ bool writeAllAt(int fd, const char* data, qsizetype count, qsizetype& done) {
 // it overwrote are written back and an extended file cut back to its old size, so the old file
 // stays as it was. A file whose old content cannot be read (and so not put back) is refused.
 IoError saveInPlace(const QString& path, const Image& image, QString* reason) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         give(reason, QStringLiteral("Папка недоступна для записи, а файл нельзя открыть для "
@@ -203,7 +203,8 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
     // Unbuffered, so that a short write (file system full, size limit) shows in write()'s
     // count: a buffered flush may take a short write for success and commit a cut file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (target.isFile() && folderRefusesNewFiles(target)) return saveInPlace(path, image, reason);
+        if (target.isFile() && folderRefusesNewFiles(target))
+            return saveInPlace(path, image, reason);
         give(reason, reasonOf(file));
         return openErrorForWrite(file, path);
     }

@@ -50,6 +50,8 @@ QString portOpenErrorText(int systemError) {
             return QStringLiteral("порт занят другой программой");
         case EIO:
             return QStringLiteral("ошибка ввода-вывода устройства порта");
+        case ENOTTY:
+            return QStringLiteral("это не последовательный порт");
         default:
             return systemErrorText(systemError);
     }

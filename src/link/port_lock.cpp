@@ -31,9 +31,8 @@ qint64 holderOf(const QString& path) {
 
 QString PortLock::realDevice(const QString& name) {
     // A bare name ("ttyUSB0") stands in /dev, as the serial port takes it.
-    const QString path = name.startsWith(QLatin1Char('/')) || name.isEmpty()
-                             ? name
-                             : QStringLiteral("/dev/") + name;
+    const QString path =
+        name.startsWith(QLatin1Char('/')) || name.isEmpty() ? name : QStringLiteral("/dev/") + name;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
@@ -77,6 +76,10 @@ bool PortLock::acquire(const QString& name) {
     }
     fd_ = fd;
     return true;
+}
+
+bool PortLock::isTerminal() const {
+    return fd_ >= 0 && ::isatty(fd_) == 1;
 }
 
 void PortLock::release() {

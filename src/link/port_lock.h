@@ -29,6 +29,8 @@ public:
     void release();
 
     bool held() const { return fd_ >= 0; }
+    // The locked device is a terminal (a serial port or a pseudo-terminal).
+    bool isTerminal() const;
     // The real device of the last acquire().
     QString device() const { return device_; }
     // The process holding the device after a refused acquire(); 0 when unknown.

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cerrno>
+
 #include "link/port_errors.h"
 
 Q_LOGGING_CATEGORY(lcPort, "zarvo.port", QtWarningMsg)
@@ -99,6 +101,12 @@ bool SerialPort::open() {
     if (!lock_.acquire(name_)) {
         qCDebug(lcPort) << "lock" << name_ << "refused:" << lock_.reason();
         failure_ = {name_, lock_.reason()};
+        return false;
+    }
+    if (!lock_.isTerminal()) {
+        // The toolkit would name what fails first on it, not what it is.
+        failure_ = {name_, portOpenErrorText(ENOTTY)};
+        lock_.release();
         return false;
     }
     port_.setPortName(lock_.device());

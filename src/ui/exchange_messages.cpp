@@ -16,8 +16,7 @@ QString refusedRegistersText(const std::vector<int>& registers) {
 
 }  // namespace
 
-const char* const PORT_ERROR_TEXT =
-    "Ошибка компорта! Проверьте подключение.";
+const char* const PORT_ERROR_TEXT = "Ошибка компорта! Проверьте подключение.";
 const char* const PORT_REOPEN_TEXT = "Программа сама откроет порт снова, как только он появится.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
 

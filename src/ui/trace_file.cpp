@@ -36,9 +36,8 @@ bool TraceFile::open(const QString& path, QString& error) {
                           O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int code = errno;
-        const QString reason = code == ENXIO
-                                   ? QStringLiteral("у канала нет читающей стороны")
-                                   : systemErrorText(code);
+        const QString reason =
+            code == ENXIO ? QStringLiteral("у канала нет читающей стороны") : systemErrorText(code);
         error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     }

@@ -256,12 +256,12 @@ std::string saveInPlaceAs(const InPlaceRow& row, QString& reason) {
     // The file may be read and written by anyone, the folder passed but not written.
     const auto everyone = [](QFile::Permissions owner, QFile::Permissions group,
                              QFile::Permissions other) { return owner | group | other; };
-    QFile::setPermissions(file, everyone(QFile::ReadOwner | QFile::WriteOwner,
-                                         QFile::ReadGroup | QFile::WriteGroup,
-                                         QFile::ReadOther | QFile::WriteOther));
-    QFile::setPermissions(dir.path(), everyone(QFile::ReadOwner | QFile::ExeOwner,
-                                               QFile::ReadGroup | QFile::ExeGroup,
-                                               QFile::ReadOther | QFile::ExeOther));
+    QFile::setPermissions(
+        file, everyone(QFile::ReadOwner | QFile::WriteOwner, QFile::ReadGroup | QFile::WriteGroup,
+                       QFile::ReadOther | QFile::WriteOther));
+    QFile::setPermissions(
+        dir.path(), everyone(QFile::ReadOwner | QFile::ExeOwner, QFile::ReadGroup | QFile::ExeGroup,
+                             QFile::ReadOther | QFile::ExeOther));
     struct WritableAgain {
         QString path;
         ~WritableAgain() {
@@ -326,15 +326,15 @@ TEST_P(SaveInPlace, WritesTheFileOrLeavesItAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadOnlyFolder, SaveInPlace,
-    ::testing::Values(InPlaceRow{"shorterFileSaved", 10, 0, true},
-                      InPlaceRow{"longerFileCutTo256", 1000, 0, true},
-                      InPlaceRow{"sameSizeKeptWhenTheLimitCutsTheWrite", 256, 100, false},
-                      InPlaceRow{"shorterKeptAndNotExtended", 10, 100, false},
-                      InPlaceRow{"longerKeptWhole", 1000, 100, false},
-                      InPlaceRow{"limitBelowTheOldFile", 256, 1, false}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(ReadOnlyFolder, SaveInPlace,
+                         ::testing::Values(InPlaceRow{"shorterFileSaved", 10, 0, true},
+                                           InPlaceRow{"longerFileCutTo256", 1000, 0, true},
+                                           InPlaceRow{"sameSizeKeptWhenTheLimitCutsTheWrite", 256,
+                                                      100, false},
+                                           InPlaceRow{"shorterKeptAndNotExtended", 10, 100, false},
+                                           InPlaceRow{"longerKeptWhole", 1000, 100, false},
+                                           InPlaceRow{"limitBelowTheOldFile", 256, 1, false}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace zarvo

@@ -116,9 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
 TEST_F(WindowProcess, SecondMasterOnTheRealDeviceIsRefusedWithTheHoldersPid) {
     startWindow();
     if (HasFatalFailure()) return;
-    const QString busy = QStringLiteral("Порт %1 занят другой программой (процесс %2)")
-                             .arg(device)
-                             .arg(window);
+    const QString busy =
+        QStringLiteral("Порт %1 занят другой программой (процесс %2)").arg(device).arg(window);
     SerialPort port;
     port.setPortName(device);
     EXPECT_FALSE(port.open());
@@ -185,9 +184,8 @@ TEST_F(WindowProcess, TraceReaderGoingAwayEndsTheTraceNotTheWindow) {
     ::close(reader);
     EXPECT_NE(traced.find(" TX 01 03 00 00 00 60 45 E2"), std::string::npos) << traced;
 
-    const std::string note =
-        "zarvo: Трассировка в " + fifo.toStdString() +
-        " остановлена: читающая сторона канала закрылась\n";
+    const std::string note = "zarvo: Трассировка в " + fifo.toStdString() +
+                             " остановлена: читающая сторона канала закрылась\n";
     EXPECT_TRUE(waitWithoutEvents([&] { return output().find(note) != std::string::npos; },
                                   6 * INTERVAL_MS))
         << output();

@@ -36,7 +36,7 @@ public:
 
     std::vector<std::pair<MessageKind, QString>> messages;
     QStringList informativeTexts;  // one per message, empty where the box has none
-    QStringList closedMessages;  // closeMessage's texts, in order
+    QStringList closedMessages;    // closeMessage's texts, in order
     QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;

@@ -88,9 +88,8 @@ int run(const QStringList& args) {
     if (kind != "text" && kind != "json" && kind != "html")
         return fail(QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind));
     if (parser.isSet(pdf) && isInput(parser.value(pdf), files))
-        return fail(
-            QStringLiteral("%1: это входной файл, он не перезаписывается")
-                .arg(shownFileName(parser.value(pdf))));
+        return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
+                        .arg(shownFileName(parser.value(pdf))));
 
     std::vector<DatFile> read;
     for (const QString& path : files) {
@@ -104,8 +103,8 @@ int run(const QStringList& args) {
     if (command == "show") {
         const Description d = describe(read[0]);
         out.html = showHtml(d);
-        out.title = QStringLiteral("Лист настроек: %1")
-                        .arg(shownFileName(QFileInfo(files[0]).fileName()));
+        out.title =
+            QStringLiteral("Лист настроек: %1").arg(shownFileName(QFileInfo(files[0]).fileName()));
         out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(showJson(d)).toJson())
                    : kind == "html" ? out.html
                                     : showText(d);
