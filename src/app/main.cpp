@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "stop_signals.h"
 #include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
 #include "ui/trace_file.h"
@@ -41,6 +42,14 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::ZarvoApp app(dialogs, options.ports, nullptr, &settings);
     if (trace) app.diagnostics().setTrace(std::move(trace));
     dialogs.setParent(&app.window());
+    // From here on a stop signal closes the window as the operator does; one that comes
+    // earlier ends the program, which then holds no port yet.
+    zarvo::StopSignals stopSignals([&app] {
+        // The window's close handler closes the port and releases its lock; a box or a file
+        // dialog that is open ends with the event loops.
+        app.window().close();
+        QApplication::quit();
+    });
     // Shown first, so that a port error box at start-up stands over the window, not under it.
     app.window().show();
     app.start();
@@ -50,5 +59,6 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
 }  // namespace
 
 int main(int argc, char** argv) {
+    zarvo::ignoreBrokenPipes();
     return zarvo::runCommandLine(argc, argv, runApplication);
 }

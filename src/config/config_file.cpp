@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "config/system_error.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,33 +59,122 @@ QString reasonOf(const QFileDevice& file) {
     return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 
+// A phrase of systemErrorText as a sentence of its own, for a box.
+QString asSentence(const QString& phrase) {
+    if (phrase.isEmpty()) return phrase;
+    return phrase.front().toUpper() + phrase.mid(1) + QLatin1Char('.');
+}
+
 struct OpenedForRead {
     IoError error = IoError::None;
     QString reason;
+    int systemError = 0;
+    bool notRegular = false;
 };
 
-// Opens `path` into `file` only if it names a regular file. The open does not wait: a named
-// pipe would otherwise hold it until another program writes to it. The type is checked on the
-// opened descriptor, so the name cannot be swapped for a pipe in between.
-OpenedForRead openRegularFile(const QString& path, QFile& file) {
-    const QByteArray name = QFile::encodeName(path);
+// Opens the file named `name` (the file system's bytes) into `file` only if it is a regular
+// file. The open does not wait: a named pipe would otherwise hold it until another program
+// writes to it. The type is checked on the opened descriptor, so the name cannot be swapped
+// for a pipe in between.
+OpenedForRead openRegularFile(const QByteArray& name, QFile& file) {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        return {openErrorForRead(path), reason};
+        const int error = errno;
+        return {openErrorForRead(QFile::decodeName(name)), asSentence(systemErrorText(error)),
+                error};
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const bool directory = S_ISDIR(status.st_mode);
         ::close(fd);
-        return {IoError::AccessDenied, notAFileReason(directory)};
+        return {IoError::AccessDenied, notAFileReason(directory), directory ? EISDIR : 0,
+                !directory};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {IoError::AccessDenied, reasonOf(file)};
+        return {IoError::AccessDenied, reasonOf(file), 0, false};
     }
     return {};
+}
+
+// The folder of `target` takes no new file of this user: no temporary file can be made there.
+bool folderRefusesNewFiles(const QFileInfo& target) {
+    return ::access(QFile::encodeName(target.absolutePath()).constData(), W_OK) != 0;
+}
+
+bool writeAllAt(int fd, const char* data, qsizetype count, qsizetype& done) {
+    done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, data + done, count - done, done);
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The save into an existing file of a folder that takes no new file: the file itself is
+// written, as no file can replace it. It is never truncated first: the new bytes go over the
+// old ones, and if the write fails part-way (a size limit, a quota, an I/O error) the old bytes
+// it overwrote are written back and an extended file cut back to its old size, so the old file
+// stays as it was. A file whose old content cannot be read (and so not put back) is refused.
+IoError saveInPlace(const QString& path, const Image& image, QString* reason) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        give(reason, QStringLiteral("Папка недоступна для записи, а файл нельзя открыть для "
+                                    "чтения и записи: %1. Файл не изменён.")
+                         .arg(systemErrorText(error)));
+        return IoError::AccessDenied;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        give(reason, notAFileReason(S_ISDIR(status.st_mode)));
+        return IoError::AccessDenied;
+    }
+    const qint64 oldSize = status.st_size;
+    char old[IMAGE_SIZE] = {};
+    const ssize_t oldLength = ::pread(fd, old, IMAGE_SIZE, 0);
+    if (oldLength < 0 || oldLength < std::min<qint64>(oldSize, IMAGE_SIZE)) {
+        const int error = oldLength < 0 ? errno : EIO;
+        ::close(fd);
+        give(reason, QStringLiteral("Прежний файл не прочитать, чтобы вернуть его при сбое "
+                                    "записи: %1. Файл не изменён.")
+                         .arg(systemErrorText(error)));
+        return IoError::AccessDenied;
+    }
+
+    const auto* data = reinterpret_cast<const char*>(image.data());
+    qsizetype written = 0;
+    bool ok = writeAllAt(fd, data, IMAGE_SIZE, written);
+    if (ok && ::fdatasync(fd) != 0) ok = false;
+    // A longer old file keeps only the new 256 bytes.
+    if (ok && oldSize > IMAGE_SIZE && ::ftruncate(fd, IMAGE_SIZE) != 0) ok = false;
+    if (ok) {
+        ::close(fd);
+        return IoError::None;
+    }
+    const int error = errno;
+    qsizetype restored = 0;
+    // Only what was overwritten goes back: the size limit that cut the write would cut more.
+    const qsizetype overwritten = std::min<qsizetype>(oldLength, written);
+    const bool back = writeAllAt(fd, old, overwritten, restored) &&
+                      (oldSize >= IMAGE_SIZE || ::ftruncate(fd, oldSize) == 0) &&
+                      ::fdatasync(fd) == 0;
+    ::close(fd);
+    give(reason, QStringLiteral("Запись прервана: %1. %2")
+                     .arg(systemErrorText(error),
+                          back ? QStringLiteral("Прежний файл оставлен без изменений.")
+                               : QStringLiteral("Прежнее содержимое файла вернуть не удалось.")));
+    return IoError::DiskWrite;
 }
 
 }  // namespace
@@ -107,10 +198,13 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
         return IoError::AccessDenied;
     }
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
+    // Not the toolkit's own fallback: it truncates the old file before writing the new one.
+    file.setDirectWriteFallback(false);
     // Unbuffered, so that a short write (file system full, size limit) shows in write()'s
     // count: a buffered flush may take a short write for success and commit a cut file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (target.isFile() && folderRefusesNewFiles(target))
+            return saveInPlace(path, image, reason);
         give(reason, reasonOf(file));
         return openErrorForWrite(file, path);
     }
@@ -129,20 +223,25 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
 }
 
 LoadedConfig readConfigFile(const QString& path) {
+    return readConfigFileNamed(QFile::encodeName(path));
+}
+
+LoadedConfig readConfigFileNamed(const QByteArray& name) {
     QFile file;
-    const OpenedForRead opened = openRegularFile(path, file);
-    if (opened.error != IoError::None) return {opened.error, {}, opened.reason};
+    const OpenedForRead opened = openRegularFile(name, file);
+    if (opened.error != IoError::None)
+        return {opened.error, {}, opened.reason, opened.systemError, opened.notRegular};
     QByteArray bytes;
     while (bytes.size() < IMAGE_SIZE) {
         const QByteArray chunk = file.read(IMAGE_SIZE - bytes.size());
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
-                return {IoError::DiskRead, {}, reasonOf(file)};
+                return {IoError::DiskRead, {}, reasonOf(file), 0, false};
             break;  // end of file
         }
         bytes += chunk;
     }
-    return {IoError::None, bytes, {}};
+    return {IoError::None, bytes, {}, 0, false};
 }
 
 void applyConfigBytes(Image& image, const QByteArray& bytes) {

@@ -31,8 +31,10 @@ QString ioErrorText(IoError error);
 // Writes the 256 bytes of `image` to `path`, replacing any file of that name. The bytes go to
 // a temporary file that replaces the old one only once it is complete, so a save that fails
 // leaves the old file as it was. Where no temporary file may be made beside it (a folder the
-// user may not write), an existing writable file is written in place instead. A name that
-// stands for something other than a file (a pipe, a device) is not written.
+// user may not write), an existing writable file is written in place instead, over its old
+// bytes and never truncated first; a write that fails part-way puts the old bytes back, so a
+// failed save never changes the old file. A name that stands for something other than a file
+// (a pipe, a device) is not written.
 IoError saveConfigFile(const QString& path, const Image& image, QString* reason = nullptr);
 
 // The leading bytes of a configuration file (at most 256; more are not read), or the error.
@@ -41,8 +43,12 @@ struct LoadedConfig {
     IoError error = IoError::None;
     QByteArray bytes;
     QString reason;
+    int systemError = 0;      // a failed open's error number (EISDIR for a folder), or 0
+    bool notRegular = false;  // a pipe, a device or a socket, refused without a read
 };
 LoadedConfig readConfigFile(const QString& path);
+// The same for a name given as the file system's bytes, which need not be valid text.
+LoadedConfig readConfigFileNamed(const QByteArray& name);
 
 // Overwrites the leading bytes of `image` with `bytes` (at most 256); a shorter run changes
 // only its own length of bytes, an empty one nothing.

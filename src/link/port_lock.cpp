@@ -12,11 +12,35 @@
 #include <cerrno>
 #include <cstring>
 
+#include "link/port_errors.h"
+
 namespace zarvo {
 
+namespace {
+
+// The holder of the lock on `path`, from /proc/locks; 0 when unknown.
+qint64 holderOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return 0;
+    return flockHolder(QString::fromLatin1(locks.readAll()), st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
 QString PortLock::realDevice(const QString& name) {
-    const QString canonical = QFileInfo(name).canonicalFilePath();
-    return canonical.isEmpty() ? name : canonical;
+    // A bare name ("ttyUSB0") stands in /dev, as the serial port takes it.
+    const QString path =
+        name.startsWith(QLatin1Char('/')) || name.isEmpty() ? name : QStringLiteral("/dev/") + name;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+QString PortLock::busyReason(const QString& device, qint64 holderPid) {
+    QString reason = QStringLiteral("Порт %1 занят другой программой").arg(device);
+    if (holderPid > 0) reason += QStringLiteral(" (процесс %1)").arg(holderPid);
+    return reason;
 }
 
 bool PortLock::acquire(const QString& name) {
@@ -29,29 +53,33 @@ bool PortLock::acquire(const QString& name) {
     const int fd = ::open(QFile::encodeName(device_).constData(),
                           O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        reason_ = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        if (error == EBUSY) {
+            // A terminal held in exclusive mode (as the serial port keeps it) by another program.
+            holderPid_ = holderOf(device_);
+            reason_ = busyReason(device_, holderPid_);
+        } else {
+            reason_ = portOpenErrorText(error);
+        }
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EWOULDBLOCK) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0) {
-                QFile locks(QStringLiteral("/proc/locks"));
-                if (locks.open(QIODevice::ReadOnly))
-                    holderPid_ = flockHolder(QString::fromLatin1(locks.readAll()),
-                                             st.st_dev, st.st_ino);
-            }
-            reason_ = QStringLiteral("Порт %1 занят другой программой").arg(device_);
-            if (holderPid_ > 0) reason_ += QStringLiteral(" (процесс %1)").arg(holderPid_);
+            holderPid_ = holderOf(device_);
+            reason_ = busyReason(device_, holderPid_);
         } else {
-            reason_ = QString::fromLocal8Bit(std::strerror(error));
+            reason_ = portOpenErrorText(error);
         }
         ::close(fd);
         return false;
     }
     fd_ = fd;
     return true;
+}
+
+bool PortLock::isTerminal() const {
+    return fd_ >= 0 && ::isatty(fd_) == 1;
 }
 
 void PortLock::release() {

@@ -15,8 +15,12 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // The device `name` stands for, symlinks resolved; `name` itself when it does not resolve.
+    // The device `name` stands for, symlinks resolved; a bare name ("ttyUSB0") is taken in
+    // /dev, as the serial port takes it; the path itself when it does not resolve.
     static QString realDevice(const QString& name);
+    // "Порт /dev/ttyUSB0 занят другой программой", with " (процесс 1234)" when the holder is
+    // known.
+    static QString busyReason(const QString& device, qint64 holderPid);
 
     // Locks the real device of `name`, releasing any lock held before. False when another
     // process holds it (holderPid() then names it where the system tells) or the device cannot
@@ -25,10 +29,14 @@ public:
     void release();
 
     bool held() const { return fd_ >= 0; }
+    // The locked device is a terminal (a serial port or a pseudo-terminal).
+    bool isTerminal() const;
     // The real device of the last acquire().
     QString device() const { return device_; }
     // The process holding the device after a refused acquire(); 0 when unknown.
     qint64 holderPid() const { return holderPid_; }
+    // Why the last acquire() failed: busyReason() when another program holds the port (a
+    // sentence that names it), otherwise a phrase in lower case (see portOpenErrorText).
     QString reason() const { return reason_; }
 
 private:

@@ -3,6 +3,10 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cerrno>
+
+#include "link/port_errors.h"
+
 Q_LOGGING_CATEGORY(lcPort, "zarvo.port", QtWarningMsg)
 
 namespace zarvo {
@@ -36,16 +40,16 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent) {
 SerialPort::~SerialPort() {
     // Closed before the signals go, so that nothing is raised from a half-destroyed object.
     disconnect(&port_, nullptr, this, nullptr);
-    port_.close();
+    close();
 }
 
 bool SerialPort::noteFailure() {
-    failure_ = {port_.portName(), port_.errorString()};
+    failure_ = {name_, portErrorText(port_.error())};
     return false;
 }
 
 bool SerialPort::notOpen() {
-    if (failure_.reason.isEmpty()) failure_ = {port_.portName(), QStringLiteral("порт не открыт")};
+    if (failure_.reason.isEmpty()) failure_ = {name_, portErrorText(QSerialPort::NotOpenError)};
     return false;
 }
 
@@ -75,11 +79,11 @@ int SerialPort::read(std::uint8_t* bytes, int maxCount) {
 }
 
 void SerialPort::setPortName(const QString& name) {
-    port_.setPortName(name);
+    name_ = name;
 }
 
 QString SerialPort::portName() const {
-    return port_.portName();
+    return name_;
 }
 
 bool SerialPort::setBaudRate(int baud) {
@@ -92,8 +96,23 @@ int SerialPort::baudRate() const {
 
 bool SerialPort::open() {
     if (port_.isOpen()) return true;
+    // One master on the line: the lock is taken on the real device before the port is opened
+    // through it, so that every name of one device (a symlink, another spelling) meets it.
+    if (!lock_.acquire(name_)) {
+        qCDebug(lcPort) << "lock" << name_ << "refused:" << lock_.reason();
+        failure_ = {name_, lock_.reason()};
+        return false;
+    }
+    if (!lock_.isTerminal()) {
+        // The toolkit would name what fails first on it, not what it is.
+        failure_ = {name_, portOpenErrorText(ENOTTY)};
+        lock_.release();
+        return false;
+    }
+    port_.setPortName(lock_.device());
     if (!port_.open(QIODevice::ReadWrite)) {
-        qCDebug(lcPort) << "open" << port_.portName() << "failed:" << port_.errorString();
+        qCDebug(lcPort) << "open" << name_ << "failed:" << port_.errorString();
+        lock_.release();
         return noteFailure();
     }
     failure_ = {};
@@ -109,6 +128,7 @@ bool SerialPort::open() {
 
 void SerialPort::close() {
     port_.close();
+    lock_.release();
 }
 
 bool SerialPort::isOpen() const {
@@ -167,7 +187,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     if (!port_.isOpen()) return;
     qCDebug(lcPort) << "port" << port_.portName() << "failed:" << port_.errorString();
     noteFailure();
-    port_.close();
+    close();
     if (!inCall_) emit receiveFailed();
 }
 

@@ -5,6 +5,7 @@
 
 #include "link/port.h"
 #include "link/port_control.h"
+#include "link/port_lock.h"
 
 namespace zarvo {
 
@@ -15,6 +16,11 @@ namespace zarvo {
 // A port whose device vanishes while open (a USB adapter pulled out, the far end of a
 // pseudo-terminal gone) stays open in Qt and reports read and resource errors without end; the
 // first such error closes the port and raises receiveFailed() once.
+//
+// The port is opened through its real device (symlinks resolved), and holds an exclusive lock
+// on it (PortLock) while open, so a second master on the same device, under any name, is
+// refused: "Порт /dev/ttyUSB0 занят другой программой". Failures are named in Russian
+// (portErrorText).
 //
 // Bytes are taken in one of two ways. On arrival (the default), every piece the system hands
 // over wakes the program and raises received(). On demand, arriving bytes wake nothing: they
@@ -69,6 +75,8 @@ private:
     void holdReadNotifier();
     void setReadNotifierEnabled(bool enabled);
 
+    QString name_;  // as given: the port list and the messages show it
+    PortLock lock_;
     QSerialPort port_{this};
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;

@@ -1,6 +1,7 @@
 #include "ui/diagnostics.h"
 
 #include <QShortcut>
+#include <cstdio>
 
 #include "image/number_entry.h"
 #include "link/exchange.h"
@@ -62,7 +63,16 @@ void Diagnostics::onExchanged(const ExchangeRecord& record) {
     statusBar_->count(record.verdict.kind);
     showLine();
     monitor_->add(record);
-    if (trace_) trace_->write(record);
+    if (trace_ && !trace_->write(record)) endTrace();
+}
+
+void Diagnostics::endTrace() {
+    // The exchange goes on; the operator learns that the trace has stopped, and why.
+    const QString note =
+        QStringLiteral("Трассировка в %1 остановлена: %2").arg(trace_->path(), trace_->failure());
+    std::fprintf(stderr, "zarvo: %s\n", note.toLocal8Bit().constData());
+    statusBar_->setTraceNote(note);
+    trace_.reset();
 }
 
 void Diagnostics::showLine() {

@@ -36,6 +36,8 @@ public:
 
 private:
     void onExchanged(const ExchangeRecord& record);
+    // A trace write failed: the trace ends, told on standard error and in the status bar.
+    void endTrace();
     void showLine();
 
     MainWindow& window_;

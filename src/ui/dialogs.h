@@ -15,6 +15,9 @@ public:
     // `informative` as its informative text when that is not empty.
     virtual void message(MessageKind kind, const QString& text,
                          const QString& informative = QString()) = 0;
+    // Closes the boxes of message() with this text that are still open, as if the operator
+    // had pressed OK: what they reported is over. Nothing to do where boxes are not kept open.
+    virtual void closeMessage(const QString& text) { static_cast<void>(text); }
     // A warning with OK and Cancel; true only for OK.
     virtual bool question(const QString& text) = 0;
     // A file error: an error box titled "ZARVO" whose text names the error, ending with ".",

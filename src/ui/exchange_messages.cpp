@@ -16,13 +16,14 @@ QString refusedRegistersText(const std::vector<int>& registers) {
 
 }  // namespace
 
-const char* const PORT_ERROR_TEXT =
-    "Ошибка компорта! Проверьте подключение и перезапустите программу.";
+const char* const PORT_ERROR_TEXT = "Ошибка компорта! Проверьте подключение.";
 const char* const PORT_REOPEN_TEXT = "Программа сама откроет порт снова, как только он появится.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
 
 QString portFailureLine(const ExchangeEvent& event) {
     if (event.port.isEmpty() && event.reason.isEmpty()) return {};
+    // A phrase is in lower case; a sentence begins with a capital and names its port.
+    if (!event.reason.isEmpty() && event.reason.front().isUpper()) return event.reason;
     return QStringLiteral("%1: %2").arg(event.port, event.reason);
 }
 

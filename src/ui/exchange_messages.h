@@ -7,6 +7,7 @@
 
 namespace zarvo {
 
+// The port error box's text; the box closes by itself once the port is back.
 extern const char* const PORT_ERROR_TEXT;
 // The port error box's informative text: the port is reopened without a restart.
 extern const char* const PORT_REOPEN_TEXT;
@@ -19,8 +20,9 @@ struct OperatorMessage {
     QString informative;
 };
 
-// The port and the operating system's reason of a PortFailed event, as "/dev/ttyUSB0: Permission
-// denied"; empty when the event names neither.
+// The port and the reason of a PortFailed event, as "/dev/ttyUSB0: нет прав на порт ...", or
+// the reason alone when it is a sentence that names the port itself ("Порт /dev/ttyUSB0 занят
+// другой программой"); empty when the event names neither.
 QString portFailureLine(const ExchangeEvent& event);
 
 // How the window words what the exchange reports.

@@ -38,6 +38,11 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     line_ = new QLabel(this);
     line_->setObjectName("LINE_SETTINGS");
     addWidget(line_);
+    traceNote_ = new QLabel(this);
+    traceNote_->setObjectName("TRACE_NOTE");
+    traceNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    traceNote_->hide();
+    addWidget(traceNote_);
     monitor_ = new QPushButton(QStringLiteral("Монитор обмена"), this);
     monitor_->setObjectName("MONITOR_OPEN");
     monitor_->setToolTip(QStringLiteral("Ctrl+M"));
@@ -58,6 +63,11 @@ void LinkStatusBar::resetCounts() {
 
 void LinkStatusBar::setLine(const QString& text) {
     if (line_->text() != text) line_->setText(text);
+}
+
+void LinkStatusBar::setTraceNote(const QString& text) {
+    traceNote_->setText(text);
+    traceNote_->setVisible(!text.isEmpty());
 }
 
 void LinkStatusBar::showCounts() {

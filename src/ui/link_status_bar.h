@@ -22,6 +22,9 @@ public:
     // As "ttyUSB0 · 9600 8N1 · адрес 1".
     void setLine(const QString& text);
     QString lineText() const { return line_->text(); }
+    // A note that stays until the end of the run: the trace file has stopped, and why.
+    void setTraceNote(const QString& text);
+    QString traceNote() const { return traceNote_->text(); }
     QPushButton* monitorButton() const { return monitor_; }
 
 private:
@@ -31,6 +34,7 @@ private:
     enum Counter { Requests, Accepted, Confirmed, NoReply, Damaged, Exceptions, COUNTER_COUNT };
     std::array<QLabel*, COUNTER_COUNT> labels_{};
     QLabel* line_;
+    QLabel* traceNote_;
     QPushButton* monitor_;
 };
 

@@ -90,6 +90,12 @@ void QtDialogs::message(MessageKind kind, const QString& text, const QString& in
     openBox(iconOf(kind), titleOf(kind), text, informative);
 }
 
+void QtDialogs::closeMessage(const QString& text) {
+    for (const QPointer<QMessageBox>& open : openBoxes_) {
+        if (!open.isNull() && open->isVisible() && open->text() == text) open->close();
+    }
+}
+
 bool QtDialogs::question(const QString& text) {
     QMessageBox box(QMessageBox::Warning, titleOf(MessageKind::Warning), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent_);

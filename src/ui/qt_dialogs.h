@@ -24,6 +24,7 @@ public:
     // repeats every few ticks leaves one box, not a stack of them.
     void message(MessageKind kind, const QString& text,
                  const QString& informative = QString()) override;
+    void closeMessage(const QString& text) override;
     // Waits for the answer; the timers keep firing meanwhile.
     bool question(const QString& text) override;
     // As message, an error box titled "ZARVO".

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <algorithm>
 
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 namespace zarvo {
 

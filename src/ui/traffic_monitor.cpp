@@ -14,7 +14,7 @@
 
 #include "ui/close_keys.h"
 #include "ui/dialogs.h"
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 #include "ui/traffic_delegate.h"
 
 namespace zarvo {

@@ -38,6 +38,13 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
     connect(&exchange, &Exchange::loadBarMoved, this,
             [this](int position) { window_.CTRL->LOAD_BAR->setValue(position); });
     connect(&exchange, &Exchange::eventOccurred, this, &WindowView::onEvent);
+    // The port is back (reopened by the keeper or picked by the operator) and polling resumes:
+    // the port error box no longer holds.
+    connect(&exchange, &Exchange::runningChanged, this, [this, &exchange](bool running) {
+        if (!running || !exchange.isSending() || !portBoxOpen_) return;
+        portBoxOpen_ = false;
+        dialogs_.closeMessage(QString::fromUtf8(PORT_ERROR_TEXT));
+    });
 }
 
 void WindowView::onReadAccepted(const Image& device, const Image& setting) {
@@ -55,6 +62,7 @@ void WindowView::onEvent(const ExchangeEvent& event) {
         event.kind == ExchangeEvent::Kind::PortFailed ? portFailureLine(event) : QString();
     if (!portLine.isEmpty())
         std::fprintf(stderr, "zarvo: %s\n", portLine.toLocal8Bit().constData());
+    if (event.kind == ExchangeEvent::Kind::PortFailed) portBoxOpen_ = true;
     dialogs_.message(message.kind, message.text, message.informative);
 }
 

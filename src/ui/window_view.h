@@ -48,6 +48,7 @@ private:
     MainWindow& window_;
     ShowImageFn show_;
     Dialogs& dialogs_;
+    bool portBoxOpen_ = false;  // a port error box was shown and the port is not back yet
 };
 
 }  // namespace zarvo

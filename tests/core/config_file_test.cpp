@@ -225,5 +225,116 @@ TEST_F(ConfigFileTest, SaveFailingPartWayLeavesTheOldFileIntact) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
 }
 
+// A save in a folder the user may not write, into an old file of `oldSize` bytes, with writes
+// limited to `sizeLimit` bytes (0: no limit). Run in a child process, as the user "nobody"
+// when the test runs as root (root writes any folder), so that neither the limit nor the user
+// touches the test.
+struct InPlaceRow {
+    const char* name;
+    int oldSize;
+    rlim_t sizeLimit;
+    bool saved;  // the new image is in the file; otherwise the old file is unchanged
+};
+void PrintTo(const InPlaceRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SaveInPlace : public ::testing::TestWithParam<InPlaceRow> {};
+
+// What the save in the child did: "saved", "kept" (the old file unchanged) or what went wrong.
+std::string saveInPlaceAs(const InPlaceRow& row, QString& reason) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return "no temporary folder";
+    const QString file = dir.filePath("plant.dat");
+    QByteArray old(row.oldSize, '\0');
+    for (int i = 0; i < row.oldSize; ++i) old[i] = static_cast<char>(0x55 ^ i);
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(old) != old.size())
+            return "old file not written";
+    }
+    // The file may be read and written by anyone, the folder passed but not written.
+    const auto everyone = [](QFile::Permissions owner, QFile::Permissions group,
+                             QFile::Permissions other) { return owner | group | other; };
+    QFile::setPermissions(
+        file, everyone(QFile::ReadOwner | QFile::WriteOwner, QFile::ReadGroup | QFile::WriteGroup,
+                       QFile::ReadOther | QFile::WriteOther));
+    QFile::setPermissions(
+        dir.path(), everyone(QFile::ReadOwner | QFile::ExeOwner, QFile::ReadGroup | QFile::ExeGroup,
+                             QFile::ReadOther | QFile::ExeOther));
+    struct WritableAgain {
+        QString path;
+        ~WritableAgain() {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } writableAgain{dir.path()};
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const Image image = patternImage(21);
+    const pid_t child = ::fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        if (::geteuid() != 0 && ::access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
+            ::_exit(3);  // the folder is still writable: nothing to test
+        if (row.sizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = row.sizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
+        }
+        QString why;
+        const IoError error = saveConfigFile(file, image, &why);
+        const QByteArray text =
+            (QString::number(static_cast<int>(error)) + QLatin1Char('|') + why).toUtf8();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], text.constData(), text.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray told;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) told.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child ended with " + std::to_string(WEXITSTATUS(status)) +
+               " (2: no user nobody, 3: folder writable, 4: no size limit)";
+    const QString answer = QString::fromUtf8(told);
+    const int error = answer.section(QLatin1Char('|'), 0, 0).toInt();
+    reason = answer.section(QLatin1Char('|'), 1);
+    const QByteArray now = readAll(file);
+    if (now == QByteArray(reinterpret_cast<const char*>(image.data()), IMAGE_SIZE))
+        return error == 0 ? "saved" : "saved, but reported error " + std::to_string(error);
+    if (now == old) return error == 0 ? "kept, but reported success" : "kept";
+    return "changed to " + std::to_string(now.size()) + " other bytes (error " +
+           std::to_string(error) + ")";
+}
+
+TEST_P(SaveInPlace, WritesTheFileOrLeavesItAsItWas) {
+    const InPlaceRow& row = GetParam();
+    QString reason;
+    const std::string outcome = saveInPlaceAs(row, reason);
+    EXPECT_EQ(outcome, row.saved ? "saved" : "kept") << reason.toStdString();
+    if (!row.saved) {
+        EXPECT_EQ(reason.toStdString(),
+                  "Запись прервана: превышен допустимый размер файла. Прежний файл оставлен без "
+                  "изменений.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOnlyFolder, SaveInPlace,
+                         ::testing::Values(InPlaceRow{"shorterFileSaved", 10, 0, true},
+                                           InPlaceRow{"longerFileCutTo256", 1000, 0, true},
+                                           InPlaceRow{"sameSizeKeptWhenTheLimitCutsTheWrite", 256,
+                                                      100, false},
+                                           InPlaceRow{"shorterKeptAndNotExtended", 10, 100, false},
+                                           InPlaceRow{"longerKeptWhole", 1000, 100, false},
+                                           InPlaceRow{"limitBelowTheOldFile", 256, 1, false}),
+                         test::CaseName());
+
 }  // namespace
 }  // namespace zarvo

@@ -1,12 +1,17 @@
 // The serial port on a real line: a socat pseudo-terminal pair, one end for the port under
 // test, the other for a peer in the test.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
+#include "link/port_errors.h"
+#include "link/port_lock.h"
 #include "link/serial_port.h"
+#include "support/case_name.h"
 #include "support/pty_pair.h"
 #include "support/wait.h"
 
@@ -106,6 +111,12 @@ TEST_F(SerialPortOnPty, PulledCableGivesOneReceiveFailureAndClosesThePort) {
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(port.isOpen());
     EXPECT_LE(errors, 2);
+    // In the program's words, not the toolkit's English.
+    const QString reason = port.lastFailure().reason;
+    EXPECT_TRUE(reason == portErrorText(QSerialPort::ReadError) ||
+                reason == portErrorText(QSerialPort::ResourceError))
+        << reason.toStdString();
+    EXPECT_EQ(port.lastFailure().port, pair.near);
     std::uint8_t buffer[8] = {};
     EXPECT_FALSE(port.write(buffer, 8));
     EXPECT_EQ(port.read(buffer, 8), -1);
@@ -184,6 +195,53 @@ TEST_F(SerialPortOnPty, APortInUseCannotBeOpenedAgain) {
     port.close();
     EXPECT_TRUE(second.open());
 }
+
+TEST_F(SerialPortOnPty, SecondPortOnTheRealDeviceIsRefusedAsBusy) {
+    const QString device = PortLock::realDevice(pair.near);
+    ASSERT_NE(device, pair.near);
+    SerialPort second;
+    second.setPortName(device);
+    EXPECT_FALSE(second.open());
+    EXPECT_EQ(second.lastFailure().reason, PortLock::busyReason(device, ::getpid()));
+    port.close();
+    EXPECT_TRUE(second.open()) << second.lastFailure().reason.toStdString();
+}
+
+// Rows: what the name stands for, and the reason the failed open gives.
+struct OpenFailureRow {
+    const char* name;
+    QString (*path)(const QTemporaryDir& dir);
+    const char* reason;
+};
+void PrintTo(const OpenFailureRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OpenFailure : public ::testing::TestWithParam<OpenFailureRow> {};
+
+TEST_P(OpenFailure, IsNamedInRussian) {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    SerialPort port;
+    port.setPortName(GetParam().path(dir));
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.lastFailure().port, GetParam().path(dir));
+    EXPECT_EQ(port.lastFailure().reason.toStdString(), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpenFailure,
+    ::testing::Values(
+        OpenFailureRow{"missing", [](const QTemporaryDir& d) { return d.filePath("ttyUSB7"); },
+                       "нет такого порта"},
+        OpenFailureRow{"aFile", [](const QTemporaryDir& d) { return d.filePath("plain"); },
+                       "это не последовательный порт"},
+        OpenFailureRow{"aDevice", [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); },
+                       "это не последовательный порт"}),
+    test::CaseName());
 
 TEST(SerialPort, OpeningAMissingPortFails) {
     QTemporaryDir dir;

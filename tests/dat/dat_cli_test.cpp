@@ -13,7 +13,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "image/list_items.h"
+#include "support/case_name.h"
 #include "support/showable_image.h"
 
 namespace zarvo {
@@ -273,6 +279,128 @@ TEST_F(DatProgram, SignatureBlockStandsOnOnePage) {
                     << part << " not on page " << pages.toStdString();
         }
     }
+}
+
+// A file name as the file system's bytes, which QProcess cannot pass (it encodes text).
+struct NameCase {
+    const char* name;
+    // Makes what the row names in `dir` and gives the argument to pass, as bytes.
+    std::function<std::string(const std::string& dir)> make;
+    int exitCode;
+    // After the folder: the first line's name and size (exit 0), or the error message.
+    const char* expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Runs zarvo-dat show on the argument's bytes as they are.
+Outcome runOnBytes(const std::string& file, const std::string& dir) {
+    const std::string out = dir + "/run.out";
+    const std::string err = dir + "/run.err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("DISPLAY");
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(o, STDOUT_FILENO);
+        ::dup2(e, STDERR_FILENO);
+        const char* argv[] = {ZARVO_DAT_PATH, "show", file.c_str(), nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto text = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(out), text(err)};
+}
+
+class DatFileNames : public DatProgram, public ::testing::WithParamInterface<NameCase> {};
+
+// Every file that cannot be read is named with the real reason, and every name is shown so
+// that it stays on its line: a byte that is not text as \xFF, a newline as \n.
+TEST_P(DatFileNames, AreShownEscapedAndRefusedWithTheRealReason) {
+    const std::string d = dir.path().toStdString();
+    const std::string file = GetParam().make(d);
+    const Outcome r = runOnBytes(file, d);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err.toStdString();
+    const QString expected = QString::fromUtf8(GetParam().expected);
+    if (GetParam().exitCode == 0) {
+        const QString first = r.out.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(first.startsWith(QStringLiteral("Файл: ") + QString::fromStdString(d) +
+                                     QLatin1Char('/') + expected))
+            << first.toStdString();
+        EXPECT_TRUE(r.out.section(QLatin1Char('\n'), 1, 1).startsWith("Версия прошивки: "))
+            << "the name stays on its line";
+    } else {
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err, QStringLiteral("zarvo-dat: ") + QString::fromStdString(d) +
+                             QLatin1Char('/') + expected + QLatin1Char('\n'));
+    }
+}
+
+std::string makeFile(const std::string& path, int bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        const std::string zeros(static_cast<std::size_t>(bytes), '\0');
+        [[maybe_unused]] const ssize_t n = ::write(fd, zeros.data(), zeros.size());
+        ::close(fd);
+    }
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DatFileNames,
+    ::testing::Values(
+        NameCase{"NameNotValidUtf8",
+                 [](const std::string& d) { return makeFile(d + "/plant\xFF.dat", 256); }, 0,
+                 "plant\\xFF.dat (256 байт"},
+        NameCase{"NewlineInTheName",
+                 [](const std::string& d) { return makeFile(d + "/plant\nФайл: x.dat", 256); }, 0,
+                 "plant\\nФайл: x.dat (256 байт"},
+        NameCase{"MissingNameNotValidUtf8",
+                 [](const std::string& d) { return d + "/gone\xFE.dat"; }, 2,
+                 "gone\\xFE.dat: нет такого файла"},
+        NameCase{"SymlinkLoop",
+                 [](const std::string& d) {
+                     ::symlink((d + "/loop2").c_str(), (d + "/loop1").c_str());
+                     ::symlink((d + "/loop1").c_str(), (d + "/loop2").c_str());
+                     return d + "/loop1";
+                 },
+                 2, "loop1: слишком много уровней символьных ссылок"},
+        NameCase{"DanglingSymlink",
+                 [](const std::string& d) {
+                     ::symlink((d + "/nowhere.dat").c_str(), (d + "/link.dat").c_str());
+                     return d + "/link.dat";
+                 },
+                 2, "link.dat: нет такого файла"},
+        NameCase{"NamedPipe",
+                 [](const std::string& d) {
+                     ::mkfifo((d + "/pipe.dat").c_str(), 0600);
+                     return d + "/pipe.dat";
+                 },
+                 2, "pipe.dat: не обычный файл (канал, устройство или сокет)"},
+        NameCase{"PathThroughAFile",
+                 [](const std::string& d) {
+                     makeFile(d + "/plain.dat", 256);
+                     return d + "/plain.dat/x.dat";
+                 },
+                 2, "plain.dat/x.dat: часть пути не является каталогом"},
+        NameCase{"NewlineInAMissingName",
+                 [](const std::string& d) { return d + "/a\nzarvo-dat: b.dat"; }, 2,
+                 "a\\nzarvo-dat: b.dat: нет такого файла"}),
+    test::CaseName());
+
+TEST_F(DatProgram, DeviceIsRefusedAsNotAFile) {
+    const Outcome r = run({"show", "/dev/null"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, QString::fromUtf8(
+                         "zarvo-dat: /dev/null: не обычный файл (канал, устройство или сокет)\n"));
 }
 
 }  // namespace

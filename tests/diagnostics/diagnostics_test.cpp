@@ -13,7 +13,7 @@
 #include "link/port_control.h"
 #include "support/window_rig.h"
 #include "ui/diagnostics.h"
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 namespace zarvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/exchange_rig.h"
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 namespace zarvo {
 namespace {

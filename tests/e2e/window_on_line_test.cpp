@@ -342,8 +342,7 @@ TEST_F(WindowOnLine, PulledCableStopsSendingWithOnePortError) {
     if (HasFatalFailure()) return;
     waitForLink();
     line_->pullCable();
-    const QString portError =
-        QString::fromUtf8("Ошибка компорта! Проверьте подключение и перезапустите программу.");
+    const QString portError = QString::fromUtf8("Ошибка компорта! Проверьте подключение.");
     ASSERT_TRUE(
         waitUntil([&] { return messageShown(MessageKind::Error, portError); }, 6 * INTERVAL_MS));
     runEventsFor(4 * INTERVAL_MS);

@@ -19,10 +19,10 @@ deb="$work/out/zarvo_${version}_$(dpkg --print-architecture).deb"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/zarvo usr/bin/zarvo-sim usr/bin/zarvo-dat usr/share/applications/zarvo.desktop \
+for file in usr/bin/zarvo usr/bin/zarvo-sim usr/bin/zarvo-dat usr/bin/zarvoctl usr/share/applications/zarvo.desktop \
   usr/share/icons/hicolor/scalable/apps/zarvo.svg usr/share/icons/hicolor/48x48/apps/zarvo.png \
   usr/share/man/man1/zarvo.1.gz usr/share/man/man1/zarvo-sim.1.gz \
-  usr/share/man/man1/zarvo-dat.1.gz usr/share/doc/zarvo/copyright; do
+  usr/share/man/man1/zarvo-dat.1.gz usr/share/man/man1/zarvoctl.1.gz usr/share/doc/zarvo/copyright; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 
@@ -32,6 +32,8 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY "$@"; }
 run "$root/usr/bin/zarvo-sim" --help | grep -q '^Использование: zarvo-sim' || fail "zarvo-sim --help"
 [ "$(run "$root/usr/bin/zarvo-sim" --version)" = "zarvo-sim $version" ] || fail "zarvo-sim --version"
 [ "$(run "$root/usr/bin/zarvo-dat" --version)" = "zarvo-dat $version" ] || fail "zarvo-dat --version"
+[ "$(run "$root/usr/bin/zarvoctl" --version)" = "zarvoctl $version" ] || fail "zarvoctl --version"
+run "$root/usr/bin/zarvoctl" --help | grep -q '^Использование: zarvoctl' || fail "zarvoctl --help"
 
 # The menu entry's command is the unpacked program, and the window starts from it (offscreen
 # here); it is still running when it is stopped.

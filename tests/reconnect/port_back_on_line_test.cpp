@@ -76,6 +76,7 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
     app_->window().findChild<QLineEdit*>(QStringLiteral("TD1_2"))->setText(QStringLiteral("12"));
     runEventsFor(3 * PortKeeper::RETRY_MS);
     EXPECT_EQ(portErrorBoxes(), 1) << "the attempts are quiet";
+    EXPECT_TRUE(dialogs_.closedMessages.isEmpty()) << "the box stays while the port is away";
 
     ASSERT_TRUE(line_->replugCable()) << line_->error();
     QElapsedTimer back;
@@ -85,6 +86,8 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
                           PortKeeper::RETRY_MS + 2 * INTERVAL_MS))
         << "no read within " << back.elapsed() << " ms";
     EXPECT_EQ(line_->requests().front(), "01 03 00 00 00 60 45 E2");
+    EXPECT_EQ(dialogs_.closedMessages, QStringList{QString::fromUtf8(PORT_ERROR_TEXT)})
+        << "polling resumes: the port error box closes by itself";
     ASSERT_TRUE(waitForGreen(4 * INTERVAL_MS));
     Image twelve{};
     setRegisterValue(twelve, DELAY_ON_1(2), 12);

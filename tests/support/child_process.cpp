@@ -32,9 +32,10 @@ pid_t spawnChild(const std::vector<std::string>& argv, const std::string& output
     return pid;
 }
 
-bool childReaped(pid_t& pid) {
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) == 0) return pid <= 0;
+bool childReaped(pid_t& pid, int* status) {
+    int ended = 0;
+    if (pid <= 0 || ::waitpid(pid, &ended, WNOHANG) == 0) return pid <= 0;
+    if (status) *status = ended;
     pid = -1;
     return true;
 }

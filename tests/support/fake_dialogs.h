@@ -16,6 +16,7 @@ public:
         messages.emplace_back(kind, text);
         informativeTexts << informative;
     }
+    void closeMessage(const QString& text) override { closedMessages << text; }
     bool question(const QString& text) override {
         questions << text;
         return answer;
@@ -35,6 +36,7 @@ public:
 
     std::vector<std::pair<MessageKind, QString>> messages;
     QStringList informativeTexts;  // one per message, empty where the box has none
+    QStringList closedMessages;    // closeMessage's texts, in order
     QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;
     bool answer = true;  // OK
     QString saveName, openName;

@@ -43,6 +43,28 @@ protected:
     QtDialogs dialogs{&window};
 };
 
+// Visible boxes with `text`.
+int openBoxesWith(const QString& text) {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->text() == text) ++count;
+    }
+    return count;
+}
+
+TEST_F(QtDialogsTest, CloseMessageClosesTheOpenBoxesOfThatTextOnly) {
+    dialogs.message(MessageKind::Error, "Ошибка компорта! Проверьте подключение.", "a: b");
+    dialogs.message(MessageKind::Error, "Ошибка компорта! Проверьте подключение.", "c: d");
+    dialogs.message(MessageKind::Warning, "Прибор отклонил запись регистра 12!");
+    ASSERT_EQ(openBoxesWith("Ошибка компорта! Проверьте подключение."), 2);
+    dialogs.closeMessage("Ошибка компорта! Проверьте подключение.");
+    QApplication::processEvents();
+    EXPECT_EQ(openBoxesWith("Ошибка компорта! Проверьте подключение."), 0);
+    EXPECT_EQ(openBoxesWith("Прибор отклонил запись регистра 12!"), 1);
+    dialogs.closeMessage("Ошибка компорта! Проверьте подключение.");  // none open: nothing
+}
+
 TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
     struct Row {
         MessageKind kind;

@@ -1,38 +1,141 @@
 #include "dat/dat_file.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "config/config_file.h"
+#include "config/system_error.h"
 
 namespace zarvo::dat {
 
+namespace {
+
+constexpr char16_t ESCAPED_BYTE = 0xDC00;  // + the byte, 0x80 to 0xFF
+
+bool isEscapedByte(QChar c) {
+    return c.unicode() >= ESCAPED_BYTE + 0x80 && c.unicode() <= ESCAPED_BYTE + 0xFF;
+}
+
+// The length of the valid UTF-8 sequence at `at`, 0 when there is none.
+int utf8Length(const QByteArray& bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    int length = 0;
+    char32_t min = 0;
+    char32_t code = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size()) return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+QString readError(const LoadedConfig& loaded) {
+    if (loaded.notRegular) return QStringLiteral("не обычный файл (канал, устройство или сокет)");
+    switch (loaded.systemError) {
+        case 0:
+            return QStringLiteral("ошибка чтения: %1").arg(systemErrorText(EIO));
+        case EACCES:
+            return QStringLiteral("нет права на чтение");
+        default:
+            return systemErrorText(loaded.systemError);
+    }
+}
+
+}  // namespace
+
+QString fileNameFromNative(const QByteArray& bytes) {
+    QString name;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = utf8Length(bytes, at);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            name += QChar(static_cast<char16_t>(ESCAPED_BYTE + byte));
+            ++at;
+        } else {
+            name += QString::fromUtf8(bytes.constData() + at, length);
+            at += length;
+        }
+    }
+    return name;
+}
+
+QByteArray nativeFileName(const QString& name) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            bytes += QString(name.constData() + i, 2).toUtf8();
+            ++i;
+        } else if (isEscapedByte(c)) {
+            bytes += static_cast<char>(c.unicode() - ESCAPED_BYTE);
+        } else {
+            bytes += QString(c).toUtf8();
+        }
+    }
+    return bytes;
+}
+
+QString shownFileName(const QString& name, bool controls) {
+    const auto hex = [](int value) {
+        return QStringLiteral("\\x") +
+               QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    QString shown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            shown += c;
+            shown += name[++i];
+        } else if (isEscapedByte(c)) {
+            shown += hex(c.unicode() - ESCAPED_BYTE);
+        } else if (controls && c == QLatin1Char('\n')) {
+            shown += QStringLiteral("\\n");
+        } else if (controls && c == QLatin1Char('\t')) {
+            shown += QStringLiteral("\\t");
+        } else if (controls && (c.unicode() < 0x20 || c.unicode() == 0x7F)) {
+            shown += hex(c.unicode());
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 DatRead readDatFile(const QString& path) {
     DatRead result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = QStringLiteral("нет такого файла");
-        return result;
-    }
-    if (info.isDir()) {
-        result.error = QStringLiteral("это каталог, а не файл");
-        return result;
-    }
-    if (!info.isReadable()) {
-        result.error = QStringLiteral("нет права на чтение");
-        return result;
-    }
+    const QByteArray native = nativeFileName(path);
     // The window's own load, so that a file means here what it means to the window.
-    const LoadedConfig loaded = readConfigFile(path);
+    const LoadedConfig loaded = readConfigFileNamed(native);
     if (loaded.error != IoError::None) {
-        result.error = QStringLiteral("ошибка чтения (%1)").arg(ioErrorText(loaded.error));
+        result.error = readError(loaded);
+        return result;
+    }
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0) {
+        result.error = systemErrorText(errno);
         return result;
     }
     result.ok = true;
     result.file.path = path;
     applyConfigBytes(result.file.image, loaded.bytes);
     result.file.length = static_cast<int>(loaded.bytes.size());
-    result.file.size = info.size();
-    result.file.modified = info.lastModified();
+    result.file.size = status.st_size;
+    result.file.modified = QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
     return result;
 }
 

@@ -16,7 +16,10 @@ QString dateOf(const DatFile& f) {
 }
 
 QString fileLine(const DatFile& f) {
-    return QStringLiteral("%1 (%2 байт, изменён %3)").arg(f.path).arg(f.size).arg(dateOf(f));
+    return QStringLiteral("%1 (%2 байт, изменён %3)")
+        .arg(shownFileName(f.path))
+        .arg(f.size)
+        .arg(dateOf(f));
 }
 
 // The value as the text shows it: a drive type with its code.
@@ -73,7 +76,7 @@ QJsonObject entryJson(const Entry& e) {
 }
 
 QJsonObject fileJson(const Description& d) {
-    QJsonObject o{{"path", d.file.path},
+    QJsonObject o{{"path", shownFileName(d.file.path, false)},
                   {"bytes", d.file.length},
                   {"size", static_cast<double>(d.file.size)},
                   {"modified", d.file.modified.toString(Qt::ISODate)},
@@ -226,11 +229,11 @@ QJsonObject showJson(const Description& d) {
 }
 
 QString showHtml(const Description& d) {
-    const QString name = QFileInfo(d.file.path).fileName();
+    const QString name = shownFileName(QFileInfo(d.file.path).fileName());
     QString out = htmlHead(QStringLiteral("Лист настроек: %1").arg(name));
     out += QStringLiteral("<h1>Лист настроек контроллера: %1</h1>\n").arg(esc(name));
     out += QStringLiteral("<p>Файл: %1<br>Дата файла: %2<br>Версия прошивки: %3</p>\n")
-               .arg(esc(d.file.path), esc(dateOf(d.file)), esc(d.firmware));
+               .arg(esc(shownFileName(d.file.path)), esc(dateOf(d.file)), esc(d.firmware));
     out += htmlNote(d.file);
     QStringList idle;
     for (const Section& s : d.modules) {
@@ -255,7 +258,8 @@ QString diffText(const Comparison& c) {
     for (const DatFile* f : {&c.a.file, &c.b.file}) {
         const QString note = sizeNote(*f);
         if (!note.isEmpty())
-            out += QStringLiteral("Внимание (%1): %2\n").arg(QFileInfo(f->path).fileName(), note);
+            out += QStringLiteral("Внимание (%1): %2\n")
+                       .arg(shownFileName(QFileInfo(f->path).fileName()), note);
     }
     out += QStringLiteral("\nПоля, которые различаются (A → B):\n");
     if (c.changes.empty()) out += QStringLiteral("  нет\n");
@@ -312,15 +316,15 @@ QJsonObject diffJson(const Comparison& c) {
 }
 
 QString diffHtml(const Comparison& c) {
-    const QString a = QFileInfo(c.a.file.path).fileName();
-    const QString b = QFileInfo(c.b.file.path).fileName();
+    const QString a = shownFileName(QFileInfo(c.a.file.path).fileName());
+    const QString b = shownFileName(QFileInfo(c.b.file.path).fileName());
     QString out = htmlHead(QStringLiteral("Изменения: %1 → %2").arg(a, b));
     out += QStringLiteral("<h1>Изменения конфигурации: %1 → %2</h1>\n").arg(esc(a), esc(b));
     out += QStringLiteral(
                "<p>A: %1, дата файла %2, версия прошивки %3<br>"
                "B: %4, дата файла %5, версия прошивки %6</p>\n")
-               .arg(esc(c.a.file.path), esc(dateOf(c.a.file)), esc(c.a.firmware),
-                    esc(c.b.file.path), esc(dateOf(c.b.file)), esc(c.b.firmware));
+               .arg(esc(shownFileName(c.a.file.path)), esc(dateOf(c.a.file)), esc(c.a.firmware),
+                    esc(shownFileName(c.b.file.path)), esc(dateOf(c.b.file)), esc(c.b.firmware));
     out += htmlNote(c.a.file) + htmlNote(c.b.file);
     out += QStringLiteral("<h2>Поля, которые различаются</h2>\n");
     if (c.changes.empty()) {

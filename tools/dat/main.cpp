@@ -95,13 +95,13 @@ int run(const QStringList& args) {
     if (kind != "text" && kind != "json" && kind != "html")
         return fail(QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind));
     if (parser.isSet(pdf) && isInput(parser.value(pdf), files))
-        return fail(
-            QStringLiteral("%1: это входной файл, он не перезаписывается").arg(parser.value(pdf)));
+        return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
+                        .arg(shownFileName(parser.value(pdf))));
 
     std::vector<DatFile> read;
     for (const QString& path : files) {
         const DatRead r = readDatFile(path);
-        if (!r.ok) return fail(QStringLiteral("%1: %2").arg(path, r.error));
+        if (!r.ok) return fail(QStringLiteral("%1: %2").arg(shownFileName(path), r.error));
         read.push_back(r.file);
     }
 
@@ -110,7 +110,8 @@ int run(const QStringList& args) {
     if (command == "show") {
         const Description d = describe(read[0]);
         out.html = showHtml(d);
-        out.title = QStringLiteral("Лист настроек: %1").arg(QFileInfo(files[0]).fileName());
+        out.title =
+            QStringLiteral("Лист настроек: %1").arg(shownFileName(QFileInfo(files[0]).fileName()));
         out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(showJson(d)).toJson())
                    : kind == "html" ? out.html
                                     : showText(d);
@@ -120,7 +121,8 @@ int run(const QStringList& args) {
         status = c.differ() ? EXIT_DIFFER : EXIT_SAME;
         out.html = diffHtml(c);
         out.title = QStringLiteral("Изменения: %1 → %2")
-                        .arg(QFileInfo(files[0]).fileName(), QFileInfo(files[1]).fileName());
+                        .arg(shownFileName(QFileInfo(files[0]).fileName()),
+                             shownFileName(QFileInfo(files[1]).fileName()));
         out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(diffJson(c)).toJson())
                    : kind == "html" ? out.html
                                     : diffText(c);
@@ -128,7 +130,8 @@ int run(const QStringList& args) {
 
     if (parser.isSet(pdf)) {
         const QString error = writePdf(out.html, out.title, parser.value(pdf));
-        if (!error.isEmpty()) return fail(QStringLiteral("%1: %2").arg(parser.value(pdf), error));
+        if (!error.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(shownFileName(parser.value(pdf)), error));
         if (!parser.isSet(format)) return status;
     }
     print(out.text, stdout);
@@ -164,5 +167,9 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("zarvo-dat"));
-    return run(QCoreApplication::arguments());
+    // Not QCoreApplication::arguments(): it decodes a name that is not valid UTF-8 with loss,
+    // and the file of that name could then not be found. argv holds what the toolkit left.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << fileNameFromNative(QByteArray(argv[i]));
+    return run(arguments);
 }

@@ -1,4 +1,4 @@
-#include "ui/exchange_line.h"
+#include "link/exchange_line.h"
 
 #include <QDateTime>
 

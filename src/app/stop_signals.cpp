@@ -1,0 +1,70 @@
+#include "stop_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+
+namespace zarvo {
+
+namespace {
+
+int signalFds[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
+constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onStopSignal(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    // A full socket means a stop is already on its way.
+    [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void ignoreBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+StopSignals::StopSignals(std::function<void()> stop, QObject* parent)
+    : QObject(parent), stop_(std::move(stop)) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalFds) != 0) {
+        std::perror("zarvo: socketpair");
+        return;
+    }
+    notifier_ = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::onSignal);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : STOP_SIGNALS) ::sigaction(signal, &action, nullptr);
+}
+
+StopSignals::~StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : STOP_SIGNALS) ::sigaction(signal, &action, nullptr);
+    delete notifier_;
+    for (int& fd : signalFds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void StopSignals::onSignal() {
+    char bytes[16];
+    while (::read(signalFds[1], bytes, sizeof bytes) > 0) {
+    }
+    stop_();
+}
+
+}  // namespace zarvo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace zarvo {
+
+// A reader that goes away (of the trace's pipe, of standard output or error) must not end
+// the program: with SIGPIPE ignored, the write fails with EPIPE and the writer decides.
+void ignoreBrokenPipes();
+
+// SIGTERM, SIGINT and SIGHUP end the program as closing its window does. The handler only
+// writes a byte into a socket pair; the event loop reads it and calls `stop`, so nothing but
+// that write runs inside the signal handler. One instance per program.
+class StopSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit StopSignals(std::function<void()> stop, QObject* parent = nullptr);
+    ~StopSignals() override;
+
+private:
+    void onSignal();
+
+    std::function<void()> stop_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,351 @@
+// zarvoctl as a user runs it, against the simulated controller on a pty pair: the scan, the
+// read against the window's bytes, write and verify, refusals, damaged and dropped replies, a
+// pulled line and a second master.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <fcntl.h>
+#include <poll.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "ctl/ctl_plan.h"
+#include "image/list_items.h"
+#include "link/port_lock.h"
+#include "sim/controller_model.h"
+#include "support/case_name.h"
+#include "support/exchange_rig.h"
+#include "support/sim_line.h"
+#include "support/wait.h"
+
+namespace zarvo::test {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QProcess* start(const QStringList& args) {
+    auto* process = new QProcess;
+    process->start(QStringLiteral(ZARVO_CTL_PATH), args);
+    process->waitForStarted();
+    return process;
+}
+
+Outcome finish(QProcess* process) {
+    process->waitForFinished(120000);
+    Outcome o{process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
+              QString::fromUtf8(process->readAllStandardOutput()),
+              QString::fromUtf8(process->readAllStandardError())};
+    delete process;
+    return o;
+}
+
+Outcome ctl(const QString& port, QStringList args) {
+    return finish(start(QStringList{"--port", port} + args));
+}
+
+int writesLogged(const SimLine& line) {
+    int writes = 0;
+    for (const std::string& request : line.requests()) writes += request.compare(3, 2, "06") == 0;
+    return writes;
+}
+
+Image fileImage(const QString& path) {
+    Image image{};
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), IMAGE_SIZE);
+    std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), IMAGE_SIZE), image.begin());
+    return image;
+}
+
+void writeImage(const QString& path, const Image& image) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(image.data()), IMAGE_SIZE);
+}
+
+// A line that passes bytes only while the master's side is set to `baud`, as a real line
+// carries nothing readable at another speed (a pty pair passes bytes at any). The master
+// opens link(); its pty's settings are read on the pty's other side before every byte is
+// passed on to `far` (the simulator's line) or back.
+class SpeedGate {
+public:
+    SpeedGate(const std::string& far, int baud, const QString& link) : link_(link) {
+        int slave = -1;
+        if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
+        // Held open, so that the master's side exists between the program's opens; raw, so
+        // that nothing is echoed before the program sets it.
+        termios tio{};
+        ::tcgetattr(slave, &tio);
+        ::cfmakeraw(&tio);
+        ::cfsetspeed(&tio, B50);
+        ::tcsetattr(slave, TCSANOW, &tio);
+        slave_ = slave;
+        QFile::link(QString::fromLocal8Bit(::ttyname(slave)), link_);
+        far_ = ::open(far.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios farTio{};
+        ::tcgetattr(far_, &farTio);
+        ::cfmakeraw(&farTio);
+        ::tcsetattr(far_, TCSANOW, &farTio);
+        speed_ = baud == 19200 ? B19200 : baud == 9600 ? B9600 : B4800;
+        relay_ = std::thread([this] { run(); });
+    }
+    ~SpeedGate() {
+        stop_ = true;
+        if (relay_.joinable()) relay_.join();
+        for (int fd : {master_, slave_, far_})
+            if (fd >= 0) ::close(fd);
+        QFile::remove(link_);
+    }
+
+private:
+    bool matching() const {
+        termios tio{};
+        return ::tcgetattr(master_, &tio) == 0 && ::cfgetospeed(&tio) == speed_;
+    }
+    void run() {
+        while (!stop_) {
+            pollfd fds[2] = {{master_, POLLIN, 0}, {far_, POLLIN, 0}};
+            if (::poll(fds, 2, 5) <= 0) continue;
+            std::uint8_t buffer[512];
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & POLLIN)) continue;
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0 && matching()) (void)!::write(i == 0 ? far_ : master_, buffer, n);
+            }
+        }
+    }
+
+    QString link_;
+    int master_ = -1, slave_ = -1, far_ = -1;
+    speed_t speed_ = B0;
+    std::atomic<bool> stop_{false};
+    std::thread relay_;
+};
+
+struct ScanCase {
+    const char* name;
+    const char* bauds;
+    int exitCode;
+    const char* found;  // in the output when found
+};
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(CtlScan, FindsTheControllerOnlyAtItsAddressAndSpeed) {
+    SimLine line(ZARVO_SIM_PATH, {"--address", "23", "--baud", "19200", "--modules", "4"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.directory()) + "/gated";
+    SpeedGate gate(line.appPort(), 19200, port);
+    const Outcome r =
+        ctl(port, {"scan", "--bauds", GetParam().bauds, "--addresses", "20-30"});
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8(GetParam().found))) << r.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, CtlScan,
+    ::testing::Values(ScanCase{"found_at_19200", "9600,19200", 0,
+                               "адрес 23, 19200 бит/с, прошивка 3.05, модулей 4\n"},
+                      ScanCase{"not_at_9600", "9600,4800", 1, ""}),
+    test::CaseName());
+
+struct ReadCase {
+    const char* name;
+    const char* firmware;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlRead : public ::testing::TestWithParam<ReadCase> {};
+
+// The window's exchange polls a controller built from the same settings; its device image,
+// without the commands a file never carries, is the file zarvoctl saves.
+TEST_P(CtlRead, SavesTheBytesTheWindowSaves) {
+    sim::ModelSettings settings;
+    settings.seed = 21;
+    settings.moduleCount = 5;
+    settings.firmware = GetParam().firmware[0] == '3' ? 0x0305 : 0x020A;  // 2.10: minor 10
+    SimLine line(ZARVO_SIM_PATH, {"--seed", "21", "--modules", "5", "--firmware", GetParam().firmware});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString path = QString::fromStdString(line.directory()) + "/read.dat";
+    const Outcome r = ctl(QString::fromStdString(line.appPort()), {"read", "-o", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    ExchangeRig rig;
+    rig.controller.registers() = sim::ControllerModel(settings).image();
+    rig.steps(10);
+    Image expected = rig.exchange.deviceImage();
+    setRegisterValue(expected, RUN_CMD_REG, 0);
+    setRegisterValue(expected, SERVICE_CMD_REG, 0);
+    const Image saved = fileImage(path);
+    for (int i = 0; i < IMAGE_SIZE; ++i) EXPECT_EQ(saved[i], expected[i]) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, CtlRead,
+                         ::testing::Values(ReadCase{"map_116", "3.05"}, ReadCase{"map_96", "2.10"}),
+                         test::CaseName());
+
+// Registers a file changes: delays of every module and a few common and mask registers.
+std::vector<int> changedRegisters() {
+    std::vector<int> regs;
+    for (int k = 0; k < MODULE_COUNT; ++k) regs.push_back(DELAY_ON_1(k));
+    regs.push_back(PANEL_REG);
+    regs.push_back(START_MASK_REG(4));
+    return regs;
+}
+
+struct WriteCase {
+    const char* name;
+    std::vector<std::string> simArgs;
+    int exitCode;
+    int refused;  // the register the controller refuses, -1 for none
+    bool retried;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(CtlWrite, WritesTheFileAndVerifiesIt) {
+    const WriteCase& c = GetParam();
+    std::vector<std::string> simArgs{"--seed", "8"};
+    simArgs.insert(simArgs.end(), c.simArgs.begin(), c.simArgs.end());
+    SimLine line(ZARVO_SIM_PATH, simArgs);
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    const QDir dir(QString::fromStdString(line.directory()));
+    ASSERT_EQ(ctl(port, {"--timeout", "200", "read", "-o", dir.filePath("before.dat")}).exitCode, 0);
+    Image wanted = fileImage(dir.filePath("before.dat"));
+    for (int reg : changedRegisters())
+        setRegisterValue(wanted, reg, static_cast<std::uint16_t>(registerValue(wanted, reg) ^ 3));
+    setRegisterValue(wanted, RUN_CMD_REG, CMD_ON);  // a command in a file is never sent
+    writeImage(dir.filePath("wanted.dat"), wanted);
+    const int readsBefore = static_cast<int>(line.requests().size());
+
+    const Outcome w = ctl(port, {"--timeout", "200", "write", dir.filePath("wanted.dat"), "--yes"});
+    EXPECT_EQ(w.exitCode, c.exitCode) << w.out.toStdString() << w.err.toStdString();
+    const int planned = static_cast<int>(changedRegisters().size());
+    EXPECT_TRUE(w.out.contains(QStringLiteral("Записано регистров: %1 из %2")
+                                   .arg(planned - (c.refused >= 0))
+                                   .arg(planned)))
+        << w.out.toStdString();
+    if (c.refused >= 0) {
+        EXPECT_TRUE(w.err.contains(QStringLiteral("регистр %1 (%2) не записан")
+                                       .arg(c.refused)
+                                       .arg(dat::registerMeaning(c.refused))))
+            << w.err.toStdString();
+    }
+    // Two reads of the map (before and after), one write per register, and retries.
+    const int requests = static_cast<int>(line.requests().size()) - readsBefore;
+    EXPECT_EQ(requests > 4 + planned, c.retried) << requests;
+
+    ASSERT_EQ(ctl(port, {"--timeout", "200", "read", "-o", dir.filePath("after.dat")}).exitCode, 0);
+    const Image after = fileImage(dir.filePath("after.dat"));
+    for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
+        const bool kept = reg == c.refused || ctl::isCommandRegister(reg);
+        const Image& expected = kept ? fileImage(dir.filePath("before.dat")) : wanted;
+        EXPECT_EQ(registerValue(after, reg), registerValue(expected, reg)) << "register " << reg;
+    }
+    const Outcome v = ctl(port, {"--timeout", "200", "verify", dir.filePath("wanted.dat")});
+    EXPECT_EQ(v.exitCode, c.refused >= 0 ? 1 : 0) << v.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CtlWrite,
+    ::testing::Values(
+        WriteCase{"clean", {}, 0, -1, false},
+        WriteCase{"refused_register", {"--reject-write", std::to_string(DELAY_ON_1(3))}, 1,
+                  DELAY_ON_1(3), false},
+        WriteCase{"dropped_replies", {"--drop-every", "4"}, 0, -1, true},
+        WriteCase{"corrupted_replies", {"--corrupt-every", "3"}, 0, -1, true},
+        WriteCase{"replies_50_ms_late", {"--late", "50"}, 0, -1, false}),
+    test::CaseName());
+
+TEST(CtlWriteSafety, WithoutATerminalOnlyWithYes) {
+    SimLine line(ZARVO_SIM_PATH, {});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QDir dir(QString::fromStdString(line.directory()));
+    Image wanted{};
+    setRegisterValue(wanted, DELAY_ON_1(0), 7);
+    writeImage(dir.filePath("wanted.dat"), wanted);
+    const Outcome w = ctl(QString::fromStdString(line.appPort()), {"write", dir.filePath("wanted.dat")});
+    EXPECT_EQ(w.exitCode, 2);
+    EXPECT_TRUE(w.err.contains("--yes")) << w.err.toStdString();
+    EXPECT_EQ(writesLogged(line), 0);
+    EXPECT_TRUE(line.requests().empty());
+}
+
+TEST(CtlLine, PulledLineEndsTheWriteWithExit2AndSaysSo) {
+    SimLine line(ZARVO_SIM_PATH, {"--late", "100"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    const QDir dir(QString::fromStdString(line.directory()));
+    Image wanted{};
+    ASSERT_EQ(ctl(port, {"read", "-o", dir.filePath("wanted.dat")}).exitCode, 0);
+    wanted = fileImage(dir.filePath("wanted.dat"));
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        setRegisterValue(wanted, DELAY_OFF_1(k), static_cast<std::uint16_t>(1000 + k));
+    writeImage(dir.filePath("wanted.dat"), wanted);
+
+    QProcess* write = start({"--port", port, "write", dir.filePath("wanted.dat"), "--yes"});
+    ASSERT_TRUE(waitWithoutEvents([&] { return writesLogged(line) >= 2; }, 10000));
+    line.pullCable();
+    const Outcome w = finish(write);
+    EXPECT_EQ(w.exitCode, 2);
+    EXPECT_TRUE(w.err.contains(QStringLiteral("порт пропал"))) << w.err.toStdString();
+    EXPECT_TRUE(w.err.contains(QStringLiteral("записано "))) << w.err.toStdString();
+
+    const Outcome again = ctl(port, {"read"});
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("такого порта нет"))) << again.err.toStdString();
+}
+
+TEST(CtlLine, SecondMasterOnThePortIsRefused) {
+    SimLine line(ZARVO_SIM_PATH, {});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    PortLock window;  // what the window holds while its port is open
+    ASSERT_TRUE(window.acquire(port)) << window.reason().toStdString();
+    const Outcome r = ctl(port, {"read"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("занят другой программой"))) << r.err.toStdString();
+    EXPECT_TRUE(line.requests().empty());
+    window.release();
+    EXPECT_EQ(ctl(port, {"get", "TD1_0"}).exitCode, 0);
+}
+
+TEST(CtlWatch, ReportsTheLinkAndStopsOnCtrlC) {
+    SimLine line(ZARVO_SIM_PATH, {"--modules", "4"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString journal = QString::fromStdString(line.directory()) + "/journal.txt";
+    QProcess* watch = start({"--port", QString::fromStdString(line.appPort()), "watch", "--journal", journal});
+    ASSERT_TRUE(waitUntil([&] { return QFile(journal).size() > 0; }, 5000));
+    ::kill(static_cast<pid_t>(watch->processId()), SIGINT);
+    const Outcome w = finish(watch);
+    EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
+    EXPECT_TRUE(w.out.contains(QStringLiteral("связь есть: прошивка 3.05, модулей 4")))
+        << w.out.toStdString();
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(w.out.startsWith(QString::fromUtf8(file.readAll())));
+}
+
+}  // namespace
+}  // namespace zarvo::test

@@ -1,0 +1,217 @@
+// What zarvoctl decides without a line: the scan's speeds and time, the file a read saves,
+// the registers a write sends (zarvo-dat's comparison, never a command) and what a field's
+// text stores.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ctl/ctl_plan.h"
+#include "ctl/ctl_watch.h"
+#include "image/list_items.h"
+#include "support/case_name.h"
+#include "support/showable_image.h"
+
+namespace zarvo::ctl {
+namespace {
+
+TEST(CtlScan, TriesEveryWindowSpeedOnceTheCommonFirstAndEndsWithinThreeMinutes) {
+    const std::vector<int> bauds = defaultScanBauds();
+    ASSERT_EQ(bauds.size(), LINE_SPEEDS.size());
+    EXPECT_EQ(bauds[0], 9600);
+    EXPECT_EQ(bauds[1], 19200);
+    double seconds = 0;
+    for (const LineSpeed& speed : LINE_SPEEDS) {
+        EXPECT_EQ(std::count(bauds.begin(), bauds.end(), speed.baud), 1) << speed.baud;
+        // Every probe waits at least as long as its request and reply take on the line.
+        EXPECT_GT(probeTimeoutMs(speed.baud), 17 * 10 * 1000 / speed.baud) << speed.baud;
+        seconds += 247 * probeTimeoutMs(speed.baud) / 1000.0;
+    }
+    EXPECT_LT(seconds, 180);
+}
+
+struct ListCase {
+    const char* name;
+    const char* text;
+    std::vector<int> expected;  // empty: refused
+};
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlAddresses : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(CtlAddresses, ParseAsTheScanTriesThem) {
+    const auto parsed = parseAddresses(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(parsed.value_or(std::vector<int>{}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CtlAddresses,
+    ::testing::Values(ListCase{"one", "7", {7}}, ListCase{"range", "3-5", {3, 4, 5}},
+                      ListCase{"list_without_repeats", "9,1-3,2", {9, 1, 2, 3}},
+                      ListCase{"zero", "0-3", {}}, ListCase{"above_247", "240-248", {}},
+                      ListCase{"reversed", "5-3", {}}, ListCase{"word", "all", {}}),
+    test::CaseName());
+
+TEST(CtlBauds, OnlyTheWindowsSpeeds) {
+    EXPECT_EQ(parseBauds("19200,9600").value_or(std::vector<int>{}),
+              (std::vector<int>{19200, 9600}));
+    EXPECT_FALSE(parseBauds("115200"));
+    EXPECT_FALSE(parseBauds(""));
+}
+
+class CtlImages : public ::testing::TestWithParam<std::uint32_t> {
+protected:
+    Image sample() {
+        std::mt19937 rng(GetParam());
+        return test::showableImage(rng);
+    }
+};
+
+TEST_P(CtlImages, SavedFileHasTheMapNoCommandAndZerosPastTheMap) {
+    Image read = sample();
+    for (std::size_t i = 0; i < read.size(); ++i) read[i] = static_cast<std::uint8_t>(i | 1);
+    for (MapSize map : {MAP_96, MAP_116}) {
+        const Image saved = imageToSave(read, map);
+        for (int i = 0; i < IMAGE_SIZE; ++i) {
+            const int reg = registerOfByte(i);
+            const bool kept = i < map.IMG_LEN && !isCommandRegister(reg);
+            EXPECT_EQ(saved[i], kept ? read[i] : 0) << "byte " << i << " map " << map.REG_CNT;
+        }
+    }
+}
+
+TEST_P(CtlImages, WritesAreZarvoDatsListWithoutTheCommands) {
+    const Image held = sample();
+    Image wanted = sample();
+    std::mt19937 rng(GetParam() + 100);
+    // A file that is mostly the controller, with some registers changed, commands included.
+    Image file = held;
+    for (int reg : {RUN_CMD_REG, SERVICE_CMD_REG, NET_ADDRESS_REG, 3, 20, 100, 115})
+        setRegisterValue(file, reg, registerValue(wanted, reg) ^ 1);
+    for (const Image& b : {file, wanted}) {
+        const dat::DatFile a = controllerFile(held, "A");
+        const dat::DatFile other = controllerFile(b, "B");
+        const dat::Comparison c = uploadTo(a, other);
+        std::vector<int> expected;
+        for (const dat::RegisterWrite& w : dat::compare(a, other).writes)
+            if (!isCommandRegister(w.reg)) expected.push_back(w.reg);
+        std::vector<int> got;
+        for (const dat::RegisterWrite& w : c.writes) {
+            got.push_back(w.reg);
+            EXPECT_EQ(w.to, registerValue(b, w.reg));
+            EXPECT_TRUE(isWritable(w.reg));
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(c.differ(), !expected.empty());
+        for (const dat::FieldChange& ch : c.changes)
+            EXPECT_NE(std::find(got.begin(), got.end(), ch.after.reg), got.end()) << ch.after.reg;
+        // Sent from the lowest register up, the network settings last.
+        const std::vector<dat::RegisterWrite> order = sendingOrder(c.writes);
+        ASSERT_EQ(order.size(), c.writes.size());
+        bool network = false;
+        for (const dat::RegisterWrite& w : order) {
+            const bool isNetwork = w.reg >= NET_ADDRESS_REG && w.reg <= NET_TIMEOUT_REG;
+            EXPECT_TRUE(isNetwork || !network) << w.reg << " after a network register";
+            network = network || isNetwork;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CtlImages, ::testing::Values(1u, 2u, 3u, 4u));
+
+TEST(CtlImages, NoMaskWriteToAControllerOf96Registers) {
+    Image held{};
+    setRegisterValue(held, FIRMWARE_REG, 0x0210);
+    Image file = held;
+    setRegisterValue(file, START_MASK_REG(2), 5);
+    setRegisterValue(file, DELAY_ON_1(1), 9);
+    const dat::Comparison c = uploadTo(controllerFile(held, "A"), controllerFile(file, "B"));
+    ASSERT_EQ(c.writes.size(), 1u);
+    EXPECT_EQ(c.writes[0].reg, DELAY_ON_1(1));
+}
+
+struct StoreCase {
+    const char* name;
+    const char* target;
+    const char* text;
+    int reg;
+    int expected;  // the register after the store; -1: refused, the image unchanged
+};
+void PrintTo(const StoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlStore : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(CtlStore, StoresAsTheWindowsControlWould) {
+    const StoreCase& c = GetParam();
+    Image image{};
+    setRegisterValue(image, CONFIG_REG(3), 0x0304);
+    setRegisterValue(image, NET_ADDRESS_REG, 0x0105);
+    const Image before = image;
+    const auto target = findTarget(QString::fromUtf8(c.target));
+    ASSERT_TRUE(target) << c.target;
+    EXPECT_EQ(target->reg, c.reg);
+    QString error;
+    const bool stored = storeValue(image, *target, QString::fromUtf8(c.text), error);
+    EXPECT_EQ(stored, c.expected >= 0) << error.toStdString();
+    if (c.expected >= 0) {
+        EXPECT_EQ(registerValue(image, c.reg), c.expected);
+    } else {
+        EXPECT_EQ(image, before);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (reg == c.reg) continue;
+        EXPECT_EQ(registerValue(image, reg), registerValue(before, reg)) << reg;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CtlStore,
+    ::testing::Values(
+        StoreCase{"delay_decimal", "TD1_0", "15", DELAY_ON_1(0), 15},
+        StoreCase{"delay_hex_lower_case_name", "td2_9", "$1F", DELAY_ON_2(9), 31},
+        StoreCase{"delay_trailing_blank", "TD1_0", "15 ", DELAY_ON_1(0), -1},
+        StoreCase{"address_high_byte_cleared", "ADR", "127", NET_ADDRESS_REG, 127},
+        StoreCase{"address_out_of_range", "ADR", "128", NET_ADDRESS_REG, -1},
+        StoreCase{"timeout_5000", "DEL", "5000", NET_TIMEOUT_REG, 5000},
+        StoreCase{"speed_by_baud", "SPD", "19200", NET_SPEED_REG, 4},
+        StoreCase{"speed_by_item", "SPD", "2", NET_SPEED_REG, 2},
+        StoreCase{"speed_not_listed", "SPD", "7", NET_SPEED_REG, -1},
+        StoreCase{"drive_type_by_code", "Ut_3", "52", CONFIG_REG(3), 0x0334},
+        StoreCase{"drive_type_not_listed", "Ut_3", "9", CONFIG_REG(3), -1},
+        StoreCase{"two_drives_by_button", "ONE/TWO_3", "TWO_3", CONFIG_REG(3), 0x0344},
+        StoreCase{"monitoring_box_inverted", "Cd_3", "нет", CONFIG_REG(3), 0x0384},
+        StoreCase{"contacts_by_number", "R/NZ/NO_3", "2", CONFIG_REG(3), 0x0204},
+        StoreCase{"output_lamp_on", "OUT2_4", "вкл", OUTPUT_REG(4), 0x0002},
+        StoreCase{"start_mask_boxes", "FIN_3", "0,2,10", START_MASK_REG(3), 0x0405},
+        StoreCase{"block_mask_box_10_absent", "BIN_3", "10", BLOCK_MASK_REG(3), -1},
+        StoreCase{"input_lamp_shown_only", "IN1_0", "1", INPUT_REG(0), -1},
+        StoreCase{"version_shown_only", "VER", "3.05", FIRMWARE_REG, -1},
+        StoreCase{"register_by_number", "20", "0xFFFF", 20, 0xFFFF},
+        StoreCase{"register_value_too_big", "20", "65536", 20, -1}),
+    test::CaseName());
+
+TEST(CtlTargets, UnknownNamesAreNotFound) {
+    EXPECT_FALSE(findTarget("TD5_0"));
+    EXPECT_FALSE(findTarget("128"));
+    EXPECT_FALSE(findTarget(""));
+}
+
+TEST(CtlWatch, OneLinePerChangedStateAndNoneForSettings) {
+    Image before{};
+    setRegisterValue(before, FIRMWARE_REG, 0x0305);
+    Image after = before;
+    setRegisterValue(after, OUTPUT_REG(0), OUTPUT_BIT(0));
+    setRegisterValue(after, DELAY_ON_1(2), 40);  // a setting: not the state
+    const std::vector<QString> lines = stateChanges(before, after);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], QStringLiteral("ГЛОР-01 / Выход 1: выкл. → вкл."));
+    EXPECT_TRUE(stateChanges(after, after).empty());
+}
+
+}  // namespace
+}  // namespace zarvo::ctl
