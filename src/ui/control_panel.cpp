@@ -4,6 +4,7 @@
 #include "image/list_items.h"
 #include "link/exchange.h"
 #include "ui/control_factory.h"
+#include "ui/field_tooltips.h"
 #include "ui/strip_layout.h"
 
 namespace zarvo {
@@ -29,6 +30,7 @@ ControlPanel::ControlPanel(QWidget* parent)
     buildLink();
     buildConfigFile();
     ONLINE = makeLamp(this, "ONLINE", 16, 672, LampColor::Yellow);
+    ONLINE->setToolTip(linkLampLegend());
     Labonline = makeLabel(this, "Labonline", QStringLiteral("Обмен"), 34, 672);
 }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "ui/field_tooltips.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/lamp.h"
 
@@ -34,7 +35,9 @@ const FieldControls* FieldControlMap::find(FieldId id) const {
 }
 
 FieldControls& FieldControlMap::named(FieldId id, QWidget* control, int choice) {
-    control->setObjectName(controlName(fieldOf(id, module_), choice));
+    const FieldDesc& field = fieldOf(id, module_);
+    control->setObjectName(controlName(field, choice));
+    control->setToolTip(fieldToolTip(field));
     return controls_[id];
 }
 

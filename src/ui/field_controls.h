@@ -30,7 +30,8 @@ struct FieldControls {
 
 // The controls of the fields one panel shows, registered by field as the panel builds them.
 // Registering a control gives it the object name of its field from the field table
-// (`OUT1_3`, `TD1_7`, `FIN3_7`, `ADR`), so a field is named in that one place.
+// (`OUT1_3`, `TD1_7`, `FIN3_7`, `ADR`), so a field is named in that one place, and its tooltip
+// (fieldToolTip: what the field is, where it lives, a lamp's colours).
 class FieldControlMap {
 public:
     // `module`: the panel's module, or COMMON_FIELD for the control panel.
