@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 
+#include "ui/field_tooltips.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
@@ -298,7 +299,9 @@ TEST_F(InventoryTest, WheelChangesOnlyTheFocusedList) {
     EXPECT_EQ(list->currentIndex(), 5);
 }
 
-TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
+// The command buttons and the collapse marks keep their own hints; besides them only the
+// controls of register fields (their description, place and colours) and the link lamp speak.
+TEST_F(InventoryTest, HintsAreTheButtonsAndMarksOwnElseTheFieldsTooltips) {
     QMap<QString, QString> hints;
     for (QWidget* w : controls())
         if (!w->toolTip().isEmpty()) hints.insert(w->objectName(), w->toolTip());
@@ -309,9 +312,26 @@ TEST_F(InventoryTest, OnlyTheCommandButtonsAndCollapseMarksShowHints) {
         {"RES_BUT", QStringLiteral("Сброс сигнала ПОЖАР")},
         {"RESTORE", QStringLiteral("Восстановление заводских настроек ГЛОР")},
         {"FIND", QStringLiteral("Определение подключенных модулей")},
+        {"ONLINE", linkLampLegend()},
     };
     for (int k = 0; k < 10; ++k)
         expected.insert(QStringLiteral("MIN_%1").arg(k), QStringLiteral("Свернуть"));
+    for (const FieldDesc& f : fieldTable()) {
+        const FieldControlMap& map =
+            f.module == COMMON_FIELD ? win.CTRL->fields : win.DEV[f.module]->fields;
+        const FieldControls* c = map.find(f.id);
+        ASSERT_NE(c, nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*>{c->lamp, c->box, c->list, c->edit, c->label})
+            if (w) expected.insert(w->objectName(), fieldToolTip(f));
+        for (QAbstractButton* b : c->buttons)
+            if (b) expected.insert(b->objectName(), fieldToolTip(f));
+    }
+    // Hidden controls (the parity buttons, the link's unused radio buttons) are not listed.
+    for (auto it = expected.begin(); it != expected.end();)
+        it = hints.contains(it.key()) || !win.findChild<QWidget*>(it.key()) ||
+                     win.findChild<QWidget*>(it.key())->isVisibleTo(&win)
+                 ? std::next(it)
+                 : expected.erase(it);
     EXPECT_EQ(hints, expected);
     for (StripPanel* panel : win.panels()) EXPECT_TRUE(panel->toolTip().isEmpty());
 }
