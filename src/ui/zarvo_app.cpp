@@ -24,6 +24,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       keeper_(port_, *enumerator_, exchange_, link_),
       ports_(ports),
       diagnostics_(window_, exchange_, port_, dialogs),
+      guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
                                                                   buttons_.config,
                                                                   diagnostics_.monitor())

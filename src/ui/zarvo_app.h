@@ -14,6 +14,7 @@
 #include "ui/operator_buttons.h"
 #include "ui/port_keeper.h"
 #include "ui/remembered_settings.h"
+#include "ui/user_guide.h"
 #include "ui/window_view.h"
 
 namespace zarvo {
@@ -63,6 +64,7 @@ private:
     PortKeeper keeper_;
     QStringList ports_;
     Diagnostics diagnostics_;  // after the link settings: it follows their port changes
+    UserGuide guide_;          // F1; after the status bar, where it says what failed
     std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };
 

@@ -22,8 +22,14 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/bin/zarvo usr/bin/zarvo-sim usr/bin/zarvo-dat usr/bin/zarvoctl usr/share/applications/zarvo.desktop \
   usr/share/icons/hicolor/scalable/apps/zarvo.svg usr/share/icons/hicolor/48x48/apps/zarvo.png \
   usr/share/man/man1/zarvo.1.gz usr/share/man/man1/zarvo-sim.1.gz \
-  usr/share/man/man1/zarvo-dat.1.gz usr/share/man/man1/zarvoctl.1.gz usr/share/doc/zarvo/copyright; do
+  usr/share/man/man1/zarvo-dat.1.gz usr/share/man/man1/zarvoctl.1.gz usr/share/doc/zarvo/copyright \
+  usr/share/doc/zarvo/guide.ru.html usr/share/doc/zarvo/window-laptop-150.png; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+
+# The guide's pictures are beside it.
+for picture in $(grep -o 'src="[^"]*"' "$root/usr/share/doc/zarvo/guide.ru.html" | sed 's/src="//; s/"$//'); do
+  [ -f "$root/usr/share/doc/zarvo/$picture" ] || fail "the guide's picture $picture is not installed"
 done
 
 # No display: the answers come before any window exists.
@@ -34,13 +40,16 @@ run "$root/usr/bin/zarvo-sim" --help | grep -q '^Использование: zar
 [ "$(run "$root/usr/bin/zarvo-dat" --version)" = "zarvo-dat $version" ] || fail "zarvo-dat --version"
 [ "$(run "$root/usr/bin/zarvoctl" --version)" = "zarvoctl $version" ] || fail "zarvoctl --version"
 run "$root/usr/bin/zarvoctl" --help | grep -q '^Использование: zarvoctl' || fail "zarvoctl --help"
+# The window without a display says so in Russian, not in Qt's words.
+nodisplay=$(run env -u QT_QPA_PLATFORM "$root/usr/bin/zarvo" 2>&1) && fail "zarvo without a display ran"
+grep -q 'графический сеанс' <<<"$nodisplay" || fail "zarvo without a display: $nodisplay"
 
 # The menu entry's command is the unpacked program, and the window starts from it (offscreen
 # here); it is still running when it is stopped.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/zarvo.desktop")
 [ "$exec_line" = zarvo ] || fail "the menu entry runs '$exec_line'"
 status=0
-QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$exec_line" >"$work/window.log" 2>&1 || status=$?
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$exec_line" >"$work/window.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { cat "$work/window.log" >&2; fail "the window ended with $status"; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
