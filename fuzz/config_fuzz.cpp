@@ -3,7 +3,7 @@
 // simulated controller over a fake line. Only writable registers inside the polled map that
 // differ from the controller are written, each once; with the link up, all of them in
 // ascending order, then the end is reported once. A load that fails changes nothing.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -131,10 +131,7 @@ void Exchange::openFailed() {
 
 void Exchange::postPortFailed() {
     const PortFailure failure = port_.lastFailure();
-    ExchangeEvent event{ExchangeEvent::Kind::PortFailed};
-    event.port = failure.port;
-    event.reason = failure.reason;
-    post(event);
+    post({ExchangeEvent::Kind::PortFailed, -1, {}, failure.port, failure.reason});
 }
 
 void Exchange::linkLost() {
@@ -204,7 +201,7 @@ void Exchange::TIMEOUTTimer() {
     if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
     if (uploadEnded_) {
-        post({ExchangeEvent::Kind::UploadDone, -1, refused_});
+        post({ExchangeEvent::Kind::UploadDone, -1, refused_, {}, {}});
         refused_.clear();
     }
 }
@@ -293,7 +290,7 @@ void Exchange::giveUpWrite() {
     emit settingsChanged(SET_IMG);
     // An upload goes on to its end, whose message lists the refused registers.
     if (LOADING) refused_.push_back(reg);
-    post({ExchangeEvent::Kind::WriteRefused, reg});
+    post({ExchangeEvent::Kind::WriteRefused, reg, {}, {}, {}});
 }
 
 void Exchange::evaluateBad() {

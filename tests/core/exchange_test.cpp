@@ -22,10 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
 using test::FakePort;
 
-Bytes bytesOf(const Request& r) {
-    return Bytes(r.begin(), r.end());
-}
-
 using golden::READ_116;
 using golden::READ_96;
 const Bytes& EXCEPTION = golden::WRITE_REFUSED;
@@ -337,7 +333,7 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Прибор отклонил запись регистра 20!"));
-    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20};
+    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
     ex.tick();
@@ -401,7 +397,7 @@ TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Error);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
-    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed};
+    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{failed});
 }
 

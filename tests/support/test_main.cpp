@@ -1,5 +1,5 @@
-// Test main: every test executable gets a QApplication, on the offscreen platform unless the
-// caller chose another, so widget tests run without a display.
+// Test main of the window's tests: a QApplication, on the offscreen platform unless the caller
+// chose another, so widget tests run without a display.
 #include <gtest/gtest.h>
 #include <QApplication>
 
