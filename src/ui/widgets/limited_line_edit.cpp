@@ -18,7 +18,8 @@ LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(IDLE_COMMIT_MS);
     connect(&idleTimer_, &QTimer::timeout, this, &LimitedLineEdit::commit);
-    // textChanged comes before textEdited: the text an entry started from is the one before.
+    // The text an entry started from: the one before the first edit, whichever of the two
+    // signals of that edit comes first.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         previous_ = current_;
         current_ = text;
@@ -26,10 +27,10 @@ LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     connect(this, &QLineEdit::textEdited, this, &LimitedLineEdit::onEdited);
 }
 
-void LimitedLineEdit::onEdited() {
+void LimitedLineEdit::onEdited(const QString& text) {
     if (!commitRule_) return;
     if (!uncommitted_) {
-        committed_ = previous_;
+        committed_ = current_ == text ? previous_ : current_;
         setUncommitted(true);
     }
     idleTimer_.start();

@@ -60,7 +60,7 @@ private:
     // Characters that may still be inserted in place of the current selection.
     int room() const;
     void pasteLimited(QClipboard::Mode mode);
-    void onEdited();
+    void onEdited(const QString& text);
     void setUncommitted(bool uncommitted);
 
     int typedLimit_;
