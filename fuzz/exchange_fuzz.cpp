@@ -1,8 +1,9 @@
 // The exchange with the window's real field bindings, commands and configuration actions,
 // driven by a fuzz input read as a script: ticks answered by a simulated controller, by
-// arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator edits,
-// lamp clicks, commands and loaded files; controller changes, refused writes, a firmware that
-// switches the map, port failures. After every step:
+// arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator entries
+// (committed, taken back or left uncommitted), choices, lamp clicks, commands and loaded files;
+// controller changes, refused writes, a firmware that switches the map, port failures. After
+// every step:
 // - a write request is for a register that the operator, a command or a loaded file changed
 //   and that is writable and inside the polled map;
 // - bytes 232..255 of DEV_IMG stay 0, RX_LEN stays within RX_BUF, LINK_CNT within 0..10;
@@ -30,6 +31,7 @@
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/combo_box.h"
+#include "ui/widgets/limited_line_edit.h"
 #include "ui/window_view.h"
 
 namespace zarvo::fuzz {
@@ -71,7 +73,7 @@ private:
 struct Window {
     MainWindow window;
     FieldBindings fields{window};
-    QList<QLineEdit*> edits = window.findChildren<QLineEdit*>();
+    QList<LimitedLineEdit*> edits = window.findChildren<LimitedLineEdit*>();
     QList<ComboBox*> lists = window.findChildren<ComboBox*>();
     std::vector<QAbstractButton*> choices;  // check boxes and radio buttons
 
@@ -90,15 +92,15 @@ struct Session {
     FieldBindings& fields = w.fields;
     BoxOperator dialogs;
     test::FakePort port;
-    WindowInput input{fields, *window.CTRL};
+    WindowInput input{*window.CTRL};
     Exchange exchange{port, input};
     test::ExchangeState state = test::stateOf(exchange);
-    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
-                    exchange};
+    WindowView view{window, fields, dialogs, exchange};
     OperatorButtons buttons{*window.CTRL, exchange, dialogs};
 
     Session(Window& window, const QString& fileName) : w(window) {
         dialogs.fileName = fileName;
+        for (LimitedLineEdit* edit : w.edits) edit->revert();  // no entry left from the last input
         fields.ShowImage(Image{});
         exchange.resetState();
         exchange.clearIndication();
@@ -110,7 +112,7 @@ struct Session {
 // is a write nobody asked for.
 class Requested {
 public:
-    // What the exchange's next comparison will see: SET_IMG with the controls collected.
+    // What the exchange's next comparison will see: SET_IMG with what the controls committed.
     static Image wanted(Session& s) {
         Image image = s.state.SET_IMG;
         s.fields.CollectImage(image);
@@ -314,7 +316,14 @@ private:
                 QString text;
                 for (int n = in_.below(8); n > 0; --n)
                     text += QLatin1Char(alphabet[in_.byte() % (sizeof alphabet - 1)]);
-                s_.w.edits[in_.byte() % s_.w.edits.size()]->setText(text);
+                // Typed over the whole text, then committed, taken back with Escape, or left
+                // being typed.
+                LimitedLineEdit* entry = s_.w.edits[in_.byte() % s_.w.edits.size()];
+                entry->selectAll();
+                entry->insertLimited(text);
+                const int end = in_.below(3);
+                if (end == 0) entry->commit();
+                if (end == 1) entry->revert();
                 break;
             }
             case 1:

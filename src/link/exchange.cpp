@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "image/field_table.h"
 #include "image/number_entry.h"
 #include "link/frames.h"
 
@@ -46,6 +47,35 @@ void Exchange::storeCommand(int reg, std::uint8_t value) {
     SET_IMG[lowByteOf(reg)] = value;
 }
 
+void Exchange::storeSetting(int reg, std::uint16_t bits, std::uint16_t value) {
+    if (reg < 0 || reg >= IMAGE_SIZE / 2) return;
+    for (const int byte : {highByteOf(reg), lowByteOf(reg)}) {
+        const int shift = byte == highByteOf(reg) ? 8 : 0;
+        const auto mask = static_cast<std::uint8_t>(bits >> shift);
+        const auto part = static_cast<std::uint8_t>(value >> shift);
+        settings_[byte] = static_cast<std::uint8_t>((settings_[byte] & ~mask) | (part & mask));
+        settingBits_[byte] |= mask;
+    }
+}
+
+void Exchange::takeSettings() {
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        const std::uint8_t mask = settingBits_[i];
+        SET_IMG[i] = static_cast<std::uint8_t>((SET_IMG[i] & ~mask) | (settings_[i] & mask));
+    }
+    settingBits_.fill(0);
+}
+
+void Exchange::takeShownSettings() {
+    // The controls are about to show DEV_IMG whole, past a short map too (the masks): SET_IMG
+    // takes the bits they carry there as well, so that it holds what the window shows.
+    static const Image carried = collectedBits();
+    for (int i = IMG_LEN; i < IMAGE_SIZE; ++i) {
+        SET_IMG[i] = static_cast<std::uint8_t>((SET_IMG[i] & ~carried[i]) |
+                                               (DEV_IMG[i] & carried[i]));
+    }
+}
+
 void Exchange::requestModuleSearch() {
     FIND_CNT = FIND_REPLIES;
 }
@@ -53,6 +83,7 @@ void Exchange::requestModuleSearch() {
 void Exchange::loadConfiguration(const Image& image) {
     Scope scope(*this);
     SET_IMG = image;
+    settingBits_.fill(0);  // the controls show the file now
     emit settingsChanged(SET_IMG);
     LOADING = true;
     refused_.clear();
@@ -219,7 +250,7 @@ void Exchange::publishExchange(bool readTaken) {
 }
 
 bool Exchange::evaluateRead() {
-    input_.CollectImage(SET_IMG);
+    takeSettings();
     for (int i = 0; i < IMG_LEN; ++i) {
         if (SET_IMG[i] == DEV_IMG[i]) continue;
         WR_REG = registerOfByte(i);
@@ -239,6 +270,7 @@ bool Exchange::evaluateRead() {
     if (changed) {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
+        takeShownSettings();
         emit settingsChanged(DEV_IMG);
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
@@ -282,9 +314,9 @@ void Exchange::giveUpWrite() {
     WR_PEND = false;
     rejects_ = 0;
     // Only the refused register goes back to the controller's value; the other differences
-    // are written on. The controls are collected first, so that the redisplay keeps what the
-    // operator changed since the last read, and the reshown register is not collected back.
-    input_.CollectImage(SET_IMG);
+    // are written on. The operator's changes are taken first, so that the redisplay keeps what
+    // the operator changed since the last read.
+    takeSettings();
     SET_IMG[highByteOf(reg)] = DEV_IMG[highByteOf(reg)];
     SET_IMG[lowByteOf(reg)] = DEV_IMG[lowByteOf(reg)];
     emit settingsChanged(SET_IMG);

@@ -43,6 +43,11 @@ public:
     void receiveFailed();
 
     // --- What the operator's side does ---
+    // The operator changed a setting: the `bits` of register `reg` of SET_IMG become those of
+    // `value`. The change is taken into SET_IMG at the next evaluation of a read reply, where
+    // it is compared and written like every change; a redisplay of SET_IMG before that (a
+    // configuration loaded) drops it, as it replaces what the controls showed.
+    void storeSetting(int reg, std::uint16_t bits, std::uint16_t value);
     // A command value into the low byte of register `reg` of SET_IMG (the run and the service
     // command registers); the cycle writes it like any other change.
     void storeCommand(int reg, std::uint8_t value);
@@ -115,6 +120,10 @@ private:
     void linkLost();
     void endUpload();
     void moveLoadBar(int position);
+    // The operator's changes stored since the last read evaluation, into SET_IMG.
+    void takeSettings();
+    // SET_IMG's settings past the polled map := DEV_IMG's, before DEV_IMG is shown whole.
+    void takeShownSettings();
     void post(const ExchangeEvent& event);
     // The port's failure as the operator is told it.
     void postPortFailed();
@@ -142,6 +151,10 @@ private:
 
     Port& port_;
     OperatorInput& input_;
+    // The operator's changes waiting for the next read evaluation: the values and, per byte,
+    // the bits they set.
+    Image settings_{};
+    Image settingBits_{};
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
     std::vector<int> refused_;  // registers given up during the running upload, in order

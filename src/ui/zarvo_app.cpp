@@ -11,10 +11,9 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
                    std::unique_ptr<PortEnumerator> enumerator)
     : fields_(window_),
       enumerator_(enumerator ? std::move(enumerator) : std::make_unique<SystemPortEnumerator>()),
-      input_(fields_, *window_.CTRL),
+      input_(*window_.CTRL),
       exchange_(port_, input_),
-      view_(
-          window_, [this](const Image& image) { fields_.ShowImage(image); }, dialogs, exchange_),
+      view_(window_, fields_, dialogs, exchange_),
       clock_(exchange_),
       buttons_(*window_.CTRL, exchange_, dialogs),
       link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,

@@ -75,7 +75,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
     const int shows = view.shows();
     EXPECT_EQ(port.lastWrite(), READ_116);
 
-    view.edits[41] = 15;  // operator types 15 into the delay field
+    view.edit(41, 15);  // operator types 15 into the delay field
     ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
     EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_TRUE(st.WR_PEND);
@@ -93,7 +93,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
 }
 
 TEST_F(ExchangeTest, FirstReplyAfterStartIsTakenAndNoWriteFollows) {
-    view.edits[7] = 99;  // the controls hold something else before any reply
+    view.edit(7, 99);  // the controls hold something else before any reply
     ex.tick();
     EXPECT_EQ(port.lastWrite(), READ_96);
     answer();
@@ -154,7 +154,7 @@ TEST_F(ExchangeTest, TenFailuresTakeTheLinkDownAndKeepClearing) {
 
 TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
     linkUp();
-    view.edits[41] = 15;
+    view.edit(41, 15);
     ex.tick();  // evaluation of the last read: write chosen and sent
     ASSERT_EQ(port.lastWrite()[1], 6);
     ex.tick();  // no echo: bad reply, write stays pending and goes out again
@@ -165,7 +165,7 @@ TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
 
 TEST_F(ExchangeTest, StatusRegistersAndModuleCountAreNeverWritten) {
     linkUp();
-    for (int reg : {1, 2, 9, 74, 85}) view.edits[highByteOf(reg)] = 0x77;
+    for (int reg : {1, 2, 9, 74, 85}) view.edit(highByteOf(reg), 0x77);
     ex.tick();
     answer();
     ex.tick();
@@ -184,7 +184,7 @@ TEST_F(ExchangeTest, WritableRule) {
 TEST_F(ExchangeTest, MaskDifferenceIsWrittenOnlyUnderTheLongMap) {
     setRegisterValue(controller, FIRMWARE_REG, 0x0205);
     cycle();
-    view.edits[200] = 0x12;  // register 100
+    view.edit(200, 0x12);  // register 100
     cycle();
     cycle();
     EXPECT_EQ(writesSent(), 0);
@@ -311,7 +311,7 @@ TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
 
 TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     linkUp();
-    view.edits[41] = 15;
+    view.edit(41, 15);
     ex.tick();  // write sent
     for (int attempt = 1; attempt <= 2; ++attempt) {
         port.feed(EXCEPTION);

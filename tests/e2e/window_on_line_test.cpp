@@ -168,7 +168,9 @@ struct EditRow {
 
 class OneEdit : public WindowOnLine, public ::testing::WithParamInterface<EditRow> {
 public:
-    void typeText(const char* name, const char* text) { control<QLineEdit>(name)->setText(text); }
+    void typeText(const char* name, const char* text) {
+        test::typeEntry(control<LimitedLineEdit>(name), QString::fromUtf8(text));
+    }
     void tick(const char* name) { control<QCheckBox>(name)->setChecked(true); }
     void choose(const char* name, int index) { control<QComboBox>(name)->setCurrentIndex(index); }
     using WindowOnLine::clickLamp;

@@ -103,7 +103,7 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
 
     // A minute away: one attempt a second, each the same work on the same port, no box.
     const std::size_t sent = port.written.size();
-    view.edits[lowByteOf(20)] = 15;
+    view.edit(lowByteOf(20), 15);
     port.calls.clear();
     for (int second = 0; second < 60; ++second) {
         keeper.retry();
