@@ -43,8 +43,9 @@ public:
     void receiveFailed();
 
     // --- What the operator's side does ---
-    // A command value into the low byte of register `reg` of SET_IMG (the run and the service
-    // command registers); the cycle writes it like any other change.
+    // The operator gave a command: its value into the low byte of command register `reg` of
+    // SET_IMG, and the register is written once for this press, even where the controller
+    // already reports that value. The command registers are written for presses only.
     void storeCommand(int reg, std::uint8_t value);
     // The module panels are fitted again at the next accepted read, unless FIND_REPLIES
     // exchanges fail before it.
@@ -110,6 +111,11 @@ private:
     void evaluateWrite();
     void evaluateOther();
     void evaluateBad();
+    // The first writable register to write: a difference of SET_IMG from DEV_IMG, or a command
+    // pressed and not yet sent. Sets WR_REG and WR_PEND as the scan goes.
+    void chooseWrite();
+    // A command pressed and not yet sent, of command register `reg`.
+    bool& pressed(int reg) { return pressed_[reg == RUN_CMD_REG ? 0 : 1]; }
     void giveUpWrite();
     // The port is gone for good: link counter 0 and the offline indication.
     void linkLost();
@@ -142,6 +148,7 @@ private:
 
     Port& port_;
     OperatorInput& input_;
+    bool pressed_[2] = {};      // the run and the service command: pressed, not yet sent
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
     std::vector<int> refused_;  // registers given up during the running upload, in order
