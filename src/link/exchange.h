@@ -19,7 +19,8 @@ class ExchangeAccess;
 // The poll-and-write cycle. Each send tick sends one request (a write of WR_REG while a write
 // is pending, otherwise a read of the whole map); the evaluation one interval later takes what
 // arrived as the reply. The cycle finds the first writable difference of SET_IMG from DEV_IMG
-// and writes it, one register per two exchanges. SET_IMG changes from outside only through the
+// (in a command register: a command pressed and not yet sent) and writes it, one register per
+// two exchanges. SET_IMG changes from outside only through the
 // operations below; what the cycle changes it publishes by its signals. Timers are not owned
 // here: a clock calls tick() (see ExchangeClock) and follows runningChanged(), tests call the
 // handlers directly.

@@ -488,6 +488,27 @@ TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
 
 // After a port failure the exchange starts again as after start-up, its images kept; the
 // clock follows it without being told.
+// A start whose write went out unanswered when the exchange restarts (the port came back, or
+// another port or speed was chosen) is written again if the controller's image is unchanged:
+// then it did not arrive. A controller that took it reports another image, and it is dropped.
+TEST_F(ExchangeTest, RunCommandUnconfirmedAtARestartIsWrittenOnlyToAnUnchangedController) {
+    for (bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived);
+        linkUp();
+        controller[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+        for (int i = 0; i < 3; ++i) cycle();
+        const int before = writesSent();
+        ex.storeCommand(RUN_CMD_REG, CMD_ON);
+        ex.tick();  // the start goes out; its reply is lost
+        ASSERT_EQ(port.lastWrite(), golden::START_94);
+        if (arrived) controller[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+        ex.restart();
+        for (int i = 0; i < 6; ++i) cycle();
+        EXPECT_EQ(writesSent(), before + (arrived ? 1 : 2));
+        EXPECT_EQ(controller[lowByteOf(RUN_CMD_REG)], CMD_ON);
+    }
+}
+
 TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
     ExchangeClock clock(ex);
     clock.start();
