@@ -369,8 +369,7 @@ private:
         OperatorCommands& c = s_.buttons.commands;
         // The service buttons store their command only with the link up and modules reported
         // (every question is answered OK).
-        const bool service =
-            s_.exchange.linkUp() && moduleCountOf(s_.exchange.deviceImage()) != 0;
+        const bool service = s_.exchange.linkUp() && moduleCountOf(s_.exchange.deviceImage()) != 0;
         switch (in_.below(5)) {
             case 0:
                 c.GO_BUTClick();

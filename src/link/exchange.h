@@ -20,8 +20,8 @@ class ExchangeAccess;
 // is pending, otherwise a read of the whole map); the evaluation one interval later takes what
 // arrived as the reply. The cycle finds the first writable difference of SET_IMG from DEV_IMG
 // (in a command register: a command pressed and not yet sent) and writes it, one register per
-// two exchanges. SET_IMG changes from outside only through the
-// operations below; what the cycle changes it publishes by its signals. Timers are not owned
+// two exchanges. SET_IMG changes from outside only through the operations below; what the
+// cycle changes it publishes by its signals. Timers are not owned
 // here: a clock calls tick() (see ExchangeClock) and follows runningChanged(), tests call the
 // handlers directly.
 class Exchange : public QObject {

@@ -23,7 +23,8 @@ namespace {
 Image patternImage(std::uint8_t seed) {
     Image image{};
     for (int i = 0; i < IMAGE_SIZE; ++i) {
-        if (!isCommandRegister(registerOfByte(i))) image[i] = static_cast<std::uint8_t>(seed + 7 * i);
+        if (!isCommandRegister(registerOfByte(i)))
+            image[i] = static_cast<std::uint8_t>(seed + 7 * i);
     }
     return image;
 }

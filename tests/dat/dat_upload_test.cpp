@@ -178,9 +178,9 @@ TEST(DiffOfCommands, CommandRegistersAreNeverListedAsWritten) {
     ASSERT_EQ(c.writes.size(), 1u);
     EXPECT_EQ(c.writes[0].reg, DELAY_ON_1(2));
     EXPECT_TRUE(c.unwritten.empty());
-    EXPECT_TRUE(std::any_of(c.changes.begin(), c.changes.end(),
-                            [](const FieldChange& ch) { return ch.after.key == "PUSK"; }))
-        << "the file's run command is still named among the fields";
+    EXPECT_TRUE(std::any_of(c.changes.begin(), c.changes.end(), [](const FieldChange& ch) {
+        return ch.after.key == "PUSK";
+    })) << "the file's run command is still named among the fields";
     const Image loaded = loadedOver(a.image, b);
     EXPECT_EQ(registerValue(loaded, RUN_CMD_REG), CMD_OFF);
     EXPECT_EQ(registerValue(loaded, SERVICE_CMD_REG), 0);

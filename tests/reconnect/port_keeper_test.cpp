@@ -7,9 +7,9 @@
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
+#include "support/case_name.h"
 #include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
-#include "support/case_name.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
@@ -255,8 +255,8 @@ TEST_F(PortKeeperTest, PortPickedAfterAFailureOpensAndTheExchangeResumes) {
 
 struct LineChangeCase {
     const char* name;
-    bool speed;            // the speed changes, else the port
-    bool sameController;   // the new line's controller reports the image the old one did
+    bool speed;           // the speed changes, else the port
+    bool sameController;  // the new line's controller reports the image the old one did
 };
 void PrintTo(const LineChangeCase& c, std::ostream* os) {
     *os << c.name;
@@ -301,13 +301,12 @@ TEST_P(LineChange, WritesWhatWasPendingOnlyToAControllerReportingTheSameImage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , LineChange,
-    ::testing::Values(LineChangeCase{"OtherPortOtherController", false, false},
-                      LineChangeCase{"OtherPortSameController", false, true},
-                      LineChangeCase{"OtherSpeedOtherController", true, false},
-                      LineChangeCase{"OtherSpeedSameController", true, true}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(, LineChange,
+                         ::testing::Values(LineChangeCase{"OtherPortOtherController", false, false},
+                                           LineChangeCase{"OtherPortSameController", false, true},
+                                           LineChangeCase{"OtherSpeedOtherController", true, false},
+                                           LineChangeCase{"OtherSpeedSameController", true, true}),
+                         test::CaseName());
 
 TEST_F(PortKeeperTest, ClosingTheWindowEndsTheAttempts) {
     startWithLinkUp();

@@ -174,7 +174,6 @@ TEST_F(CommandExchangeTest, StartThenStopBeforeTheNextReadWritesOnlyStop) {
     EXPECT_EQ(pusk.color(), LampColor::Green);
 }
 
-
 TEST_F(CommandExchangeTest, SearchFitsThePanelsAtTheNextGoodRead) {
     const int fits = rig.view.fits;
     commands.FINDClick();

@@ -124,8 +124,8 @@ TEST_F(UploadTest, AFileNeverCarriesACommandToTheLine) {
 
     EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{DELAY_ON_1(2)});
     EXPECT_TRUE(commandWrites(rig.port).empty());
-    EXPECT_EQ(std::count(rig.port.written.begin(), rig.port.written.end(), test::golden::RESTORE_95),
-              0);
+    EXPECT_EQ(
+        std::count(rig.port.written.begin(), rig.port.written.end(), test::golden::RESTORE_95), 0);
     EXPECT_EQ(registerValue(rig.controller.registers(), RUN_CMD_REG), CMD_OFF);
 }
 
