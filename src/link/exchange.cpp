@@ -44,7 +44,9 @@ void Exchange::moveLoadBar(int position) {
 }
 
 void Exchange::storeCommand(int reg, std::uint8_t value) {
+    if (!isCommandRegister(reg)) return;
     SET_IMG[lowByteOf(reg)] = value;
+    pressed(reg) = true;
 }
 
 void Exchange::storeSetting(int reg, std::uint16_t bits, std::uint16_t value) {
@@ -102,6 +104,8 @@ void Exchange::SEND_TIMTimer() {
     const Request frame =
         WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
+    // This write carries the press; a press from now on is a new one and is written again.
+    if (WR_PEND && isCommandRegister(WR_REG)) pressed(WR_REG) = false;
     // The service command is one-shot: the write built above carries it, and it is cleared
     // here so that it is never sent again. Only this send clears it: a command stored later
     // is a new command, and a controller still reporting the old one is not answered with 0.
@@ -179,6 +183,9 @@ void Exchange::stopSending() {
 
 void Exchange::resetState() {
     RX_LEN = 0;
+    // A run command sent and not confirmed counts as pressed again: like any other change not
+    // confirmed, it is written after the restart unless the controller's image has changed.
+    if (WR_PEND && isCommandRegister(WR_REG)) pressed(WR_REG) = true;
     WR_PEND = false;
     LINK_CNT = 0;
     REG_CNT = MAP_96.REG_CNT;
@@ -249,17 +256,26 @@ void Exchange::publishExchange(bool readTaken) {
     emit exchanged(record);
 }
 
-bool Exchange::evaluateRead() {
-    takeSettings();
+void Exchange::chooseWrite() {
     for (int i = 0; i < IMG_LEN; ++i) {
-        if (SET_IMG[i] == DEV_IMG[i]) continue;
-        WR_REG = registerOfByte(i);
+        const int reg = registerOfByte(i);
+        // A command register differs only by a press: neither a loaded file nor a value the
+        // controller still reports is ever written there, and a press is written even where
+        // the controller already reports its value.
+        const bool differs = isCommandRegister(reg) ? pressed(reg) : SET_IMG[i] != DEV_IMG[i];
+        if (!differs) continue;
+        WR_REG = reg;
         if (isWritable(WR_REG)) {
             if (!WR_PEND) rejects_ = 0;
             WR_PEND = true;
             break;
         }
     }
+}
+
+bool Exchange::evaluateRead() {
+    takeSettings();
+    chooseWrite();
     if (LINK_CNT != 0 && WR_PEND) return false;  // a write is due: this reply is not taken
 
     const bool linkWasDown = LINK_CNT == 0;
@@ -271,6 +287,9 @@ bool Exchange::evaluateRead() {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
         takeShownSettings();
+        // The controller changed while the link was down: the commands pressed meanwhile go
+        // with every other change made for the image known before.
+        pressed_[0] = pressed_[1] = false;
         emit settingsChanged(DEV_IMG);
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
@@ -304,7 +323,15 @@ void Exchange::evaluateWrite() {
 }
 
 void Exchange::evaluateOther() {
-    // An exception reply: the pending write stays and is sent again, up to MAX_REJECTS times.
+    // An exception reply to a read brings no image: a failed exchange, as a bad reply is, so
+    // that a controller refusing the long map is polled with the short one, and one refusing
+    // every read loses the link.
+    if (!isWriteRequest(sent_)) {
+        evaluateBad();
+        return;
+    }
+    // An exception reply to a write: the pending write stays and is sent again, up to
+    // MAX_REJECTS times.
     if (!WR_PEND) return;
     if (++rejects_ >= MAX_REJECTS) giveUpWrite();
 }
