@@ -3,12 +3,27 @@
 #include <cstdio>
 #include <memory>
 
+#include "journal/journal_file.h"
 #include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
 #include "ui/trace_file.h"
 #include "ui/zarvo_app.h"
 
 namespace {
+
+// The run's journal: the file named on the command line, or a new file in the data folder, whose
+// old journals are pruned once the new one is there. A file that cannot be written is told and
+// the window goes on.
+void startJournal(zarvo::JournalWiring& journal, const zarvo::CommandLineOptions& options) {
+    if (options.noJournal) return;
+    if (!options.journalPath.isEmpty()) {
+        journal.writeTo(options.journalPath);
+        return;
+    }
+    const QString folder = zarvo::journalFolder();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (journal.writeTo(zarvo::journalPathFor(folder, now))) zarvo::pruneJournals(folder, now);
+}
 
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
     // Before any window: a trace that cannot be written stops the start.
@@ -28,6 +43,7 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports);
     if (trace) app.diagnostics().setTrace(std::move(trace));
+    startJournal(app.journal(), options);
     dialogs.setParent(&app.window());
     // Shown first, so that a port error box at start-up stands over the window, not under it.
     app.window().show();
