@@ -71,7 +71,8 @@ void JournalObserver::add(JournalKind kind, int module, const QString& field,
 void JournalObserver::onReadAccepted(const Image& device) {
     if (downPending_) linkDown(QString());
     const int length = mapSizeFor(device).IMG_LEN;
-    if (knownLength_ > 0) {
+    const bool first = knownLength_ == 0;
+    if (!first) {
         // Of the two maps, the bytes both polled.
         const int compared = std::min(knownLength_, length);
         for (const JournalEntry& e : stateChanges(known_, device, compared, clock_()))
@@ -80,6 +81,9 @@ void JournalObserver::onReadAccepted(const Image& device) {
     if (!up_) {
         up_ = true;
         add(JournalKind::Link, NO_MODULE, words(LINK_WORDS), words(LINK_DOWN), words(LINK_UP));
+    }
+    if (first) {
+        for (const JournalEntry& e : identityEntries(device, clock_())) journal_.add(e);
     }
     known_ = device;
     knownLength_ = length;

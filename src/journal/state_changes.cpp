@@ -67,11 +67,27 @@ std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, 
     }
     if (lowByteOf(MODULE_COUNT_REG) < length && moduleCountOf(before) != moduleCountOf(after)) {
         entries.push_back(makeEntry(when, JournalKind::State, COMMON_FIELD,
-                                    moduleCountCaptionStub(),
+                                    moduleCountCaption(),
                                     QString::number(moduleCountOf(before)),
                                     QString::number(moduleCountOf(after))));
     }
     return entries;
+}
+
+}  // namespace zarvo
+
+namespace zarvo {
+
+QString moduleCountCaption() {
+    return moduleCountCaptionStub();
+}
+
+std::vector<JournalEntry> identityEntries(const Image& device, const QDateTime& when) {
+    const FieldDesc& version = fieldOf(FieldId::VER, COMMON_FIELD);
+    return {makeEntry(when, JournalKind::State, COMMON_FIELD, wordsOf(version).caption, QString(),
+                      valueWords(version, device)),
+            makeEntry(when, JournalKind::State, COMMON_FIELD, moduleCountCaption(), QString(),
+                      QString::number(moduleCountOf(device)))};
 }
 
 }  // namespace zarvo

@@ -17,4 +17,11 @@ namespace zarvo {
 std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, int length,
                                        const QDateTime& when);
 
+// The controller as first seen: its firmware and its module count, as state entries without
+// an old value, so that a journal names the controller it was kept on.
+std::vector<JournalEntry> identityEntries(const Image& device, const QDateTime& when);
+
+// The caption of the module count in the entries.
+QString moduleCountCaption();
+
 }  // namespace zarvo
