@@ -32,6 +32,12 @@ constexpr int lowByteOf(int reg) {
     return 2 * reg + 1;
 }
 
+// The map the exchange polls from a controller holding `image`: the masks, and so 116
+// registers, once the firmware major number (the high byte of FIRMWARE_REG) is above 2.
+constexpr MapSize mapSizeFor(const Image& image) {
+    return image[highByteOf(FIRMWARE_REG)] > 2 ? MAP_116 : MAP_96;
+}
+
 // The controller's module count: the low byte of MODULE_COUNT_REG (the high byte means nothing);
 // 0 from a firmware without module search and the service functions.
 constexpr int moduleCountOf(const Image& image) {

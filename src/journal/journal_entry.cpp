@@ -1,6 +1,6 @@
 #include "journal/journal_entry.h"
 
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 
 namespace zarvo {
 

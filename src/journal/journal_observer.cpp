@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "image/field_codec.h"
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 #include "journal/state_changes.h"
 
 namespace zarvo {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "image/field_codec.h"
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 
 namespace zarvo {
 
@@ -77,10 +77,6 @@ std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, 
 }  // namespace zarvo
 
 namespace zarvo {
-
-QString moduleCountCaption() {
-    return moduleCountCaptionStub();
-}
 
 std::vector<JournalEntry> identityEntries(const Image& device, const QDateTime& when) {
     const FieldDesc& version = fieldOf(FieldId::VER, COMMON_FIELD);

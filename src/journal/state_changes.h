@@ -21,7 +21,5 @@ std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, 
 // an old value, so that a journal names the controller it was kept on.
 std::vector<JournalEntry> identityEntries(const Image& device, const QDateTime& when);
 
-// The caption of the module count in the entries.
-QString moduleCountCaption();
 
 }  // namespace zarvo

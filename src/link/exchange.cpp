@@ -256,7 +256,7 @@ bool Exchange::evaluateRead() {
         emit modulesFound(moduleCountOf(DEV_IMG));
     }
     emit readAccepted(DEV_IMG, SET_IMG);
-    if (RX_IMG[highByteOf(FIRMWARE_REG)] > 2 && REG_CNT == MAP_96.REG_CNT) {
+    if (REG_CNT == MAP_96.REG_CNT && mapSizeFor(RX_IMG).REG_CNT == MAP_116.REG_CNT) {
         REG_CNT = MAP_116.REG_CNT;
         IMG_LEN = MAP_116.IMG_LEN;
         WR_PEND = false;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <algorithm>
 
+#include "image/field_captions.h"
 #include "ui/widgets/group_box.h"
 
 namespace zarvo {
@@ -32,6 +33,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     label->move(left, top);
     label->adjustSize();  // a label is as wide as its text
     return label;
+}
+
+QLabel* makeCaptionLabel(QWidget* parent, const FieldDesc& field, int left, int top) {
+    const FieldWords words = wordsOf(field);
+    return makeLabel(parent, words.label, words.caption, left, top);
 }
 
 Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top, LampColor color) {

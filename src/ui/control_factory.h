@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include "image/field_table.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/lamp.h"
 #include "ui/widgets/limited_line_edit.h"
@@ -30,6 +31,8 @@ QFont windowFont();
 // geometry and the keyboard focus rule: no control is a tab stop unless asked for (buttons)
 // or a selected radio button.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top);
+// The label that bears a field's caption, named and worded by the field's words.
+QLabel* makeCaptionLabel(QWidget* parent, const FieldDesc& field, int left, int top);
 Lamp* makeLamp(QWidget* parent, const QString& name, int left, int top,
                LampColor color = LampColor::Green);
 QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& title,

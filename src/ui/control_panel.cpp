@@ -1,5 +1,6 @@
 #include "ui/control_panel.h"
 
+#include "image/field_captions.h"
 #include "image/list_items.h"
 #include "link/exchange.h"
 #include "ui/control_factory.h"
@@ -14,12 +15,15 @@ const int PCSPD_DEFAULT = speedIndexOf(9600);
 
 ControlPanel::ControlPanel(QWidget* parent)
     : StripPanel("CTRL", CTRL_WIDTH, parent), fields(COMMON_FIELD) {
-    CTRL_NAME = makeLabel(this, "CTRL_NAME", QStringLiteral("Общие"), 48, 8);
+    CTRL_NAME = makeLabel(this, "CTRL_NAME", moduleName(COMMON_FIELD), 48, 8);
     buildCommands();
-    PU = makeGroupBox(this, "PU", QStringLiteral("Тип панели"), {8, 192, 113, 49});
-    PANEL = fields.add(FieldId::PANEL, makeList(PU, {}, panelTypeItems(), 14, {9, 16, 96, 19}));
+    const FieldDesc& panel = fieldOf(FieldId::PANEL, COMMON_FIELD);
+    PU = makeGroupBox(this, "PU", wordsOf(panel).group, {8, 192, 113, 49});
+    PANEL =
+        fields.add(FieldId::PANEL, makeList(PU, {}, choiceCaptions(panel), 14, {9, 16, 96, 19}));
     buildNetwork();
-    VERSION = makeGroupBox(this, "VERSION", QStringLiteral("Версия прошивки"), {8, 376, 113, 49});
+    VERSION = makeGroupBox(this, "VERSION", wordsOf(fieldOf(FieldId::VER, COMMON_FIELD)).group,
+                           {8, 376, 113, 49});
     VER = fields.add(FieldId::VER, makeLabel(VERSION, {}, QString(), 8, 20));
     VER->resize(97, 13);  // room for any version text, which the program sets later
     buildLink();
@@ -29,9 +33,10 @@ ControlPanel::ControlPanel(QWidget* parent)
 }
 
 void ControlPanel::buildCommands() {
-    CMD = makeGroupBox(this, "CMD", QStringLiteral("Команды"), {8, 24, 113, 161});
+    const FieldDesc& pusk = fieldOf(FieldId::PUSK, COMMON_FIELD);
+    CMD = makeGroupBox(this, "CMD", wordsOf(pusk).group, {8, 24, 113, 161});
     PUSK = fields.add(FieldId::PUSK, makeLamp(CMD, {}, 8, 20));
-    Labpusk = makeLabel(CMD, "Labpusk", QStringLiteral("Ком. сигнал"), 26, 20);
+    Labpusk = makeCaptionLabel(CMD, pusk, 26, 20);
     GO_BUT = makeButton(CMD, "GO_BUT", QStringLiteral("Пуск"), QStringLiteral("Ком. сигнал ПУСК"),
                         {8, 38, 96, 23});
     ST_BUT = makeButton(CMD, "ST_BUT", QStringLiteral("Останов"),
@@ -44,41 +49,41 @@ void ControlPanel::buildCommands() {
 }
 
 void ControlPanel::buildNetwork() {
-    NET = makeGroupBox(this, "NET", QStringLiteral("Сеть"), {8, 248, 113, 121});
+    const auto field = [](FieldId id) -> const FieldDesc& { return fieldOf(id, COMMON_FIELD); };
+    NET = makeGroupBox(this, "NET", wordsOf(field(FieldId::ADR)).group, {8, 248, 113, 121});
     // The two register entries start just inside the frame, their labels in one column.
     ADR = fields.addEdit(FieldId::ADR, makeEdit(NET, {}, 3, {3, 18, EDIT5_WIDTH, 13}, "0"));
-    Labadr = makeLabel(NET, "Labadr", QStringLiteral("Адрес"), 40, 18);
+    Labadr = makeCaptionLabel(NET, field(FieldId::ADR), 40, 18);
     FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
                       {80, 14, 23, 23});
-    Labspd = makeLabel(NET, "Labspd", QStringLiteral("Скорость"), 8, 44);
-    SPD = fields.add(FieldId::SPD,
-                     makeList(NET, {}, networkSpeedItems(), LINE_SPEED_COUNT, {8, 60, 97, 19}));
+    Labspd = makeCaptionLabel(NET, field(FieldId::SPD), 8, 44);
+    SPD = fields.add(FieldId::SPD, makeList(NET, {}, choiceCaptions(field(FieldId::SPD)),
+                                            LINE_SPEED_COUNT, {8, 60, 97, 19}));
     DEL = fields.addEdit(FieldId::DEL, makeEdit(NET, {}, 4, {3, 94, EDIT5_WIDTH, 13}, "0"));
-    Labdel = makeLabel(NET, "Labdel", QStringLiteral("Таймаут, мс"), 40, 94);
+    Labdel = makeCaptionLabel(NET, field(FieldId::DEL), 40, 94);
+    const QStringList parity = choiceCaptions(field(FieldId::PARITY));
     EVEN = fields.addChoice(FieldId::PARITY, 2,
-                            makeHiddenRadioButton(NET, {}, QStringLiteral("Чет"), {72, 8, 41, 17}));
-    NOPAR = fields.addChoice(
-        FieldId::PARITY, 0,
-        makeHiddenRadioButton(NET, {}, QStringLiteral("Без четности"), {72, 24, 89, 17}));
-    ODD =
-        fields.addChoice(FieldId::PARITY, 1,
-                         makeHiddenRadioButton(NET, {}, QStringLiteral("Нечет"), {72, 40, 49, 17}));
+                            makeHiddenRadioButton(NET, {}, parity[2], {72, 8, 41, 17}));
+    NOPAR = fields.addChoice(FieldId::PARITY, 0,
+                             makeHiddenRadioButton(NET, {}, parity[0], {72, 24, 89, 17}));
+    ODD = fields.addChoice(FieldId::PARITY, 1,
+                           makeHiddenRadioButton(NET, {}, parity[1], {72, 40, 49, 17}));
 }
 
 void ControlPanel::buildLink() {
+    // The line's own address, speed and parity, in the words of the controller's network.
+    const auto words = [](FieldId id) { return wordsOf(fieldOf(id, COMMON_FIELD)); };
+    const QStringList parity = choiceCaptions(fieldOf(FieldId::PARITY, COMMON_FIELD));
     INTERCOM = makeGroupBox(this, "INTERCOM", QStringLiteral("Связь"), {8, 432, 113, 121});
     COM = makeList(INTERCOM, "COM", {QString()}, 14, {8, 16, 97, 19});
     SENDADR = makeEdit(INTERCOM, "SENDADR", 3, {8, 50, EDIT3_WIDTH, 13}, "1");
-    Labpcadr = makeLabel(INTERCOM, "Labpcadr", QStringLiteral("Адрес"), 37, 50);
-    Labpcspd = makeLabel(INTERCOM, "Labpcspd", QStringLiteral("Скорость"), 8, 76);
+    Labpcadr = makeLabel(INTERCOM, "Labpcadr", words(FieldId::ADR).caption, 37, 50);
+    Labpcspd = makeLabel(INTERCOM, "Labpcspd", words(FieldId::SPD).caption, 8, 76);
     PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), LINE_SPEED_COUNT, {8, 92, 97, 19});
     PCSPD->setCurrentIndex(PCSPD_DEFAULT);
-    RadioButton2 =
-        makeHiddenRadioButton(INTERCOM, "RadioButton2", QStringLiteral("Чет"), {72, 40, 41, 17});
-    RadioButton1 = makeHiddenRadioButton(INTERCOM, "RadioButton1", QStringLiteral("Без четности"),
-                                         {72, 56, 89, 17});
-    RadioButton3 =
-        makeHiddenRadioButton(INTERCOM, "RadioButton3", QStringLiteral("Нечет"), {72, 72, 49, 17});
+    RadioButton2 = makeHiddenRadioButton(INTERCOM, "RadioButton2", parity[2], {72, 40, 41, 17});
+    RadioButton1 = makeHiddenRadioButton(INTERCOM, "RadioButton1", parity[0], {72, 56, 89, 17});
+    RadioButton3 = makeHiddenRadioButton(INTERCOM, "RadioButton3", parity[1], {72, 72, 49, 17});
 }
 
 void ControlPanel::buildConfigFile() {

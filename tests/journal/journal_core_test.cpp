@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "image/field_table.h"
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 #include "journal/journal_csv.h"
 #include "journal/journal_file.h"
 #include "journal/state_changes.h"

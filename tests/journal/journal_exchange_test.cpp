@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "image/field_codec.h"
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 #include "journal/journal_observer.h"
 #include "support/window_rig.h"
 #include "ui/exchange_line.h"

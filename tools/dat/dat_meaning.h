@@ -13,9 +13,9 @@ namespace zarvo::dat {
 // The text for a field that a shorter file does not hold.
 extern const char* const NOT_IN_FILE;
 
-// One field of an image as the window shows it, with the window's caption. Every entry that
-// stands for a row of the field table takes its value from that row through the field codec,
-// which the window's display uses too.
+// One field of an image as the window shows it, with the window's caption (field_captions.h). Every
+// entry that stands for a row of the field table takes its value from that row through the field
+// codec, which the window's display uses too.
 struct Entry {
     const FieldDesc* field = nullptr;  // null for what no control shows (module count, raw status)
     QString key;      // stable name of the field: controlName(field), e.g. "ONE/TWO_3", "Ut_3"
@@ -54,13 +54,6 @@ struct Description {
     Section common;
 };
 
-// "ГЛОР-01" for module 0, "ГЛОР-МР №k" for the others.
-QString moduleName(int k);
-
-// The map the exchange uses for a controller holding `image`: 116 registers once the firmware
-// major number (high byte of FIRMWARE_REG) is above 2.
-MapSize mapSizeFor(const Image& image);
-
 // The configuration in words, module by module in the window's order.
 Description describe(const DatFile& file);
 
@@ -70,7 +63,6 @@ QString registerMeaning(int reg);
 // "0x01A5".
 QString hexValue(std::uint16_t value);
 
-QString lampWord(LampColor color);
 const char* lampColorName(LampColor color);  // "gray", "green", "red", "yellow"
 
 }  // namespace zarvo::dat

@@ -6,7 +6,7 @@
 
 #include "dat/dat_render.h"
 #include "image/field_table.h"
-#include "journal/field_captions_stub.h"
+#include "image/field_captions.h"
 #include "journal/state_changes.h"
 
 namespace zarvo::dat {
