@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "image/register_image.h"
 
@@ -21,6 +22,10 @@ public:
     // What each dialog offers next time: the name chosen last in it.
     const QString& saveDialogName() const { return saveName_; }
     const QString& loadDialogName() const { return loadName_; }
+
+    // Told of each file saved or loaded (`reason` empty) or not (the error in words), for the
+    // journal; empty for none.
+    std::function<void(bool saved, const QString& path, const QString& reason)> fileDone;
 
 private:
     Exchange& exchange_;

@@ -20,7 +20,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
             dialogs, [this] { window_.PlacePanels(); }),
       keeper_(port_, *enumerator_, exchange_, link_),
       ports_(ports),
-      diagnostics_(window_, exchange_, port_, dialogs) {
+      diagnostics_(window_, exchange_, port_, dialogs),
+      journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs) {
     deliverPortEvents(port_, exchange_, clock_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
         keeper_.stop();
