@@ -82,11 +82,10 @@ struct Program {
     MainWindow window;
     FieldBindings fields{window};
     AnsweringPort port;
-    WindowInput input{fields, *window.CTRL};
+    WindowInput input{*window.CTRL};
     Exchange exchange{port, input};
     NoDialogs dialogs;
-    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
-                    exchange};
+    WindowView view{window, fields, dialogs, exchange};
     Diagnostics diagnostics{window, exchange, port, dialogs};
 
     Program() {

@@ -30,7 +30,6 @@ private:
 
 class NullInput : public OperatorInput {
 public:
-    void CollectImage(Image&) override {}
     QString slaveAddressText() const override { return QStringLiteral("1"); }
 };
 

@@ -2,8 +2,9 @@
 // a link, a device) loaded with the link up or down, then uploaded by the real exchange to a
 // simulated controller over a fake line. Only writable registers inside the polled map that
 // differ from the controller are written, each once; with the link up, all of them in
-// ascending order, then the end is reported once. A load that fails changes nothing.
-#include <QApplication>
+// ascending order, then the end is reported once. A load never takes the command registers
+// from the file, and never writes them. A load that fails changes nothing.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +92,11 @@ void run(FuzzInput& in) {
     }
     const Image loaded = rig.state.SET_IMG;
     FUZZ_CHECK(rig.state.LOADING, "a load starts the upload");
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (isCommandRegister(reg))
+            FUZZ_CHECK(registerValue(loaded, reg) == registerValue(setBefore, reg),
+                       "a load took a command register from the file");
+    }
 
     rig.stepUntilMessage(2 * MAP_116.REG_CNT + 10);
     rig.steps(4);
@@ -105,11 +111,13 @@ void run(FuzzInput& in) {
                                                                                  : MAP_96.REG_CNT;
     std::vector<int> expected;
     for (int reg = 0; reg < map; ++reg) {
-        if (isWritable(reg) && registerValue(loaded, reg) != registerValue(controllerAtLoad, reg))
+        if (isWritable(reg) && !isCommandRegister(reg) &&
+            registerValue(loaded, reg) != registerValue(controllerAtLoad, reg))
             expected.push_back(reg);
     }
     const std::vector<int>& written = rig.controller.writtenRegisters;
     for (std::size_t i = 0; i < written.size(); ++i) {
+        FUZZ_CHECK(!isCommandRegister(written[i]), "a load wrote a command register");
         FUZZ_CHECK(std::binary_search(expected.begin(), expected.end(), written[i]),
                    "a register written that is not a writable difference in the map");
         FUZZ_CHECK(std::count(written.begin(), written.end(), written[i]) == 1,

@@ -1,10 +1,12 @@
 // The exchange with the window's real field bindings, commands and configuration actions,
 // driven by a fuzz input read as a script: ticks answered by a simulated controller, by
-// arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator edits,
-// lamp clicks, commands and loaded files; controller changes, refused writes, a firmware that
-// switches the map, port failures. After every step:
-// - a write request is for a register that the operator, a command or a loaded file changed
-//   and that is writable and inside the polled map;
+// arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator entries
+// (committed, taken back or left uncommitted), choices, lamp clicks, commands and loaded files;
+// controller changes, refused writes, a firmware that switches the map, port failures. After
+// every step:
+// - a write request is for a register that the operator or a loaded file changed and that is
+//   writable and inside the polled map; a command register is written only for a press of its
+//   button (once, or again while that write is unconfirmed), never for a file or a difference;
 // - bytes 232..255 of DEV_IMG stay 0, RX_LEN stays within RX_BUF, LINK_CNT within 0..10;
 // - no message box opens while one with the same texts is still open.
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/combo_box.h"
+#include "ui/widgets/limited_line_edit.h"
 #include "ui/window_view.h"
 
 namespace zarvo::fuzz {
@@ -71,7 +74,7 @@ private:
 struct Window {
     MainWindow window;
     FieldBindings fields{window};
-    QList<QLineEdit*> edits = window.findChildren<QLineEdit*>();
+    QList<LimitedLineEdit*> edits = window.findChildren<LimitedLineEdit*>();
     QList<ComboBox*> lists = window.findChildren<ComboBox*>();
     std::vector<QAbstractButton*> choices;  // check boxes and radio buttons
 
@@ -90,27 +93,27 @@ struct Session {
     FieldBindings& fields = w.fields;
     BoxOperator dialogs;
     test::FakePort port;
-    WindowInput input{fields, *window.CTRL};
+    WindowInput input{*window.CTRL};
     Exchange exchange{port, input};
     test::ExchangeState state = test::stateOf(exchange);
-    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
-                    exchange};
+    WindowView view{window, fields, dialogs, exchange};
     OperatorButtons buttons{*window.CTRL, exchange, dialogs};
 
     Session(Window& window, const QString& fileName) : w(window) {
         dialogs.fileName = fileName;
+        for (LimitedLineEdit* edit : w.edits) edit->revert();  // no entry left from the last input
         fields.ShowImage(Image{});
         exchange.resetState();
         exchange.clearIndication();
     }
 };
 
-// The registers whose value the operator, a command or a loaded file changed and that have
-// not been brought in line with the controller's image since. A write of any other register
-// is a write nobody asked for.
+// The registers whose value the operator or a loaded file changed and that have not been
+// brought in line with the controller's image since, and the command presses not yet sent. A
+// write of any other register is a write nobody asked for.
 class Requested {
 public:
-    // What the exchange's next comparison will see: SET_IMG with the controls collected.
+    // What the exchange's next comparison will see: SET_IMG with what the controls committed.
     static Image wanted(Session& s) {
         Image image = s.state.SET_IMG;
         s.fields.CollectImage(image);
@@ -125,8 +128,20 @@ public:
         action();
         const Image wantedAfter = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+            if (isCommandRegister(reg)) continue;  // written for presses only
             if (differs(setBefore, s.state.SET_IMG, reg) || differs(wantedBefore, wantedAfter, reg))
                 changed_[static_cast<std::size_t>(reg)] = true;
+        }
+    }
+    // A command button stored its command.
+    void press(int reg) { command(reg).pressed = true; }
+    // After a send: a write of a command register carries its press; while that write stays
+    // pending it may be sent again (a run command whose reply was lost), a service command not.
+    void sent(Session& s, int writtenReg) {
+        for (int reg : {RUN_CMD_REG, SERVICE_CMD_REG}) {
+            Command& c = command(reg);
+            if (reg == writtenReg) c.pressed = false;
+            c.resendable = s.state.WR_PEND && s.state.WR_REG == reg;
         }
     }
     // A register whose set and wanted values both equal the controller's image is settled: a
@@ -141,13 +156,22 @@ public:
                 changed_[static_cast<std::size_t>(reg)] = false;
         }
     }
-    bool asked(int reg) const { return changed_[static_cast<std::size_t>(reg)]; }
+    bool asked(int reg) {
+        if (!isCommandRegister(reg)) return changed_[static_cast<std::size_t>(reg)];
+        return command(reg).pressed || command(reg).resendable;
+    }
 
 private:
+    struct Command {
+        bool pressed = false;     // pressed since its last write went out
+        bool resendable = false;  // its write is out and still pending
+    };
+    Command& command(int reg) { return reg == RUN_CMD_REG ? run_ : service_; }
     static bool differs(const Image& a, const Image& b, int reg) {
         return a[highByteOf(reg)] != b[highByteOf(reg)] || a[lowByteOf(reg)] != b[lowByteOf(reg)];
     }
     std::array<bool, IMAGE_SIZE / 2> changed_{};
+    Command run_, service_;
 };
 
 // One input played as a script against a session, checked after every step.
@@ -231,8 +255,13 @@ private:
     void tick() {
         const std::size_t sent = s_.port.written.size();
         const int map = std::max(s_.state.REG_CNT, mapSinceChoice_);
+        // What was asked for before this send: the send itself uses up a command's press.
+        Requested asked = requested_;
         s_.exchange.tick();
         mapSinceChoice_ = s_.state.WR_PEND ? std::max(map, s_.state.REG_CNT) : 0;
+        const bool wrote = s_.port.written.size() != sent && s_.port.lastWrite().size() == 8 &&
+                           s_.port.lastWrite()[1] == 6;
+        requested_.sent(s_, wrote ? (s_.port.lastWrite()[2] << 8 | s_.port.lastWrite()[3]) : -1);
         if (s_.port.written.size() == sent) return;
         const Bytes& frame = s_.port.lastWrite();
         FUZZ_CHECK(frame.size() == 8, "a request is 8 bytes");
@@ -245,7 +274,7 @@ private:
         const int reg = frame[2] << 8 | frame[3];
         FUZZ_CHECK(reg < MAP_116.REG_CNT && reg < map, "a write past the polled map");
         FUZZ_CHECK(isWritable(reg), "a write of a status register or of the module count");
-        FUZZ_CHECK(requested_.asked(reg), "a write nobody asked for");
+        FUZZ_CHECK(asked.asked(reg), "a write nobody asked for");
     }
 
     const Bytes& request() const {
@@ -314,7 +343,14 @@ private:
                 QString text;
                 for (int n = in_.below(8); n > 0; --n)
                     text += QLatin1Char(alphabet[in_.byte() % (sizeof alphabet - 1)]);
-                s_.w.edits[in_.byte() % s_.w.edits.size()]->setText(text);
+                // Typed over the whole text, then committed, taken back with Escape, or left
+                // being typed.
+                LimitedLineEdit* entry = s_.w.edits[in_.byte() % s_.w.edits.size()];
+                entry->selectAll();
+                entry->insertLimited(text);
+                const int end = in_.below(3);
+                if (end == 0) entry->commit();
+                if (end == 1) entry->revert();
                 break;
             }
             case 1:
@@ -340,18 +376,25 @@ private:
 
     void command() {
         OperatorCommands& c = s_.buttons.commands;
+        // The service buttons store their command only with the link up and modules reported
+        // (every question is answered OK).
+        const bool service = s_.exchange.linkUp() && moduleCountOf(s_.exchange.deviceImage()) != 0;
         switch (in_.below(5)) {
             case 0:
                 c.GO_BUTClick();
+                requested_.press(RUN_CMD_REG);
                 break;
             case 1:
                 c.ST_BUTClick();
+                requested_.press(RUN_CMD_REG);
                 break;
             case 2:
                 c.RES_BUTClick();
+                if (service) requested_.press(SERVICE_CMD_REG);
                 break;
             case 3:
                 c.RESTOREClick();
+                if (service) requested_.press(SERVICE_CMD_REG);
                 break;
             default:
                 c.FINDClick();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "journal/journal_file.h"
 #include "stop_signals.h"
 #include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
@@ -11,6 +12,20 @@
 #include "ui/zarvo_app.h"
 
 namespace {
+
+// The run's journal: the file named on the command line, or a new file in the data folder, whose
+// old journals are pruned once the new one is there. A file that cannot be written is told and
+// the window goes on.
+void startJournal(zarvo::JournalWiring& journal, const zarvo::CommandLineOptions& options) {
+    if (options.noJournal) return;
+    if (!options.journalPath.isEmpty()) {
+        journal.writeTo(options.journalPath);
+        return;
+    }
+    const QString folder = zarvo::journalFolder();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (journal.writeTo(zarvo::journalPathFor(folder, now))) zarvo::pruneJournals(folder, now);
+}
 
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
     // Qt's own words for a missing display ("Reinstalling the application may fix this
@@ -41,6 +56,7 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports, nullptr, &settings);
     if (trace) app.diagnostics().setTrace(std::move(trace));
+    startJournal(app.journal(), options);
     dialogs.setParent(&app.window());
     // From here on a stop signal closes the window as the operator does; one that comes
     // earlier ends the program, which then holds no port yet.

@@ -50,6 +50,12 @@ QString notAFileReason(bool directory) {
                            "открывается только обычный файл.");
 }
 
+void clearCommands(Image& image) {
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (isCommandRegister(reg)) setRegisterValue(image, reg, 0);
+    }
+}
+
 void give(QString* reason, const QString& text) {
     if (reason) *reason = text;
 }
@@ -191,6 +197,8 @@ QString ioErrorText(IoError error) {
 }
 
 IoError saveConfigFile(const QString& path, const Image& image, QString* reason) {
+    Image stored = image;
+    clearCommands(stored);
     const QFileInfo target(path);
     // Writing in place into a pipe would wait for a reader; replacing a device is not a save.
     if (target.exists() && !target.isFile()) {
@@ -208,7 +216,7 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
         give(reason, reasonOf(file));
         return openErrorForWrite(file, path);
     }
-    const auto* data = reinterpret_cast<const char*>(image.data());
+    const auto* data = reinterpret_cast<const char*>(stored.data());
     if (file.write(data, IMAGE_SIZE) != IMAGE_SIZE) {
         give(reason, reasonOf(file));
         file.cancelWriting();
@@ -249,9 +257,17 @@ void applyConfigBytes(Image& image, const QByteArray& bytes) {
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), count, image.begin());
 }
 
+void loadConfigBytes(Image& image, const QByteArray& bytes) {
+    const Image held = image;
+    applyConfigBytes(image, bytes);
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (isCommandRegister(reg)) setRegisterValue(image, reg, registerValue(held, reg));
+    }
+}
+
 IoError loadConfigFile(const QString& path, Image& image, QString* reason) {
     const LoadedConfig loaded = readConfigFile(path);
-    if (loaded.error == IoError::None) applyConfigBytes(image, loaded.bytes);
+    if (loaded.error == IoError::None) loadConfigBytes(image, loaded.bytes);
     give(reason, loaded.reason);
     return loaded.error;
 }

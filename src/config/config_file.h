@@ -28,6 +28,10 @@ QString ioErrorText(IoError error);
 // words for the failed call ("No space left on device"), or the system's own for what it
 // refuses to open.
 
+// The command registers (run and service) never travel with a file: a save stores 0 in them,
+// whatever `image` holds, and a load leaves them as the image held them. A file saved while the
+// controller still reported a command cannot carry it out when loaded later.
+
 // Writes the 256 bytes of `image` to `path`, replacing any file of that name. The bytes go to
 // a temporary file that replaces the old one only once it is complete, so a save that fails
 // leaves the old file as it was. Where no temporary file may be made beside it (a folder the
@@ -51,11 +55,15 @@ LoadedConfig readConfigFile(const QString& path);
 LoadedConfig readConfigFileNamed(const QByteArray& name);
 
 // Overwrites the leading bytes of `image` with `bytes` (at most 256); a shorter run changes
-// only its own length of bytes, an empty one nothing.
+// only its own length of bytes, an empty one nothing. The file's content as it stands.
 void applyConfigBytes(Image& image, const QByteArray& bytes);
 
+// What a load takes from a file into `image`: applyConfigBytes, but the command registers keep
+// what `image` held.
+void loadConfigBytes(Image& image, const QByteArray& bytes);
+
 // Reads the whole file first and changes `image` only when the read succeeded, so a failed
-// load never leaves part of a file in the image.
+// load never leaves part of a file in the image. Takes the bytes as loadConfigBytes does.
 IoError loadConfigFile(const QString& path, Image& image, QString* reason = nullptr);
 
 }  // namespace zarvo

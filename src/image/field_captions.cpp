@@ -304,6 +304,10 @@ QString valueWords(const FieldDesc& f, const Image& image) {
     return {};
 }
 
+QString moduleCountCaption() {
+    return QStringLiteral("Число модулей");
+}
+
 QString lampWord(LampColor color) {
     switch (color) {
         case LampColor::Red:

@@ -40,6 +40,9 @@ QString fieldLocation(const FieldDesc& field);
 // "037 реверсивный клапан НО Вх.5", "ГЛОР-01, ГЛОР-МР №2", "вкл.", "норма".
 QString valueWords(const FieldDesc& field, const Image& image);
 
+// The caption of the module count (MODULE_COUNT_REG), which no control shows.
+QString moduleCountCaption();
+
 // A lamp's colour in words: "вкл.", "выкл.", "неисправность", "нет данных".
 QString lampWord(LampColor color);
 

@@ -48,6 +48,17 @@ LampColor lampColorOf(const Image& image, const FieldDesc& field) {
     }
 }
 
+LampColor lampColorOf(const Image& device, const Image& setting, const FieldDesc& field) {
+    const Image& state = shownImageOf(device, setting, field);
+    if (field.kind != FieldKind::ThreeStateLamp) return lampColorOf(state, field);
+    if (anyBit(device, field.faultReg, field.faultMask)) return LampColor::Yellow;
+    return anyBit(state, field.reg, field.mask) ? LampColor::Red : LampColor::Green;
+}
+
+const Image& shownImageOf(const Image& device, const Image& setting, const FieldDesc& field) {
+    return field.collected() ? setting : device;
+}
+
 bool isCheckedIn(const Image& image, const FieldDesc& field) {
     return anyBit(image, field.reg, field.mask) != field.inverted;
 }
@@ -77,43 +88,50 @@ QString versionText(std::uint16_t version) {
     return QStringLiteral("%1.%2").arg(major).arg(minor, 2, 10, QLatin1Char('0'));
 }
 
-void storeLamp(Image& image, const FieldDesc& field, LampColor color) {
+bool storeLamp(Image& image, const FieldDesc& field, LampColor color) {
     switch (color) {
         case LampColor::Red:
-            store(image, field, 1);
-            break;
+            return storeSwitched(image, field, true);
         case LampColor::Green:
-            store(image, field, 0);
-            break;
+            return storeSwitched(image, field, false);
         default:  // yellow or gray: no state the operator chose
-            break;
+            return false;
     }
 }
 
-void storeChecked(Image& image, const FieldDesc& field, bool checked) {
-    store(image, field, checked != field.inverted ? 1 : 0);
+bool storeSwitched(Image& image, const FieldDesc& field, bool on) {
+    store(image, field, on ? 1 : 0);
+    return true;
 }
 
-void storeChoice(Image& image, const FieldDesc& field, int choice) {
-    if (choice < 0 || choice >= field.choiceCount) return;
+bool storeChecked(Image& image, const FieldDesc& field, bool checked) {
+    store(image, field, checked != field.inverted ? 1 : 0);
+    return true;
+}
+
+bool storeChoice(Image& image, const FieldDesc& field, int choice) {
+    if (choice < 0 || choice >= field.choiceCount) return false;
     store(image, field,
           field.kind == FieldKind::DriveTypeList ? TypeCodeOf(choice)
                                                  : static_cast<std::uint32_t>(choice));
+    return true;
 }
 
-void storeText(Image& image, const FieldDesc& field, QStringView text) {
+bool storeText(Image& image, const FieldDesc& field, QStringView text) {
     const auto number = parseWholeNumber(text);
-    if (!number || *number < field.minValue || *number > field.maxValue) return;
+    if (!number || *number < field.minValue || *number > field.maxValue) return false;
     // High byte: the quotient by 256 truncated toward zero, so -1 stores as 0x00FF.
     const std::int32_t v = *number;
     const auto high = static_cast<std::uint32_t>(v / 256) & 0xFFu;
     const auto low = static_cast<std::uint32_t>(v) & 0xFFu;
     store(image, field, high << 8 | low);
+    return true;
 }
 
-void storeMaskBoxes(Image& image, const FieldDesc& field, std::uint16_t checkedBoxes) {
+bool storeMaskBoxes(Image& image, const FieldDesc& field, std::uint16_t checkedBoxes) {
     const auto boxes = static_cast<std::uint16_t>((1u << field.choiceCount) - 1u);
     store(image, field, checkedBoxes & boxes);
+    return true;
 }
 
 }  // namespace zarvo

@@ -19,6 +19,12 @@ std::uint16_t fieldValue(const Image& image, const FieldDesc& field);
 
 // Lamps: the colour for the image (fault over state).
 LampColor lampColorOf(const Image& image, const FieldDesc& field);
+// The window's lamps: the faults and every state no control collects from the controller's
+// image, the on/off that the operator switches (outputs, relays) from the desired image.
+LampColor lampColorOf(const Image& device, const Image& setting, const FieldDesc& field);
+// The image a field is shown from: the desired image for the fields the controls collect,
+// the controller's image for status (faults, inputs, module state, version, command lamp).
+const Image& shownImageOf(const Image& device, const Image& setting, const FieldDesc& field);
 // CheckBox: checked or not (inverted boxes are checked while the bit is 0).
 bool isCheckedIn(const Image& image, const FieldDesc& field);
 // MaskBoxes: box `box` checked.
@@ -40,10 +46,12 @@ QString versionText(std::uint16_t version);
 // A lamp is the only store of a commanded output or relay: red is on, green off. A yellow lamp
 // (a fault hides the state) or a gray one (no data) says nothing the operator chose, so the
 // bit stays as the image holds it; collecting it as 0 would switch a running output off.
-void storeLamp(Image& image, const FieldDesc& field, LampColor color);
-void storeChecked(Image& image, const FieldDesc& field, bool checked);
-void storeChoice(Image& image, const FieldDesc& field, int choice);
-void storeText(Image& image, const FieldDesc& field, QStringView text);
-void storeMaskBoxes(Image& image, const FieldDesc& field, std::uint16_t checkedBoxes);
+// Each returns whether it stored the field (false: every bit left as it was).
+bool storeLamp(Image& image, const FieldDesc& field, LampColor color);
+bool storeSwitched(Image& image, const FieldDesc& field, bool on);  // an output or relay
+bool storeChecked(Image& image, const FieldDesc& field, bool checked);
+bool storeChoice(Image& image, const FieldDesc& field, int choice);
+bool storeText(Image& image, const FieldDesc& field, QStringView text);
+bool storeMaskBoxes(Image& image, const FieldDesc& field, std::uint16_t checkedBoxes);
 
 }  // namespace zarvo

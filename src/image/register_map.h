@@ -162,6 +162,12 @@ constexpr bool isWritable(int reg) {
     return reg != MODULE_COUNT_REG && !status;
 }
 
+// The run and the service command registers carry the operator's actions, not settings: they
+// are written only when a command button was pressed, and never travel with a file.
+constexpr bool isCommandRegister(int reg) {
+    return reg == RUN_CMD_REG || reg == SERVICE_CMD_REG;
+}
+
 // The addresses as the controller documents them.
 static_assert(CONFIG_REG(1) == 8 && DELAY_OFF_2(9) == 79);
 static_assert(NET_ADDRESS_REG == 80 && PANEL_REG == 84 && MODULE_COUNT_REG == 85);

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "image/field_table.h"
 #include "image/number_entry.h"
 #include "link/frames.h"
 
@@ -43,7 +44,38 @@ void Exchange::moveLoadBar(int position) {
 }
 
 void Exchange::storeCommand(int reg, std::uint8_t value) {
+    if (!isCommandRegister(reg)) return;
     SET_IMG[lowByteOf(reg)] = value;
+    pressed(reg) = true;
+}
+
+void Exchange::storeSetting(int reg, std::uint16_t bits, std::uint16_t value) {
+    if (reg < 0 || reg >= IMAGE_SIZE / 2) return;
+    for (const int byte : {highByteOf(reg), lowByteOf(reg)}) {
+        const int shift = byte == highByteOf(reg) ? 8 : 0;
+        const auto mask = static_cast<std::uint8_t>(bits >> shift);
+        const auto part = static_cast<std::uint8_t>(value >> shift);
+        settings_[byte] = static_cast<std::uint8_t>((settings_[byte] & ~mask) | (part & mask));
+        settingBits_[byte] |= mask;
+    }
+}
+
+void Exchange::takeSettings() {
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        const std::uint8_t mask = settingBits_[i];
+        SET_IMG[i] = static_cast<std::uint8_t>((SET_IMG[i] & ~mask) | (settings_[i] & mask));
+    }
+    settingBits_.fill(0);
+}
+
+void Exchange::takeShownSettings() {
+    // The controls are about to show DEV_IMG whole, past a short map too (the masks): SET_IMG
+    // takes the bits they carry there as well, so that it holds what the window shows.
+    static const Image carried = collectedBits();
+    for (int i = IMG_LEN; i < IMAGE_SIZE; ++i) {
+        SET_IMG[i] = static_cast<std::uint8_t>((SET_IMG[i] & ~carried[i]) |
+                                               (DEV_IMG[i] & carried[i]));
+    }
 }
 
 void Exchange::requestModuleSearch() {
@@ -53,6 +85,7 @@ void Exchange::requestModuleSearch() {
 void Exchange::loadConfiguration(const Image& image) {
     Scope scope(*this);
     SET_IMG = image;
+    settingBits_.fill(0);  // the controls show the file now
     emit settingsChanged(SET_IMG);
     LOADING = true;
     refused_.clear();
@@ -71,6 +104,8 @@ void Exchange::SEND_TIMTimer() {
     const Request frame =
         WR_PEND ? buildWriteRequest(address, WR_REG, SET_IMG) : buildReadRequest(address, REG_CNT);
     RX_LEN = 0;
+    // This write carries the press; a press from now on is a new one and is written again.
+    if (WR_PEND && isCommandRegister(WR_REG)) pressed(WR_REG) = false;
     // The service command is one-shot: the write built above carries it, and it is cleared
     // here so that it is never sent again. Only this send clears it: a command stored later
     // is a new command, and a controller still reporting the old one is not answered with 0.
@@ -131,10 +166,7 @@ void Exchange::openFailed() {
 
 void Exchange::postPortFailed() {
     const PortFailure failure = port_.lastFailure();
-    ExchangeEvent event{ExchangeEvent::Kind::PortFailed};
-    event.port = failure.port;
-    event.reason = failure.reason;
-    post(event);
+    post({ExchangeEvent::Kind::PortFailed, -1, {}, failure.port, failure.reason});
 }
 
 void Exchange::linkLost() {
@@ -151,6 +183,9 @@ void Exchange::stopSending() {
 
 void Exchange::resetState() {
     RX_LEN = 0;
+    // A run command sent and not confirmed counts as pressed again: like any other change not
+    // confirmed, it is written after the restart unless the controller's image has changed.
+    if (WR_PEND && isCommandRegister(WR_REG)) pressed(WR_REG) = true;
     WR_PEND = false;
     LINK_CNT = 0;
     REG_CNT = MAP_96.REG_CNT;
@@ -204,7 +239,7 @@ void Exchange::TIMEOUTTimer() {
     if (!SEND_TIM) linkLost();
     // The upload ended at this reply's acceptance; its message comes after every other step.
     if (uploadEnded_) {
-        post({ExchangeEvent::Kind::UploadDone, -1, refused_});
+        post({ExchangeEvent::Kind::UploadDone, -1, refused_, {}, {}});
         refused_.clear();
     }
 }
@@ -221,17 +256,26 @@ void Exchange::publishExchange(bool readTaken) {
     emit exchanged(record);
 }
 
-bool Exchange::evaluateRead() {
-    input_.CollectImage(SET_IMG);
+void Exchange::chooseWrite() {
     for (int i = 0; i < IMG_LEN; ++i) {
-        if (SET_IMG[i] == DEV_IMG[i]) continue;
-        WR_REG = registerOfByte(i);
+        const int reg = registerOfByte(i);
+        // A command register differs only by a press: neither a loaded file nor a value the
+        // controller still reports is ever written there, and a press is written even where
+        // the controller already reports its value.
+        const bool differs = isCommandRegister(reg) ? pressed(reg) : SET_IMG[i] != DEV_IMG[i];
+        if (!differs) continue;
+        WR_REG = reg;
         if (isWritable(WR_REG)) {
             if (!WR_PEND) rejects_ = 0;
             WR_PEND = true;
             break;
         }
     }
+}
+
+bool Exchange::evaluateRead() {
+    takeSettings();
+    chooseWrite();
     if (LINK_CNT != 0 && WR_PEND) return false;  // a write is due: this reply is not taken
 
     const bool linkWasDown = LINK_CNT == 0;
@@ -242,6 +286,10 @@ bool Exchange::evaluateRead() {
     if (changed) {
         copyImage(DEV_IMG, RX_IMG, IMG_LEN);
         copyImage(SET_IMG, DEV_IMG, IMG_LEN);
+        takeShownSettings();
+        // The controller changed while the link was down: the commands pressed meanwhile go
+        // with every other change made for the image known before.
+        pressed_[0] = pressed_[1] = false;
         emit settingsChanged(DEV_IMG);
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
@@ -275,7 +323,15 @@ void Exchange::evaluateWrite() {
 }
 
 void Exchange::evaluateOther() {
-    // An exception reply: the pending write stays and is sent again, up to MAX_REJECTS times.
+    // An exception reply to a read brings no image: a failed exchange, as a bad reply is, so
+    // that a controller refusing the long map is polled with the short one, and one refusing
+    // every read loses the link.
+    if (!isWriteRequest(sent_)) {
+        evaluateBad();
+        return;
+    }
+    // An exception reply to a write: the pending write stays and is sent again, up to
+    // MAX_REJECTS times.
     if (!WR_PEND) return;
     if (++rejects_ >= MAX_REJECTS) giveUpWrite();
 }
@@ -285,15 +341,15 @@ void Exchange::giveUpWrite() {
     WR_PEND = false;
     rejects_ = 0;
     // Only the refused register goes back to the controller's value; the other differences
-    // are written on. The controls are collected first, so that the redisplay keeps what the
-    // operator changed since the last read, and the reshown register is not collected back.
-    input_.CollectImage(SET_IMG);
+    // are written on. The operator's changes are taken first, so that the redisplay keeps what
+    // the operator changed since the last read.
+    takeSettings();
     SET_IMG[highByteOf(reg)] = DEV_IMG[highByteOf(reg)];
     SET_IMG[lowByteOf(reg)] = DEV_IMG[lowByteOf(reg)];
     emit settingsChanged(SET_IMG);
     // An upload goes on to its end, whose message lists the refused registers.
     if (LOADING) refused_.push_back(reg);
-    post({ExchangeEvent::Kind::WriteRefused, reg});
+    post({ExchangeEvent::Kind::WriteRefused, reg, {}, {}, {}});
 }
 
 void Exchange::evaluateBad() {

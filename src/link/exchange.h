@@ -19,8 +19,9 @@ class ExchangeAccess;
 // The poll-and-write cycle. Each send tick sends one request (a write of WR_REG while a write
 // is pending, otherwise a read of the whole map); the evaluation one interval later takes what
 // arrived as the reply. The cycle finds the first writable difference of SET_IMG from DEV_IMG
-// and writes it, one register per two exchanges. SET_IMG changes from outside only through the
-// operations below; what the cycle changes it publishes by its signals. Timers are not owned
+// (in a command register: a command pressed and not yet sent) and writes it, one register per
+// two exchanges. SET_IMG changes from outside only through the operations below; what the
+// cycle changes it publishes by its signals. Timers are not owned
 // here: a clock calls tick() (see ExchangeClock) and follows runningChanged(), tests call the
 // handlers directly.
 class Exchange : public QObject {
@@ -43,8 +44,14 @@ public:
     void receiveFailed();
 
     // --- What the operator's side does ---
-    // A command value into the low byte of register `reg` of SET_IMG (the run and the service
-    // command registers); the cycle writes it like any other change.
+    // The operator changed a setting: the `bits` of register `reg` of SET_IMG become those of
+    // `value`. The change is taken into SET_IMG at the next evaluation of a read reply, where
+    // it is compared and written like every change; a redisplay of SET_IMG before that (a
+    // configuration loaded) drops it, as it replaces what the controls showed.
+    void storeSetting(int reg, std::uint16_t bits, std::uint16_t value);
+    // The operator gave a command: its value into the low byte of command register `reg` of
+    // SET_IMG, and the register is written once for this press, even where the controller
+    // already reports that value. The command registers are written for presses only.
     void storeCommand(int reg, std::uint8_t value);
     // The module panels are fitted again at the next accepted read, unless FIND_REPLIES
     // exchanges fail before it.
@@ -110,11 +117,20 @@ private:
     void evaluateWrite();
     void evaluateOther();
     void evaluateBad();
+    // The first writable register to write: a difference of SET_IMG from DEV_IMG, or a command
+    // pressed and not yet sent. Sets WR_REG and WR_PEND as the scan goes.
+    void chooseWrite();
+    // A command pressed and not yet sent, of command register `reg`.
+    bool& pressed(int reg) { return pressed_[reg == RUN_CMD_REG ? 0 : 1]; }
     void giveUpWrite();
     // The port is gone for good: link counter 0 and the offline indication.
     void linkLost();
     void endUpload();
     void moveLoadBar(int position);
+    // The operator's changes stored since the last read evaluation, into SET_IMG.
+    void takeSettings();
+    // SET_IMG's settings past the polled map := DEV_IMG's, before DEV_IMG is shown whole.
+    void takeShownSettings();
     void post(const ExchangeEvent& event);
     // The port's failure as the operator is told it.
     void postPortFailed();
@@ -142,6 +158,11 @@ private:
 
     Port& port_;
     OperatorInput& input_;
+    // The operator's changes waiting for the next read evaluation: the values and, per byte,
+    // the bits they set.
+    Image settings_{};
+    Image settingBits_{};
+    bool pressed_[2] = {};      // the run and the service command: pressed, not yet sent
     int rejects_ = 0;           // exception replies to the pending write, in a row
     bool uploadEnded_ = false;  // the reply being evaluated ended the upload
     std::vector<int> refused_;  // registers given up during the running upload, in order

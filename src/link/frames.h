@@ -22,6 +22,10 @@ using Request = std::array<std::uint8_t, 8>;
 Request buildReadRequest(std::uint8_t address, int regCount);
 // Function 6 for register `reg` with the register's bytes as `image` holds them.
 Request buildWriteRequest(std::uint8_t address, int reg, const Image& image);
+// The request writes a register (function 6) rather than reading the map.
+inline bool isWriteRequest(const Request& request) {
+    return request[1] == 6;
+}
 
 // What a received byte run is. Only the CRC and the function code are examined: address, byte
 // count and echoed register are not, and an exception reply is valid but neither read nor write.

@@ -2,18 +2,14 @@
 
 #include <QString>
 
-#include "image/register_image.h"
-
 namespace zarvo {
 
 // What the exchange reads from the operator's side at its own moments. The window implements
-// it; the tests use a recording fake.
+// it; the tests use a recording fake. The operator's settings are not read here: each change
+// is handed to the exchange as it is made (Exchange::storeSetting).
 class OperatorInput {
 public:
     virtual ~OperatorInput() = default;
-    // The operator's settings from the controls into `image` (SET_IMG), at every evaluation
-    // of a read reply.
-    virtual void CollectImage(Image& image) = 0;
     // Text of the slave address field, read at every send.
     virtual QString slaveAddressText() const = 0;
 };

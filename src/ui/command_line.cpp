@@ -11,6 +11,8 @@ namespace {
 const QString PORT = QStringLiteral("port");
 const QString TRACE = QStringLiteral("trace");
 const QString RESET_SETTINGS = QStringLiteral("reset-settings");
+const QString JOURNAL = QStringLiteral("journal");
+const QString NO_JOURNAL = QStringLiteral("no-journal");
 
 // Qt's own options, which QApplication takes out of argv itself: accepted here, not shown in
 // the help, and left to it.
@@ -37,6 +39,9 @@ QString helpText() {
         "  --port ИМЯ      добавить порт ИМЯ в список портов и открыть его при запуске;\n"
         "                  можно указать несколько раз, открывается первый\n"
         "  --trace ФАЙЛ    дописывать в ФАЙЛ каждый обмен с прибором, по строке на обмен\n"
+        "  --journal ФАЙЛ  вести журнал этого запуска в ФАЙЛЕ (CSV), а не в папке данных\n"
+        "                  пользователя\n"
+        "  --no-journal    не записывать журнал в файл\n"
         "  --reset-settings\n"
         "                  забыть порт, скорость, адрес, папку файлов и положение окон,\n"
         "                  запомненные прошлыми запусками, и начать без них\n"
@@ -69,9 +74,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption port(PORT, QString(), QStringLiteral("ИМЯ"));
     const QCommandLineOption trace(TRACE, QString(), QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption journal(JOURNAL, QString(), QStringLiteral("ФАЙЛ"));
+    const QCommandLineOption noJournal(NO_JOURNAL);
     const QCommandLineOption resetSettings(RESET_SETTINGS);
-    parser.addOptions({help, version, port, trace, resetSettings});
-    QStringList valueOptions{PORT, TRACE};
+    parser.addOptions({help, version, port, trace, journal, noJournal, resetSettings});
+    QStringList valueOptions{PORT, TRACE, JOURNAL};
     for (const QtOption& qt : QT_OPTIONS) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) {
@@ -102,6 +109,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (!traces.isEmpty() && traces[0].isEmpty())
         return failure(QStringLiteral("для --trace нужно имя файла"));
     if (!traces.isEmpty()) result.options.tracePath = traces[0];
+    const QStringList journals = parser.values(journal);
+    if (journals.size() > 1)
+        return failure(QStringLiteral("--journal можно указать только один раз"));
+    if (!journals.isEmpty() && journals[0].isEmpty())
+        return failure(QStringLiteral("для --journal нужно имя файла"));
+    result.options.noJournal = parser.isSet(noJournal);
+    if (result.options.noJournal && !journals.isEmpty())
+        return failure(QStringLiteral("--journal и --no-journal вместе не указываются"));
+    if (!journals.isEmpty()) result.options.journalPath = journals[0];
     result.options.resetSettings = parser.isSet(resetSettings);
     return result;
 }

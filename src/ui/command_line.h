@@ -11,6 +11,10 @@ struct CommandLineOptions {
     QStringList ports;
     // `--trace FILE`: every exchange appended to FILE; empty for none.
     QString tracePath;
+    // `--journal FILE`: the run's journal written to FILE instead of the data folder; empty for
+    // the data folder. `--no-journal`: none kept.
+    QString journalPath;
+    bool noJournal = false;
     // `--reset-settings`: the choices kept from earlier runs are forgotten before the start.
     bool resetSettings = false;
 };

@@ -15,12 +15,12 @@ OperatorCommands::OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dial
     : exchange_(exchange), pusk_(pusk), dialogs_(dialogs) {}
 
 void OperatorCommands::GO_BUTClick() {
-    exchange_.storeCommand(RUN_CMD_REG, CMD_ON);
+    store(RUN_CMD_REG, CMD_ON);
     pusk_.setColor(LampColor::Red);
 }
 
 void OperatorCommands::ST_BUTClick() {
-    exchange_.storeCommand(RUN_CMD_REG, CMD_OFF);
+    store(RUN_CMD_REG, CMD_OFF);
     pusk_.setColor(LampColor::Green);
 }
 
@@ -35,6 +35,7 @@ void OperatorCommands::RESTOREClick() {
 void OperatorCommands::FINDClick() {
     if (!serviceAvailable()) return;
     exchange_.requestModuleSearch();
+    if (searchRequested) searchRequested();
 }
 
 bool OperatorCommands::serviceAvailable() {
@@ -54,7 +55,12 @@ void OperatorCommands::askAndStoreService(const char* question, unsigned char co
     // The exchange goes on while the question is open; an OK after the link was lost
     // still stores the command.
     if (!dialogs_.question(QString::fromUtf8(question))) return;
-    exchange_.storeCommand(SERVICE_CMD_REG, command);
+    store(SERVICE_CMD_REG, command);
+}
+
+void OperatorCommands::store(int reg, unsigned char value) {
+    exchange_.storeCommand(reg, value);
+    if (commandStored) commandStored(reg, value);
 }
 
 }  // namespace zarvo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace zarvo {
 
 class Dialogs;
@@ -27,10 +30,16 @@ public:
     // Module search: the panels are fitted again at the next accepted read reply.
     void FINDClick();
 
+    // Told of each command stored (register and value) and each module search asked for,
+    // for the journal; empty for none.
+    std::function<void(int reg, std::uint8_t value)> commandStored;
+    std::function<void()> searchRequested;
+
 private:
     // Shows why a service function cannot run now; true when it can.
     bool serviceAvailable();
     void askAndStoreService(const char* question, unsigned char command);
+    void store(int reg, unsigned char value);
 
     Exchange& exchange_;
     Lamp& pusk_;

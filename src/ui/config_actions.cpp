@@ -38,6 +38,8 @@ void ConfigActions::SAVE_CFGClick() {
     // What the controller has confirmed, whether the link is up or not.
     QString reason;
     const IoError error = saveConfigFile(saveName_, exchange_.deviceImage(), &reason);
+    if (fileDone)
+        fileDone(true, saveName_, error == IoError::None ? QString() : ioErrorText(error));
     if (error != IoError::None) {
         dialogs_.fileError(ioErrorText(error), reason);
     } else if (saved) {
@@ -56,6 +58,8 @@ void ConfigActions::LOAD_CFGClick() {
     QString reason;
     Image loaded = exchange_.settingImage();
     const IoError error = loadConfigFile(loadName_, loaded, &reason);
+    if (fileDone)
+        fileDone(false, loadName_, error == IoError::None ? QString() : ioErrorText(error));
     if (error != IoError::None) {
         dialogs_.fileError(ioErrorText(error), reason);
         return;

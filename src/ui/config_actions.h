@@ -30,6 +30,9 @@ public:
     std::function<void(const QString& folder)> folderChosen;
     // Told the name of every file saved without an error.
     std::function<void(const QString& fileName)> saved;
+    // Told of each file saved or loaded (`reason` empty) or not (the error in words), for the
+    // journal; empty for none.
+    std::function<void(bool saved, const QString& path, const QString& reason)> fileDone;
 
 private:
     // The name a dialog is offered: its last one, in the start folder while it has none.

@@ -10,12 +10,22 @@ namespace zarvo {
 
 namespace {
 
+constexpr int BUTTON_PITCH = 16;  // rows between two buttons one above the other
+
 // Every control carries its window name as the object name and has a fixed place.
 template <typename Widget>
 Widget* placed(Widget* widget, const QString& name, const QRect& geometry) {
     widget->setObjectName(name);
     widget->setGeometry(geometry);
     return widget;
+}
+
+// Check boxes and radio buttons stand 16 px apart and are 17 px high, so each overlaps the next
+// by a row. Masked to their own 16 rows, a change repaints that button only, not its neighbour.
+template <typename Button>
+Button* ownRows(Button* button) {
+    if (button->height() > BUTTON_PITCH) button->setMask(QRegion(0, 0, button->width(), BUTTON_PITCH));
+    return button;
 }
 
 }  // namespace
@@ -51,7 +61,7 @@ QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& tit
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text,
                         const QRect& geometry) {
-    auto* box = placed(new QCheckBox(text, parent), name, geometry);
+    auto* box = ownRows(placed(new QCheckBox(text, parent), name, geometry));
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
@@ -60,7 +70,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& tex
 // alone is the tab stop, and a group with nothing selected has none.
 QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
                               const QRect& geometry) {
-    QRadioButton* button = placed(new QRadioButton(text, parent), name, geometry);
+    QRadioButton* button = ownRows(placed(new QRadioButton(text, parent), name, geometry));
     button->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(button, &QAbstractButton::toggled, button, [button](bool checked) {
         button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);

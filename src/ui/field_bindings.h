@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMetaObject>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "image/field_table.h"
@@ -10,23 +12,38 @@
 namespace zarvo {
 
 class Lamp;
+class LimitedLineEdit;
 class MainWindow;
 
 // Binds every row of the field table to the controls its panel registered for it. ShowImage and
-// CollectImage walk the same rows, so a field cannot be shown one way and collected another.
-// The constructor also connects the lamp toggles of the outputs and relays, and the radio
-// buttons that end a held choice; build one per window, and let it live no longer than it.
+// the collection walk the same rows, so a field cannot be shown one way and collected another.
+// Each change the operator makes to a control (an entry committed, a box toggled, a list item
+// picked, a radio button chosen, a lamp clicked) is collected on its own and handed to the
+// commit receiver; nothing walks the controls at the exchange's moments.
+// The constructor connects every control's change; build one per window, and let it live no
+// longer than it.
 class FieldBindings {
 public:
+    // The operator's change of one field: the `bits` of register `reg` become those of `value`.
+    using CommitFn = std::function<void(int reg, std::uint16_t bits, std::uint16_t value)>;
+
     explicit FieldBindings(MainWindow& window);
     ~FieldBindings();
     FieldBindings(const FieldBindings&) = delete;
     FieldBindings& operator=(const FieldBindings&) = delete;
 
-    // Every control from a copy of `image`. A control is touched only when its value
-    // changes, so a refresh with an unchanged image repaints nothing.
-    void ShowImage(const Image& image);
-    // The operator's settings into `image` (SET_IMG); bits without a control keep their value.
+    // Where the operator's changes go (the exchange's SET_IMG); none until it is set.
+    void onCommit(CommitFn commit) { commit_ = std::move(commit); }
+
+    // Every control from copies of the images: what the controls collect (settings, the on/off
+    // of outputs and relays) from `setting` (SET_IMG), what no control collects (faults, inputs,
+    // module states, command-signal lamps, the version) from `device` (DEV_IMG). A control is
+    // touched only when its value changes, so a refresh with unchanged images repaints nothing.
+    void ShowImage(const Image& device, const Image& setting);
+    void ShowImage(const Image& image) { ShowImage(image, image); }
+    // The controls' settings into `image`; bits without a control keep their value. After
+    // ShowImage(device, setting) it gives `setting`'s collected bits back bit for bit. An entry
+    // still being typed counts with its committed text.
     void CollectImage(Image& image) const;
 
     // Toggles on the release of any mouse button: red becomes green, any other colour red.
@@ -38,20 +55,29 @@ private:
     // A field and the controls its panel registered for it.
     struct Binding : FieldControls {
         const FieldDesc* field = nullptr;
+        LimitedLineEdit* entry = nullptr;  // NumberEdit
         // A radio group whose last shown value named no button keeps the field's bits until a
         // button of the group changes; once the operator has changed the group, even back to
         // the button checked before, the choice is collected.
         bool held = false;
+        // An output or relay switched on: shown from SET_IMG or set by a click. The lamp's
+        // colour cannot say it, a fault's yellow or the gray of no data hiding it.
+        bool on = false;
     };
 
     Binding bind(const FieldDesc& field) const;
-    void show(Binding& binding, const Image& image);
-    void collect(const Binding& binding, Image& image) const;
-    static void toggle(Lamp* lamp);
+    void connectChanges(std::size_t i);
+    void show(Binding& binding, const Image& device, const Image& setting);
+    // `byOperator`: a change the operator just made, taken even from a list still dropped down.
+    bool collect(const Binding& binding, Image& image, bool byOperator) const;
+    void committed(std::size_t i);
+    void toggle(const Lamp* lamp);
 
     MainWindow& window_;
     std::vector<Binding> bindings_;
-    std::vector<QMetaObject::Connection> connections_;  // lamp toggles, radio-group holds
+    std::vector<QMetaObject::Connection> connections_;  // every control's change
+    CommitFn commit_;
+    bool showing_ = false;  // the controls' signals during ShowImage are no operator's change
 };
 
 }  // namespace zarvo

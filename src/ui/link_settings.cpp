@@ -78,10 +78,16 @@ void LinkSettings::COMChange() {
     port_.setPortName(COM_.currentText());
     if (!port_.open()) {
         exchange_.portFailed();
-    } else if (!exchange_.isSending()) {
-        // The operator picked a working port after a failure: the exchange starts afresh.
-        exchange_.restart();
+    } else {
+        lineChanged();
     }
+}
+
+void LinkSettings::lineChanged() {
+    // Another port or speed may reach another controller: the exchange starts as after start-up,
+    // so what was pending for the old line is written only to a controller reporting the same
+    // image. After a failure this also starts the sending again.
+    exchange_.restart();
 }
 
 void LinkSettings::PCSPDChange() {
@@ -93,7 +99,7 @@ void LinkSettings::PCSPDChange() {
         clock_.setInterval(LINE_SPEEDS[index].intervalMs);
     }
     // A port left closed is reported by the next send tick.
-    port_.open();
+    if (port_.open()) lineChanged();
 }
 
 void LinkSettings::FormClose() {

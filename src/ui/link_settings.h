@@ -25,8 +25,9 @@ struct RememberedLink {
 
 // The computer's side of the link: the port list `COM` and the speed list `PCSPD` of the group
 // "Связь", the port's opening at start-up, its reopening when either list changes, and its
-// closing with the window. A port failure here stops the sending; a port picked in `COM`
-// afterwards that opens starts it again. The port list is read afresh whenever it drops down.
+// closing with the window. A port failure here stops the sending. A port or speed picked that
+// opens restarts the exchange as after start-up. The port list is read afresh whenever it
+// drops down.
 class LinkSettings : public QObject {
     Q_OBJECT
 public:
@@ -42,10 +43,10 @@ public:
     // named one); the remembered speed is set as the start entry is, without PCSPDChange.
     void FormCreate(const QStringList& commandLinePorts = {},
                     const RememberedLink& remembered = {});
-    // Reopens the port under the newly selected name; after a port failure, an opened port
-    // restarts the exchange.
+    // Reopens the port under the newly selected name; once it opens, the exchange restarts.
     void COMChange();
-    // Reopens the port at the newly selected speed and sets the exchange interval to match.
+    // Reopens the port at the newly selected speed and sets the exchange interval to match;
+    // once it opens, the exchange restarts.
     void PCSPDChange();
     void FormClose();
 
@@ -59,6 +60,8 @@ public:
     const QStringList& namedPorts() const { return named_; }
 
 private:
+    void lineChanged();
+
     ComboBox& COM_;
     ComboBox& PCSPD_;
     PortControl& port_;

@@ -15,22 +15,33 @@
 
 namespace zarvo {
 
-WindowInput::WindowInput(FieldBindings& fields, ControlPanel& ctrl)
-    : fields_(fields), ctrl_(ctrl) {}
-
-void WindowInput::CollectImage(Image& image) {
-    fields_.CollectImage(image);
-}
+WindowInput::WindowInput(ControlPanel& ctrl) : ctrl_(ctrl) {}
 
 QString WindowInput::slaveAddressText() const {
     return ctrl_.SENDADR->text();
 }
 
+WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialogs,
+                       Exchange& exchange, QObject* parent)
+    : WindowView(
+          window,
+          [&fields](const Image& device, const Image& setting) {
+              fields.ShowImage(device, setting);
+          },
+          dialogs, exchange, parent) {
+    fields.onCommit([this](int reg, std::uint16_t bits, std::uint16_t value) {
+        exchange_.storeSetting(reg, bits, value);
+    });
+}
+
 WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
                        QObject* parent)
-    : QObject(parent), window_(window), show_(std::move(show)), dialogs_(dialogs) {
-    connect(&exchange, &Exchange::settingsChanged, this,
-            [this](const Image& image) { show_(image); });
+    : QObject(parent),
+      window_(window),
+      show_(std::move(show)),
+      dialogs_(dialogs),
+      exchange_(exchange) {
+    connect(&exchange, &Exchange::settingsChanged, this, &WindowView::onSettingsChanged);
     connect(&exchange, &Exchange::readAccepted, this, &WindowView::onReadAccepted);
     connect(&exchange, &Exchange::modulesFound, this,
             [this](int moduleCount) { window_.FitModulePanels(moduleCount, false); });
@@ -47,13 +58,20 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
     });
 }
 
+// Settings from SET_IMG, status from DEV_IMG: a loaded file or a refused register never puts
+// faults or inputs on the lamps that the controller did not report. With the link down there
+// is no state to show: the lamps stay gray.
+void WindowView::onSettingsChanged(const Image& setting) {
+    show_(exchange_.deviceImage(), setting);
+    if (!exchange_.linkUp()) ClearIndication(window_);
+}
+
 void WindowView::onReadAccepted(const Image& device, const Image& setting) {
     window_.CTRL->ONLINE->setColor(LampColor::Green);
     // A used module still gray was grayed by the offline reset and nothing has been shown
-    // since (the controller's image did not change): the display is painted again. From
-    // SET_IMG, which then holds the changes made while the link was down: a display of
-    // DEV_IMG would be collected back over them.
-    if (GrayIdleModules(window_, device)) show_(setting);
+    // since (the controller's image did not change): the display is painted again, the
+    // settings from SET_IMG, which then holds the changes made while the link was down.
+    if (GrayIdleModules(window_, device)) show_(device, setting);
 }
 
 void WindowView::onEvent(const ExchangeEvent& event) {

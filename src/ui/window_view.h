@@ -15,39 +15,42 @@ class FieldBindings;
 class MainWindow;
 struct ExchangeEvent;
 
-// What the exchange reads from the window: the operator's settings through the field
-// bindings, the slave address from `SENDADR`.
+// What the exchange reads from the window: the slave address from `SENDADR`.
 class WindowInput : public OperatorInput {
 public:
-    WindowInput(FieldBindings& fields, ControlPanel& ctrl);
-    void CollectImage(Image& image) override;
+    explicit WindowInput(ControlPanel& ctrl);
     QString slaveAddressText() const override;
 
 private:
-    FieldBindings& fields_;
     ControlPanel& ctrl_;
 };
 
 // The window following the exchange: a replaced image on every control, an accepted read on
 // `ONLINE` and the module lamps, a module search on the panel strip, the offline reset, the
 // bar `LOAD_BAR`, and every event as a message box. The only place where the exchange's
-// events become texts and boxes.
+// events become texts and boxes. It also hands each change the operator makes in the field
+// bindings to the exchange.
 class WindowView : public QObject {
     Q_OBJECT
 public:
-    // `show` paints every control from an image (the field bindings' ShowImage).
-    using ShowImageFn = std::function<void(const Image&)>;
+    // `show` paints every control: the settings from SET_IMG, the status from DEV_IMG.
+    using ShowImageFn = std::function<void(const Image& device, const Image& setting)>;
 
+    // The field bindings show the images, and their changes go to the exchange.
+    WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialogs, Exchange& exchange,
+               QObject* parent = nullptr);
     WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
                QObject* parent = nullptr);
 
 private:
+    void onSettingsChanged(const Image& setting);
     void onReadAccepted(const Image& device, const Image& setting);
     void onEvent(const ExchangeEvent& event);
 
     MainWindow& window_;
     ShowImageFn show_;
     Dialogs& dialogs_;
+    Exchange& exchange_;
     bool portBoxOpen_ = false;  // a port error box was shown and the port is not back yet
 };
 

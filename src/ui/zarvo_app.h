@@ -9,6 +9,7 @@
 #include "link/serial_port.h"
 #include "ui/diagnostics.h"
 #include "ui/field_bindings.h"
+#include "ui/journal_wiring.h"
 #include "ui/link_settings.h"
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
@@ -47,6 +48,7 @@ public:
     ExchangeClock& clock() { return clock_; }
     SerialPort& port() { return port_; }
     Diagnostics& diagnostics() { return diagnostics_; }
+    JournalWiring& journal() { return journal_; }
 
 private:
     // Declaration order is construction order: the window and its bindings first, the port
@@ -64,6 +66,7 @@ private:
     PortKeeper keeper_;
     QStringList ports_;
     Diagnostics diagnostics_;  // after the link settings: it follows their port changes
+    JournalWiring journal_;    // after the diagnostics: its button joins their status bar
     UserGuide guide_;          // F1; after the status bar, where it says what failed
     std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };

@@ -19,9 +19,13 @@
 namespace zarvo {
 namespace {
 
+// A pattern in every byte but the command registers, which a saved file holds as 0.
 Image patternImage(std::uint8_t seed) {
     Image image{};
-    for (int i = 0; i < IMAGE_SIZE; ++i) image[i] = static_cast<std::uint8_t>(seed + 7 * i);
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        if (!isCommandRegister(registerOfByte(i)))
+            image[i] = static_cast<std::uint8_t>(seed + 7 * i);
+    }
     return image;
 }
 
@@ -73,10 +77,37 @@ TEST_P(ConfigLoadTest, ChangesOnlyTheFilesLeadingBytes) {
     Image image = before;
     ASSERT_EQ(loadConfigFile(path("in.dat"), image), IoError::None);
     for (int i = 0; i < IMAGE_SIZE; ++i) {
-        const std::uint8_t expected =
-            i < row.bytesChanged ? static_cast<std::uint8_t>(0xA0 ^ i) : before[i];
+        const bool fromFile = i < row.bytesChanged && !isCommandRegister(registerOfByte(i));
+        const std::uint8_t expected = fromFile ? static_cast<std::uint8_t>(0xA0 ^ i) : before[i];
         ASSERT_EQ(image[i], expected) << "byte " << i;
     }
+}
+
+// A command is an action of the moment: a file saved while the controller still reported one
+// (85 in the service register after a factory restore) does not carry it, and an old file
+// holding commands does not bring them into the image it is loaded over.
+TEST_F(ConfigFileTest, CommandRegistersNeverTravelWithAFile) {
+    Image device = patternImage(5);
+    setRegisterValue(device, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(device, SERVICE_CMD_REG, CMD_OFF);
+    ASSERT_EQ(saveConfigFile(path("saved.dat"), device), IoError::None);
+    Image expected = device;
+    setRegisterValue(expected, RUN_CMD_REG, 0);
+    setRegisterValue(expected, SERVICE_CMD_REG, 0);
+    EXPECT_EQ(readAll(path("saved.dat")),
+              QByteArray(reinterpret_cast<const char*>(expected.data()), IMAGE_SIZE));
+
+    Image old = patternImage(9);
+    setRegisterValue(old, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(old, SERVICE_CMD_REG, CMD_OFF);
+    writeAll(path("old.dat"), QByteArray(reinterpret_cast<const char*>(old.data()), IMAGE_SIZE));
+    Image image = patternImage(1);
+    setRegisterValue(image, RUN_CMD_REG, 0x0155);  // what the desired image held
+    ASSERT_EQ(loadConfigFile(path("old.dat"), image), IoError::None);
+    Image loaded = old;
+    setRegisterValue(loaded, RUN_CMD_REG, 0x0155);
+    setRegisterValue(loaded, SERVICE_CMD_REG, 0);
+    EXPECT_EQ(image, loaded) << "every register from the file but the two commands";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConfigLoadTest,

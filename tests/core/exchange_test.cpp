@@ -1,6 +1,7 @@
 // The exchange cycle against a fake port and a fake window, one tick at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "link/exchange.h"
@@ -21,10 +22,6 @@ namespace golden = test::golden;
 using Bytes = std::vector<std::uint8_t>;
 using test::ExchangeRecorder;
 using test::FakePort;
-
-Bytes bytesOf(const Request& r) {
-    return Bytes(r.begin(), r.end());
-}
 
 using golden::READ_116;
 using golden::READ_96;
@@ -79,7 +76,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
     const int shows = view.shows();
     EXPECT_EQ(port.lastWrite(), READ_116);
 
-    view.edits[41] = 15;  // operator types 15 into the delay field
+    view.edit(41, 15);  // operator types 15 into the delay field
     ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
     EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_TRUE(st.WR_PEND);
@@ -97,7 +94,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
 }
 
 TEST_F(ExchangeTest, FirstReplyAfterStartIsTakenAndNoWriteFollows) {
-    view.edits[7] = 99;  // the controls hold something else before any reply
+    view.edit(7, 99);  // the controls hold something else before any reply
     ex.tick();
     EXPECT_EQ(port.lastWrite(), READ_96);
     answer();
@@ -158,7 +155,7 @@ TEST_F(ExchangeTest, TenFailuresTakeTheLinkDownAndKeepClearing) {
 
 TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
     linkUp();
-    view.edits[41] = 15;
+    view.edit(41, 15);
     ex.tick();  // evaluation of the last read: write chosen and sent
     ASSERT_EQ(port.lastWrite()[1], 6);
     ex.tick();  // no echo: bad reply, write stays pending and goes out again
@@ -169,7 +166,7 @@ TEST_F(ExchangeTest, BadReplyToAWriteSendsItAgain) {
 
 TEST_F(ExchangeTest, StatusRegistersAndModuleCountAreNeverWritten) {
     linkUp();
-    for (int reg : {1, 2, 9, 74, 85}) view.edits[highByteOf(reg)] = 0x77;
+    for (int reg : {1, 2, 9, 74, 85}) view.edit(highByteOf(reg), 0x77);
     ex.tick();
     answer();
     ex.tick();
@@ -188,7 +185,7 @@ TEST_F(ExchangeTest, WritableRule) {
 TEST_F(ExchangeTest, MaskDifferenceIsWrittenOnlyUnderTheLongMap) {
     setRegisterValue(controller, FIRMWARE_REG, 0x0205);
     cycle();
-    view.edits[200] = 0x12;  // register 100
+    view.edit(200, 0x12);  // register 100
     cycle();
     cycle();
     EXPECT_EQ(writesSent(), 0);
@@ -275,20 +272,25 @@ TEST_F(ExchangeTest, CommandStoredWhileTheFirstIsOnItsWayIsSentAfterIt) {
     EXPECT_EQ(serviceWrites(port.written), (std::vector<int>{CMD_ON, CMD_OFF}));
 }
 
-TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWay) {
+// A press made while the write of an earlier one is on its way is a press of its own: the
+// confirmation of the first does not swallow it.
+TEST_F(ExchangeTest, StopPressedWhileStartIsOnItsWayIsWrittenAfterIt) {
     linkUp();
     ex.storeCommand(RUN_CMD_REG, CMD_ON);
     ex.tick();  // write of 94 with 170 goes out
-    ASSERT_EQ(port.lastWrite()[5], CMD_ON);
+    ASSERT_EQ(port.lastWrite(), golden::START_94);
     ex.storeCommand(RUN_CMD_REG, CMD_OFF);
     answer();
-    ex.tick();  // confirmation records what SET_IMG holds now
-    EXPECT_EQ(ex.deviceImage()[lowByteOf(RUN_CMD_REG)], CMD_OFF);
+    ex.tick();  // confirmation, then a read
     answer();
-    ex.tick();  // the controller reports 170: it differs, so the display follows it
-    EXPECT_EQ(writesSent(), 1);
-    EXPECT_EQ(ex.deviceImage()[lowByteOf(RUN_CMD_REG)], CMD_ON);
-    EXPECT_EQ(ex.settingImage()[lowByteOf(RUN_CMD_REG)], CMD_ON);
+    ex.tick();  // the stop is still to be sent
+    EXPECT_EQ(port.lastWrite(), golden::STOP_94);
+    answer();
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(writesSent(), 2);
+    EXPECT_EQ(controller[lowByteOf(RUN_CMD_REG)], CMD_OFF);
+    EXPECT_EQ(ex.deviceImage()[lowByteOf(RUN_CMD_REG)], CMD_OFF);
+    EXPECT_EQ(ex.settingImage()[lowByteOf(RUN_CMD_REG)], CMD_OFF);
 }
 
 TEST_F(ExchangeTest, OverlongReceptionIsCutAt256AndBad) {
@@ -315,7 +317,7 @@ TEST_F(ExchangeTest, ReplyArrivingInPiecesIsJoined) {
 
 TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     linkUp();
-    view.edits[41] = 15;
+    view.edit(41, 15);
     ex.tick();  // write sent
     for (int attempt = 1; attempt <= 2; ++attempt) {
         port.feed(EXCEPTION);
@@ -337,11 +339,44 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Прибор отклонил запись регистра 20!"));
-    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20};
+    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
     ex.tick();
     EXPECT_EQ(writesSent(), 3);
+}
+
+// A read answered by an exception reply brings no image: it counts as a failed exchange.
+TEST_F(ExchangeTest, ControllerRefusingTheLongMapIsPolledWithTheShortOne) {
+    linkUp();
+    fake.readLimit = MAP_96.REG_CNT;
+    std::vector<Bytes> reads;
+    for (int i = 0; i < 12; ++i) {
+        cycle();
+        EXPECT_GE(st.LINK_CNT, 9) << "the link stays up by the short polls";
+        reads.push_back(port.lastWrite());
+    }
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), READ_96), 6);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), READ_116), 6);
+    setRegisterValue(controller, DELAY_ON_1(2), 77);
+    for (int i = 0; i < 3; ++i) cycle();
+    EXPECT_EQ(registerValue(ex.deviceImage(), DELAY_ON_1(2)), 77) << "the display follows";
+    EXPECT_EQ(registerValue(view.shown.back(), DELAY_ON_1(2)), 77);
+    EXPECT_EQ(view.online, LampColor::Green);
+}
+
+TEST_F(ExchangeTest, ControllerRefusingEveryReadLosesTheLink) {
+    linkUp();
+    fake.readLimit = 0;
+    for (int i = 0; i < 10; ++i) cycle();  // the first evaluates the last good read
+    EXPECT_EQ(port.lastWrite(), READ_96) << "the map fell back at the first refusal";
+    EXPECT_EQ(fake.answer(port.lastWrite()), golden::READ_REFUSED);
+    EXPECT_EQ(st.LINK_CNT, 1);
+    EXPECT_EQ(view.clears, 0);
+    cycle();
+    EXPECT_EQ(st.LINK_CNT, 0);
+    EXPECT_EQ(view.clears, 1);
+    EXPECT_EQ(view.online, LampColor::Yellow);
 }
 
 TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
@@ -401,7 +436,7 @@ TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Error);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
-    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed};
+    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{failed});
 }
 
@@ -449,6 +484,27 @@ TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
 
 // After a port failure the exchange starts again as after start-up, its images kept; the
 // clock follows it without being told.
+// A start whose write went out unanswered when the exchange restarts (the port came back, or
+// another port or speed was chosen) is written again if the controller's image is unchanged:
+// then it did not arrive. A controller that took it reports another image, and it is dropped.
+TEST_F(ExchangeTest, RunCommandUnconfirmedAtARestartIsWrittenOnlyToAnUnchangedController) {
+    for (bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived);
+        linkUp();
+        controller[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
+        for (int i = 0; i < 3; ++i) cycle();
+        const int before = writesSent();
+        ex.storeCommand(RUN_CMD_REG, CMD_ON);
+        ex.tick();  // the start goes out; its reply is lost
+        ASSERT_EQ(port.lastWrite(), golden::START_94);
+        if (arrived) controller[lowByteOf(RUN_CMD_REG)] = CMD_ON;
+        ex.restart();
+        for (int i = 0; i < 6; ++i) cycle();
+        EXPECT_EQ(writesSent(), before + (arrived ? 1 : 2));
+        EXPECT_EQ(controller[lowByteOf(RUN_CMD_REG)], CMD_ON);
+    }
+}
+
 TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
     ExchangeClock clock(ex);
     clock.start();

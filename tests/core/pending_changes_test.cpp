@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(rig.state.REG_CNT, MAP_116.REG_CNT);
     }
     void typeValue(int reg, std::uint16_t value) {
-        setRegisterValue(rig.view.controls, reg, value);
+        rig.view.editRegister(reg, value);
     }
     // What the load does: the file into SET_IMG, shown, and its upload started.
     void loadFile(const std::vector<std::pair<int, std::uint16_t>>& values) {

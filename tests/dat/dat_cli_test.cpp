@@ -150,9 +150,15 @@ TEST_P(DatSizes, AreDescribedAsTheWindowLoadsThem) {
     for (const QJsonValue& f : module0["fields"].toArray()) {
         const int reg = f["register"].toInt();
         const bool inFile = 2 * reg + 1 < std::min<int>(GetParam().bytes, IMAGE_SIZE);
-        if (f["field"] == "BIN_0") EXPECT_EQ(f["inFile"].toBool(), GetParam().masksInFile);
-        if (!f["inFile"].toBool()) EXPECT_EQ(f["value"].toString(), QStringLiteral("нет в файле"));
-        if (f["kind"] != "lamp") EXPECT_EQ(f["inFile"].toBool(), inFile) << reg;
+        if (f["field"] == "BIN_0") {
+            EXPECT_EQ(f["inFile"].toBool(), GetParam().masksInFile);
+        }
+        if (!f["inFile"].toBool()) {
+            EXPECT_EQ(f["value"].toString(), QStringLiteral("нет в файле"));
+        }
+        if (f["kind"] != "lamp") {
+            EXPECT_EQ(f["inFile"].toBool(), inFile) << reg;
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "support/exchange_access.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_line.h"
+#include "support/test_input.h"
 #include "support/wait.h"
 #include "ui/main_window.h"
 #include "ui/widgets/lamp.h"
@@ -55,7 +56,7 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     window.findChild<QPushButton*>("SAVE_CFG")->click();
 
     // The operator: a delay of module 1, the drive type of module 2, a start source of module 1.
-    window.findChild<QLineEdit*>("TD1_1")->setText("15");
+    test::typeEntry(window.findChild<LimitedLineEdit*>("TD1_1"), QStringLiteral("15"));
     auto* type = window.findChild<QComboBox*>("Ut_2");
     type->setCurrentIndex(type->currentIndex() == 4 ? 5 : 4);
     auto* source = window.findChild<QCheckBox*>("FIN0_1");

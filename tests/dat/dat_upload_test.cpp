@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "dat/dat_compare.h"
 #include "support/exchange_rig.h"
@@ -158,6 +159,31 @@ TEST(DiffOfEqualSettings, DiffersOnlyInWhatIsNeverWrittenCountsAsEqual) {
     EXPECT_FALSE(c.changes.empty()) << "the recorded state differs, and is listed";
     for (const FieldChange& ch : c.changes)
         EXPECT_TRUE(ch.after.status) << ch.after.key.toStdString();
+}
+
+// B holding a start and a factory restore: a load does not take commands from a file, so the
+// diff lists them among the fields but never among the registers written.
+TEST(DiffOfCommands, CommandRegistersAreNeverListedAsWritten) {
+    std::mt19937 rng(78);
+    DatFile a, b;
+    a.image = test::showableImage(rng);
+    setRegisterValue(a.image, RUN_CMD_REG, CMD_OFF);
+    setRegisterValue(a.image, SERVICE_CMD_REG, 0);
+    a.length = b.length = IMAGE_SIZE;
+    b.image = a.image;
+    setRegisterValue(b.image, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(b.image, SERVICE_CMD_REG, CMD_OFF);
+    setRegisterValue(b.image, DELAY_ON_1(2), registerValue(a.image, DELAY_ON_1(2)) ^ 1);
+    const Comparison c = compare(a, b);
+    ASSERT_EQ(c.writes.size(), 1u);
+    EXPECT_EQ(c.writes[0].reg, DELAY_ON_1(2));
+    EXPECT_TRUE(c.unwritten.empty());
+    EXPECT_TRUE(std::any_of(c.changes.begin(), c.changes.end(), [](const FieldChange& ch) {
+        return ch.after.key == "PUSK";
+    })) << "the file's run command is still named among the fields";
+    const Image loaded = loadedOver(a.image, b);
+    EXPECT_EQ(registerValue(loaded, RUN_CMD_REG), CMD_OFF);
+    EXPECT_EQ(registerValue(loaded, SERVICE_CMD_REG), 0);
 }
 
 }  // namespace

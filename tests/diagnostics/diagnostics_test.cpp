@@ -45,12 +45,10 @@ ExchangeRecord recordOf(VerdictKind kind, qint64 ms = 0) {
     return record;
 }
 
-// The window for its status bar and link settings; the operator's settings are the recorder's
-// model, so that nothing is written unless a test changes it.
+// The window for its status bar and link settings; nothing is written unless a test changes
+// a setting.
 class DiagnosticsTest : public ::testing::Test {
 protected:
-    DiagnosticsTest() { rig.view.collectFrom = nullptr; }
-
     test::BoundWindowRig bound;
     test::ExchangeRig& rig = bound.rig;
     NamedPort port;
@@ -74,12 +72,12 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     EXPECT_EQ(bar.findChild<QLabel*>("COUNT_NO_REPLY")->text(), QString::fromUtf8("Нет ответа: 2"));
     EXPECT_EQ(bar.findChild<QLabel*>("COUNT_REQUESTS")->text(), QString::fromUtf8("Запросов: 7"));
 
-    rig.view.edits[lowByteOf(20)] = 15;
+    rig.view.edit(lowByteOf(20), 15);
     rig.steps(2);  // a read passed over (still a good reply), then the write confirmed
     EXPECT_EQ(counts.accepted, 6);
     EXPECT_EQ(counts.confirmed, 1);
     rig.controller.model.refuseWrites({21});
-    rig.view.edits[lowByteOf(21)] = 1;
+    rig.view.edit(lowByteOf(21), 1);
     rig.steps(3);  // a read passed over, then two refusals of the write
     EXPECT_EQ(counts.exceptions, 2);
     rig.port.feed({0x01, 0x03});

@@ -123,7 +123,7 @@ protected:
         }
         rig.steps(3);         // the link is up, a read is answered
         rig.exchange.tick();  // its evaluation, and the next read sent
-        rig.view.edits[lowByteOf(EDITED_REG)] = EDITED_VALUE;
+        rig.view.edit(lowByteOf(EDITED_REG), EDITED_VALUE);
         if (inFlight == InFlight::ReadWithWriteDue) return;
         deliver(rig.controller.answer(rig.port.lastWrite()));
         rig.exchange.tick();  // the read passed over, the write sent

@@ -1,10 +1,10 @@
 // The simulated controller checked by an independent Modbus master (mbpoll, on libmodbus)
 // over a socat pty pair: its registers, its refusals and its fault switches.
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <map>
-#include <regex>
 
 #include "link/frames.h"
 #include "support/frame_bytes.h"
@@ -31,10 +31,10 @@ Poll mbpoll(const SimLine& line, const std::string& options, const std::string& 
         const int status = ::pclose(pipe);
         poll.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    static const std::regex registerLine(R"(\[(\d+)\]:\s+(-?\d+))");
-    for (std::sregex_iterator it(poll.output.begin(), poll.output.end(), registerLine), end;
-         it != end; ++it) {
-        poll.registers[std::stoi((*it)[1])] = std::stol((*it)[2]);
+    static const QRegularExpression registerLine(QStringLiteral(R"(\[(\d+)\]:\s+(-?\d+))"));
+    for (auto it = registerLine.globalMatch(QString::fromStdString(poll.output)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        poll.registers[match.captured(1).toInt()] = match.captured(2).toLong();
     }
     return poll;
 }

@@ -168,7 +168,9 @@ struct EditRow {
 
 class OneEdit : public WindowOnLine, public ::testing::WithParamInterface<EditRow> {
 public:
-    void typeText(const char* name, const char* text) { control<QLineEdit>(name)->setText(text); }
+    void typeText(const char* name, const char* text) {
+        test::typeEntry(control<LimitedLineEdit>(name), QString::fromUtf8(text));
+    }
     void tick(const char* name) { control<QCheckBox>(name)->setChecked(true); }
     void choose(const char* name, int index) { control<QComboBox>(name)->setCurrentIndex(index); }
     using WindowOnLine::clickLamp;
@@ -246,7 +248,10 @@ TEST_F(WindowOnLine, LoadedFileUploadsTheDifferingRegisters) {
     const std::string saved = readTextFile(file);
     ASSERT_EQ(saved.size(), 256u);
     sim::ModelSettings factory;
-    const Image first = sim::ControllerModel(factory).image();
+    Image first = sim::ControllerModel(factory).image();
+    // The file holds no command (the simulator reports stop in register 94), nor writes one.
+    ASSERT_EQ(registerValue(first, RUN_CMD_REG), CMD_OFF);
+    setRegisterValue(first, RUN_CMD_REG, 0);
     EXPECT_EQ(saved, std::string(first.begin(), first.end()));
 
     sim::ModelSettings other;
@@ -258,7 +263,8 @@ TEST_F(WindowOnLine, LoadedFileUploadsTheDifferingRegisters) {
 
     std::vector<std::string> expected;
     for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-        if (isWritable(reg) && registerValue(first, reg) != registerValue(second, reg)) {
+        if (isWritable(reg) && !isCommandRegister(reg) &&
+            registerValue(first, reg) != registerValue(second, reg)) {
             expected.push_back(writeFrame(reg, registerValue(first, reg)));
         }
     }

@@ -13,6 +13,7 @@
 #include "support/fake_serial_port.h"
 #include "support/frame_bytes.h"
 #include "support/sim_line.h"
+#include "support/test_input.h"
 #include "support/wait.h"
 #include "ui/exchange_messages.h"
 #include "ui/port_keeper.h"
@@ -73,7 +74,8 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
         << "sending stops";
     EXPECT_FALSE(app_->exchange().isSending());
     // Typed while the line is gone: module 2's first delay, register 20 (4 from the factory).
-    app_->window().findChild<QLineEdit*>(QStringLiteral("TD1_2"))->setText(QStringLiteral("12"));
+    test::typeEntry(app_->window().findChild<LimitedLineEdit*>(QStringLiteral("TD1_2")),
+                    QStringLiteral("12"));
     runEventsFor(3 * PortKeeper::RETRY_MS);
     EXPECT_EQ(portErrorBoxes(), 1) << "the attempts are quiet";
     EXPECT_TRUE(dialogs_.closedMessages.isEmpty()) << "the box stays while the port is away";

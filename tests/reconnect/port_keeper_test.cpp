@@ -7,6 +7,7 @@
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
+#include "support/case_name.h"
 #include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
 #include "support/exchange_rig.h"
@@ -103,7 +104,7 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
 
     // A minute away: one attempt a second, each the same work on the same port, no box.
     const std::size_t sent = port.written.size();
-    view.edits[lowByteOf(20)] = 15;
+    view.edit(lowByteOf(20), 15);
     port.calls.clear();
     for (int second = 0; second < 60; ++second) {
         keeper.retry();
@@ -251,6 +252,61 @@ TEST_F(PortKeeperTest, PortPickedAfterAFailureOpensAndTheExchangeResumes) {
     EXPECT_EQ(view.online, LampColor::Green);
     EXPECT_EQ(portErrorBoxes(), 1);
 }
+
+struct LineChangeCase {
+    const char* name;
+    bool speed;           // the speed changes, else the port
+    bool sameController;  // the new line's controller reports the image the old one did
+};
+void PrintTo(const LineChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineChange : public PortKeeperTest, public ::testing::WithParamInterface<LineChangeCase> {};
+
+// A delay typed for the controller on the old line, its write unanswered there, when the
+// operator picks another port or speed: the exchange starts afresh on the new line, and the
+// delay reaches the controller that answers there only if that one reports the same image.
+TEST_P(LineChange, WritesWhatWasPendingOnlyToAControllerReportingTheSameImage) {
+    const LineChangeCase& c = GetParam();
+    startWithLinkUp();
+    view.edit(lowByteOf(DELAY_ON_1(2)), 15);
+    controller.connected = false;
+    steps(2);  // the write goes out and is not answered; it is sent again
+    ASSERT_TRUE(state.WR_PEND);
+    ASSERT_GT(state.LINK_CNT, 0);
+
+    test::SimulatedController other;
+    other.registers() = controller.registers();
+    if (!c.sameController) setRegisterValue(other.registers(), DELAY_ON_1(2), 33);
+    controller = other;
+    if (c.speed)
+        panel.PCSPD->setCurrentText("19200");
+    else
+        panel.COM->setCurrentIndex(panel.COM->findText("ttyS1"));
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_EQ(state.LINK_CNT, 0);
+    EXPECT_EQ(view.online, LampColor::Yellow) << "gray until the new line answers";
+
+    const std::size_t sent = port.written.size();
+    steps(8);
+    EXPECT_EQ(requestsFrom(sent).front(), READ_96) << "a read first, as after start-up";
+    EXPECT_EQ(view.online, LampColor::Green);
+    if (c.sameController) {
+        EXPECT_EQ(controller.writtenRegisters, std::vector<int>{DELAY_ON_1(2)});
+        EXPECT_EQ(registerValue(controller.registers(), DELAY_ON_1(2)), 15);
+    } else {
+        EXPECT_TRUE(controller.writtenRegisters.empty());
+        EXPECT_EQ(registerValue(view.controls, DELAY_ON_1(2)), 33) << "the new controller shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LineChange,
+                         ::testing::Values(LineChangeCase{"OtherPortOtherController", false, false},
+                                           LineChangeCase{"OtherPortSameController", false, true},
+                                           LineChangeCase{"OtherSpeedOtherController", true, false},
+                                           LineChangeCase{"OtherSpeedSameController", true, true}),
+                         test::CaseName());
 
 TEST_F(PortKeeperTest, ClosingTheWindowEndsTheAttempts) {
     startWithLinkUp();

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -15,20 +14,14 @@
 namespace zarvo::test {
 
 // Stands in for the window on both sides of the exchange. As its input it models controls
-// that show exactly the image shown last: collection takes the registers that controls carry
-// (the writable ones up to the masks, but not the version, the unused registers 87..93 and
-// the command registers) from that image, then the operator's `edits` (byte -> value), which
-// the next display discards. As its observer it records everything the exchange publishes,
-// events also worded as the window words them.
+// that show exactly the image shown last, and hands the operator's edits to the exchange as
+// the window's controls do (edit(), editRegister()). As its observer it records everything
+// the exchange publishes, events also worded as the window words them.
 class ExchangeRecorder : public QObject, public OperatorInput {
 public:
-    static bool carriedByControls(int reg) {
-        return reg < MAP_116.REG_CNT && isWritable(reg) &&
-               (reg < FIRMWARE_REG || reg > SERVICE_CMD_REG);
-    }
-
-    // Records what `exchange` publishes from now on.
+    // Records what `exchange` publishes from now on, and gives it the operator's edits.
     void record(Exchange& exchange) {
+        exchange_ = &exchange;
         connect(&exchange, &Exchange::settingsChanged, this, &ExchangeRecorder::display);
         connect(&exchange, &Exchange::readAccepted, this,
                 [this](const Image&, const Image& setting) {
@@ -56,26 +49,25 @@ public:
                 [this](const ExchangeRecord& record) { records.push_back(record); });
     }
 
-    void CollectImage(Image& image) override {
-        ++collects;
-        if (collectFrom) {
-            collectFrom(image);
-            return;
-        }
-        for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-            if (!carriedByControls(reg)) continue;
-            image[highByteOf(reg)] = controls[highByteOf(reg)];
-            image[lowByteOf(reg)] = controls[lowByteOf(reg)];
-        }
-        for (const auto& [byte, value] : edits) image[byte] = value;
-    }
     QString slaveAddressText() const override { return address; }
 
-    // Every control shows `image`; the operator's edits are gone.
+    // The operator sets image byte `byte` to `value` in its control, which commits it.
+    void edit(int byte, std::uint8_t value) {
+        controls[static_cast<std::size_t>(byte)] = value;
+        const int shift = byte == highByteOf(registerOfByte(byte)) ? 8 : 0;
+        exchange_->storeSetting(registerOfByte(byte), static_cast<std::uint16_t>(0xFF << shift),
+                                static_cast<std::uint16_t>(value << shift));
+    }
+    // The operator enters `value` for the whole register `reg`.
+    void editRegister(int reg, std::uint16_t value) {
+        setRegisterValue(controls, reg, value);
+        exchange_->storeSetting(reg, 0xFFFF, value);
+    }
+
+    // Every control shows `image`.
     void display(const Image& image) {
         shown.push_back(image);
         controls = image;
-        edits.clear();
         lampsGray = false;
     }
     int shows() const { return static_cast<int>(shown.size()); }
@@ -87,8 +79,6 @@ public:
 
     // The input side.
     Image controls{};  // what the controls show: all 0 at start-up
-    std::map<int, std::uint8_t> edits;
-    std::function<void(Image&)> collectFrom;  // real controls instead of the model
     QString address = QStringLiteral("1");
     // The window's repaint: a used module's lamps stay gray from an offline reset until a
     // display, and an accepted read then paints every control from SET_IMG.
@@ -103,8 +93,11 @@ public:
     std::vector<std::pair<MessageKind, QString>> messages;
     std::vector<QString> informativeTexts;  // one per message
     std::function<void()> onMessage;
-    int collects = 0, fits = 0, clears = 0, bar = 0;
+    int fits = 0, clears = 0, bar = 0;
     LampColor online = LampColor::Yellow;
+
+private:
+    Exchange* exchange_ = nullptr;
 };
 
 }  // namespace zarvo::test

@@ -33,6 +33,7 @@ public:
 
     sim::ControllerModel model;
     bool connected = true;              // false: no request is answered
+    int readLimit = IMAGE_SIZE / 2;     // a read of more registers gets an exception reply
     std::vector<int> writtenRegisters;  // every write the model took, in order
     std::vector<int> refusedRequests;   // every write it refused, in order
     std::int64_t nowMs = 0;
@@ -62,7 +63,8 @@ public:
             }
         }
         const int count = request[4] << 8 | request[5];
-        if (2 * (reg + count) > IMAGE_SIZE) return exception(request, ILLEGAL_DATA_ADDRESS);
+        if (2 * (reg + count) > IMAGE_SIZE || count > readLimit)
+            return exception(request, ILLEGAL_DATA_ADDRESS);
         model.advance(nowMs);
         std::vector<std::uint8_t> reply{request[0], 3, static_cast<std::uint8_t>(2 * count)};
         for (int r = reg; r < reg + count; ++r) {

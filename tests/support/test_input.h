@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "ui/widgets/limited_line_edit.h"
+
 namespace zarvo::test {
 
 // A press and release of `button` at `at` on `widget`, as the operator's click.
@@ -14,6 +16,13 @@ inline void clickAt(QWidget* widget, QPointF at, Qt::MouseButton button = Qt::Le
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+// The operator types `text` over an entry's text and presses Enter.
+inline void typeEntry(LimitedLineEdit* entry, const QString& text) {
+    entry->selectAll();
+    entry->insertLimited(text);
+    entry->commit();
 }
 
 }  // namespace zarvo::test

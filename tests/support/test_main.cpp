@@ -1,7 +1,7 @@
-// Test main: every test executable gets a QApplication, on the offscreen platform unless the
-// caller chose another, so widget tests run without a display. The offscreen screen is a
-// desktop's 1920 × 1080 (Qt's own is 800 × 800, smaller than the window's normal size); the
-// tests of small screens start the window in a child process with a screen of their own.
+// Test main of the window's tests: a QApplication, on the offscreen platform unless the caller
+// chose another, so widget tests run without a display. The offscreen screen is a desktop's
+// 1920 × 1080 (Qt's own is 800 × 800, smaller than the window's normal size); the tests of
+// small screens start the window in a child process with a screen of their own.
 #include <gtest/gtest.h>
 #include <QApplication>
 

@@ -9,19 +9,14 @@
 namespace zarvo::test {
 
 // The exchange rig behind the real window, as the application wires them: the field bindings
-// collect the operator's settings and show what the exchange publishes, and the window view
+// hand the operator's changes to the exchange and show what it publishes, and the window view
 // follows the exchange. The recorder still records everything published.
 struct BoundWindowRig {
-    BoundWindowRig() {
-        rig.view.collectFrom = [this](Image& image) { fields.CollectImage(image); };
-    }
-
     MainWindow window;
     FieldBindings fields{window};
     ExchangeRig rig;
     FakeDialogs dialogs;
-    WindowView view{window, [this](const Image& image) { fields.ShowImage(image); }, dialogs,
-                    rig.exchange};
+    WindowView view{window, fields, dialogs, rig.exchange};
 };
 
 }  // namespace zarvo::test

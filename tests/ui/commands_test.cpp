@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
+#include "support/golden_frames.h"
 #include "ui/control_panel.h"
 #include "ui/operator_buttons.h"
 #include "ui/widgets/lamp.h"
@@ -172,15 +174,6 @@ TEST_F(CommandExchangeTest, StartThenStopBeforeTheNextReadWritesOnlyStop) {
     EXPECT_EQ(pusk.color(), LampColor::Green);
 }
 
-TEST_F(CommandExchangeTest, StartWhileTheControllerAlreadyRunsWritesNothing) {
-    rig.controller.registers()[RUN_LOW] = CMD_ON;
-    rig.steps(3);
-    commands.GO_BUTClick();
-    rig.steps(8);
-    EXPECT_TRUE(written().empty());
-    EXPECT_EQ(pusk.color(), LampColor::Red);
-}
-
 TEST_F(CommandExchangeTest, SearchFitsThePanelsAtTheNextGoodRead) {
     const int fits = rig.view.fits;
     commands.FINDClick();
@@ -199,6 +192,98 @@ TEST_F(CommandExchangeTest, SearchLapsesWhenFiveRepliesFailBeforeTheNextGoodRead
         const int fits = rig.view.fits;
         rig.steps(3);  // the last failure, then good reads
         EXPECT_EQ(rig.view.fits, failures < 5 ? fits + 1 : fits);
+    }
+}
+
+// The command buttons against a controller that keeps what is written (a reset or a restore
+// it is still busy with, a start it runs), frame by frame on the line.
+class CommandPressTest : public CommandsTest {
+protected:
+    CommandPressTest() {
+        rig.controller = test::SimulatedController(test::passiveController());
+        setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG, 3);
+        setRegisterValue(rig.controller.registers(), FIRMWARE_REG, 0x0305);
+    }
+    void linkUp() {
+        rig.steps(4);
+        ASSERT_EQ(rig.state.LINK_CNT, 10);
+    }
+    // Frames written to the run or the service command register.
+    std::vector<std::vector<std::uint8_t>> commandFrames() const {
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (const auto& f : rig.port.written)
+            if (f[1] == 6 && isCommandRegister(f[2] << 8 | f[3])) frames.push_back(f);
+        return frames;
+    }
+};
+
+struct PressRow {
+    const char* name;
+    void (OperatorCommands::*button)();
+    int reg;
+    std::uint8_t value;
+    const std::vector<std::uint8_t>* frame;
+};
+void PrintTo(const PressRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const PressRow PRESS_ROWS[] = {
+    {"Start", &OperatorCommands::GO_BUTClick, RUN_CMD_REG, CMD_ON, &test::golden::START_94},
+    {"Stop", &OperatorCommands::ST_BUTClick, RUN_CMD_REG, CMD_OFF, &test::golden::STOP_94},
+    {"Reset", &OperatorCommands::RES_BUTClick, SERVICE_CMD_REG, CMD_ON, &test::golden::RESET_95},
+    {"Restore", &OperatorCommands::RESTOREClick, SERVICE_CMD_REG, CMD_OFF,
+     &test::golden::RESTORE_95},
+};
+
+class EachPress : public CommandPressTest, public ::testing::WithParamInterface<PressRow> {};
+
+// The controller already reports the command's value: each press is written all the same, once.
+TEST_P(EachPress, IsWrittenOnceEvenWhenTheControllerReportsItsValue) {
+    const PressRow& row = GetParam();
+    setRegisterValue(rig.controller.registers(), row.reg, row.value);
+    linkUp();
+    ASSERT_EQ(registerValue(rig.exchange.deviceImage(), row.reg), row.value);
+    for (std::size_t press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        (commands.*row.button)();
+        rig.steps(8);
+        EXPECT_EQ(commandFrames(), std::vector<std::vector<std::uint8_t>>(press, *row.frame));
+    }
+    rig.steps(10);
+    EXPECT_EQ(commandFrames().size(), 2u) << "nothing without a press";
+    EXPECT_EQ(dialogs.messages.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EachPress, ::testing::ValuesIn(PRESS_ROWS), test::CaseName());
+
+// A command register in which SET_IMG differs from the controller without a press (a value
+// shown from elsewhere) is never written.
+TEST_F(CommandPressTest, ACommandRegisterDifferingWithoutAPressIsNeverWritten) {
+    linkUp();
+    rig.state.SET_IMG[RUN_LOW] = CMD_ON;
+    rig.state.SET_IMG[SERVICE_LOW] = CMD_OFF;
+    rig.steps(10);
+    EXPECT_TRUE(rig.port.written.size() > 10);
+    EXPECT_TRUE(commandFrames().empty());
+}
+
+// Pressed while the link is down: written when the controller's image has not changed
+// meanwhile, dropped with the rest of the pending changes when it has.
+TEST_F(CommandPressTest, PressDuringAnOutageIsWrittenOnlyToAnUnchangedController) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        setRegisterValue(rig.controller.registers(), RUN_CMD_REG, CMD_ON);
+        linkUp();
+        const std::size_t before = commandFrames().size();
+        rig.controller.connected = false;
+        rig.steps(12);
+        ASSERT_EQ(rig.state.LINK_CNT, 0);
+        commands.GO_BUTClick();
+        if (changed) setRegisterValue(rig.controller.registers(), DELAY_ON_1(3), 42);
+        rig.controller.connected = true;
+        rig.steps(10);
+        EXPECT_EQ(commandFrames().size(), before + (changed ? 0 : 1));
     }
 }
 

@@ -61,7 +61,13 @@ TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges)
     actions.SAVE_CFGClick();
 
     const QByteArray saved = readAll(path("plant.dat"));
-    ASSERT_EQ(saved, bytesOf(rig.exchange.deviceImage()));
+    // The controller reports non-zero commands; a file never carries one.
+    Image device = rig.exchange.deviceImage();
+    ASSERT_NE(registerValue(device, RUN_CMD_REG), 0);
+    ASSERT_NE(registerValue(device, SERVICE_CMD_REG), 0);
+    setRegisterValue(device, RUN_CMD_REG, 0);
+    setRegisterValue(device, SERVICE_CMD_REG, 0);
+    ASSERT_EQ(saved, bytesOf(device));
     EXPECT_NE(saved[lowByteOf(DELAY_ON_1(2))],
               static_cast<char>(rig.exchange.settingImage()[lowByteOf(DELAY_ON_1(2))]));
     EXPECT_EQ(saved.right(24), QByteArray(24, 0)) << "registers 116..127 are never read";
@@ -121,8 +127,9 @@ TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload
 
     const Image& set = rig.exchange.settingImage();
     for (int i = 0; i < IMAGE_SIZE; ++i) {
-        ASSERT_EQ(set[i], i < row.bytesTaken ? static_cast<std::uint8_t>(0x5A ^ i) : 0x33)
-            << "byte " << i;
+        // The command registers keep SET_IMG's own values.
+        const bool taken = i < row.bytesTaken && !isCommandRegister(registerOfByte(i));
+        ASSERT_EQ(set[i], taken ? static_cast<std::uint8_t>(0x5A ^ i) : 0x33) << "byte " << i;
     }
     ASSERT_EQ(shownByLoad.size(), 1u);
     EXPECT_EQ(shownByLoad[0], set);

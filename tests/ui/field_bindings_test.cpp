@@ -11,7 +11,9 @@
 #include "image/list_items.h"
 #include "ui/field_bindings.h"
 #include "ui/indication.h"
+#include "image/field_codec.h"
 #include "ui/main_window.h"
+#include "ui/widgets/limited_line_edit.h"
 
 #include "support/showable_image.h"
 
@@ -56,7 +58,11 @@ protected:
     // The operator's change: a text typed, a box or button set ("1"/"0"), an item chosen.
     void operate(const QString& name, const QString& value) {
         QWidget* w = control(name);
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
+        if (auto* entry = qobject_cast<LimitedLineEdit*>(w)) {
+            entry->selectAll();
+            entry->insert(value);  // past the typed limit: the conversion is what is tested
+            entry->commit();
+        }
         if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setChecked(value == "1");
         if (auto* list = qobject_cast<QComboBox*>(w)) list->setCurrentIndex(value.toInt());
     }
@@ -77,31 +83,41 @@ protected:
     }
 };
 
-// Random images whose every field holds a value its control can show, with no output faulted:
-// a faulted output hides its state, so collection keeps it (rows of their own below).
-Image showableImage(std::mt19937& rng) {
-    Image image = test::showableImage(rng);
-    for (int k = 0; k < MODULE_COUNT; ++k) image[lowByteOf(FAULT_REG(k))] &= 0xFC;
-    return image;
-}
-
-TEST_F(FieldBindingsTest, CollectAfterShowGivesBackEveryCollectedBitAndKeepsTheRest) {
+// Shown from two images, the controls give the settings' collected bits back and keep every
+// other bit; what no control collects (faults, inputs, module states, command lamps, the
+// version) is what the controller's image says, a fault's yellow over a switched output too.
+TEST_F(FieldBindingsTest, CollectAfterShowGivesBackEveryCollectedBitOfTheSettingsAndKeepsTheRest) {
     std::mt19937 rng(20261230);
     std::uniform_int_distribution<int> byte(0, 255);
     const Image collected = collectedBits();
     for (int round = 0; round < 300; ++round) {
-        const Image shown = showableImage(rng);
+        const Image setting = test::showableImage(rng);
+        const Image device = test::showableImage(rng);
         Image target;
         for (auto& b : target) b = static_cast<std::uint8_t>(byte(rng));
         const Image before = target;
-        bindings.ShowImage(shown);
+        bindings.ShowImage(device, setting);
         bindings.CollectImage(target);
         for (int i = 0; i < IMAGE_SIZE; ++i) {
             const std::uint8_t mask = collected[static_cast<std::size_t>(i)];
-            ASSERT_EQ(target[i] & mask, shown[i] & mask) << "round " << round << " byte " << i;
+            ASSERT_EQ(target[i] & mask, setting[i] & mask) << "round " << round << " byte " << i;
             ASSERT_EQ(target[i] & ~mask & 0xFF, before[i] & ~mask & 0xFF)
                 << "round " << round << " byte " << i;
         }
+        for (const FieldDesc& f : fieldTable()) {
+            const bool lamp = f.kind == FieldKind::ThreeStateLamp ||
+                              f.kind == FieldKind::TwoStateLamp ||
+                              f.kind == FieldKind::FaultLamp || f.kind == FieldKind::CommandLamp;
+            if (!lamp) continue;
+            ASSERT_EQ(static_cast<Lamp*>(control(controlName(f)))->color(),
+                      lampColorOf(device, setting, f))
+                << controlName(f).toStdString();
+            if (!f.collected()) {
+                ASSERT_EQ(lampColorOf(device, setting, f), lampColorOf(device, f))
+                    << controlName(f).toStdString();
+            }
+        }
+        ASSERT_EQ(state("VER"), textOf(device, fieldOf(FieldId::VER, COMMON_FIELD)));
     }
 }
 
@@ -126,7 +142,8 @@ TEST_F(FieldBindingsTest, ShowThenCollectGivesEveryImageBackBitForBit) {
     std::mt19937 rng(8);
     for (int round = 0; round < 400; ++round) {
         const Image shown = arbitraryImage(rng);
-        bindings.ShowImage(shown);
+        const Image device = arbitraryImage(rng);
+        bindings.ShowImage(device, shown);
         Image set = shown;
         bindings.CollectImage(set);
         for (int i = 0; i < IMAGE_SIZE; ++i) {
@@ -134,6 +151,16 @@ TEST_F(FieldBindingsTest, ShowThenCollectGivesEveryImageBackBitForBit) {
                 << "round " << round << " byte " << i << " register " << i / 2;
         }
     }
+}
+
+// Nothing the display does is an operator's change: a refresh hands nothing on.
+TEST_F(FieldBindingsTest, ADisplayCommitsNothing) {
+    int commits = 0;
+    bindings.onCommit([&](int, std::uint16_t, std::uint16_t) { ++commits; });
+    std::mt19937 rng(9);
+    for (int round = 0; round < 50; ++round)
+        bindings.ShowImage(arbitraryImage(rng), arbitraryImage(rng));
+    EXPECT_EQ(commits, 0);
 }
 
 // An operator's change over an arbitrary image sets exactly the changed field's bits.
@@ -162,6 +189,34 @@ TEST_P(OperatorChanges, ChangeExactlyTheirBits) {
             operate(QString::fromLatin1(name), QString::fromUtf8(value));
         Image set = shown;
         bindings.CollectImage(set);
+        Image expected = shown;
+        setRegisterValue(
+            expected, c.reg,
+            static_cast<std::uint16_t>((registerValue(shown, c.reg) & ~c.bits) | c.value));
+        for (int i = 0; i < IMAGE_SIZE; ++i)
+            ASSERT_EQ(set[i], expected[i]) << "round " << round << " byte " << i;
+    }
+}
+
+// The same changes as the window hands them on, one field at a time: applied to the shown
+// image they give the same register.
+TEST_P(OperatorChanges, AreHandedOnAsTheyAreMadeWithTheirBitsOnly) {
+    const OperatorChange& c = GetParam();
+    std::mt19937 rng(81);
+    for (int round = 0; round < 30; ++round) {
+        const Image shown = arbitraryImage(rng);
+        bindings.ShowImage(shown);
+        Image set = shown;
+        int commits = 0;
+        bindings.onCommit([&](int reg, std::uint16_t bits, std::uint16_t value) {
+            ++commits;
+            setRegisterValue(set, reg,
+                             static_cast<std::uint16_t>((registerValue(set, reg) & ~bits) |
+                                                        (value & bits)));
+        });
+        for (const auto& [name, value] : c.operated)
+            operate(QString::fromLatin1(name), QString::fromUtf8(value));
+        bindings.onCommit(nullptr);
         Image expected = shown;
         setRegisterValue(
             expected, c.reg,
@@ -578,6 +633,31 @@ TEST_F(FieldBindingsTest, OutputAndRelayLampsToggleOnAnyButtonRelease) {
         release(lamp, Qt::LeftButton);
         EXPECT_EQ(lamp->color(), LampColor::Green) << name;
     }
+}
+
+// A faulted output shows the controller's yellow, but a click still switches what is written.
+TEST_F(FieldBindingsTest, AClickOnAFaultedOutputHandsOnTheOperatorsOnAndOff) {
+    std::vector<std::uint16_t> outputs;
+    bindings.onCommit([&](int reg, std::uint16_t bits, std::uint16_t value) {
+        EXPECT_EQ(reg, OUTPUT_REG(4));
+        EXPECT_EQ(bits, 0x0001);
+        outputs.push_back(value);
+    });
+    Image device{};
+    setRegisterValue(device, FAULT_REG(4), 0x0001);
+    bindings.ShowImage(device, Image{});
+    ASSERT_EQ(state("OUT1_4"), "yellow");
+    bindings.OUT1_kMouseUp(4);
+    EXPECT_EQ(state("OUT1_4"), "red");
+    bindings.OUT1_kMouseUp(4);
+    EXPECT_EQ(state("OUT1_4"), "green");
+    EXPECT_EQ(outputs, (std::vector<std::uint16_t>{1, 0}));
+    Image set{};
+    bindings.ShowImage(device, set);
+    EXPECT_EQ(state("OUT1_4"), "yellow");
+    set[lowByteOf(OUTPUT_REG(4))] = 0xFF;
+    bindings.CollectImage(set);
+    EXPECT_EQ(set[lowByteOf(OUTPUT_REG(4))], 0xFC) << "both outputs off, as shown from SET_IMG";
 }
 
 TEST_F(FieldBindingsTest, ListsHoldTheItemsOfTheCoreTables) {

@@ -4,6 +4,7 @@
 
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
+#include "support/test_input.h"
 #include "support/window_rig.h"
 #include "ui/field_bindings.h"
 #include "ui/main_window.h"
@@ -32,7 +33,8 @@ struct WindowRig {
     std::vector<Image> shown;  // every display, the exchange's and the window's own
     test::ExchangeRig rig;
     test::FakeDialogs dialogs;
-    WindowView view{window, [this](const Image& image) { display(image); }, dialogs, rig.exchange};
+    WindowView view{window, [this](const Image&, const Image& setting) { display(setting); },
+                    dialogs, rig.exchange};
 };
 
 constexpr int TYPE_CODE = 5;
@@ -267,8 +269,8 @@ TEST(IdleModuleIndication, ADelayTypedDuringAnOutageIsWrittenWhenTheLinkReturns)
     rig.steps(12);
     ASSERT_EQ(rig.state.LINK_CNT, 0);
 
-    QLineEdit* delay = w.window.DEV[2]->TD1;
-    delay->setText("15");
+    LimitedLineEdit* delay = w.window.DEV[2]->TD1;
+    test::typeEntry(delay, "15");
     rig.controller.connected = true;
     std::vector<int>& written = rig.controller.writtenRegisters;
     for (int i = 0; i < 8 && written.empty(); ++i) rig.step();

@@ -500,8 +500,9 @@ TEST_F(InventoryTest, EveryCaptionFitsItsControl) {
                 if (other == w || other->isHidden()) continue;
                 SCOPED_TRACE(other->objectName().toStdString());
                 EXPECT_FALSE(other->geometry().intersects(w->geometry()));
-                if (qobject_cast<QLabel*>(other) && other->y() == w->y() && other->x() > w->x())
+                if (qobject_cast<QLabel*>(other) && other->y() == w->y() && other->x() > w->x()) {
                     EXPECT_LT(w->geometry().right(), other->x() - 1);
+                }
             }
             EXPECT_GE(w->x(), 2) << "inside the group box's frame";
         }

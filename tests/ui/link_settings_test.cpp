@@ -174,20 +174,36 @@ TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensAndTheExchangeStarts) {
     EXPECT_EQ(port.written.size(), 3u);
 }
 
-TEST_F(LinkSettingsTest, ChangingThePortKeepsTheExchangeState) {
+// Another port or speed may reach another controller: the exchange starts as after start-up,
+// the images kept.
+TEST_F(LinkSettingsTest, ChangingThePortOrTheSpeedRestartsTheExchange) {
     ports.names = {"COM1", "COM3"};
     link.FormCreate();
-    state.LINK_CNT = 7;
-    state.WR_PEND = true;
-    log.clear();
-    port.calls.clear();
-    panel.COM->setCurrentIndex(0);
-    EXPECT_EQ(port.calls, (QStringList{"close", "name COM1", "open"}));
-    EXPECT_EQ(state.LINK_CNT, 7);
-    EXPECT_TRUE(state.WR_PEND);
-    EXPECT_TRUE(state.SEND_TIM);
-    EXPECT_TRUE(log.isEmpty());
-    EXPECT_EQ(portErrorBoxes(), 0);
+    const auto change = [this](const char* what) {
+        SCOPED_TRACE(what);
+        state.LINK_CNT = 7;
+        state.WR_PEND = true;
+        state.REG_CNT = MAP_116.REG_CNT;
+        state.SET_IMG[41] = 15;
+        log.clear();
+        port.calls.clear();
+        if (QString::fromUtf8(what) == "port")
+            panel.COM->setCurrentIndex(0);
+        else
+            panel.PCSPD->setCurrentText("19200");
+        EXPECT_EQ(port.calls.front(), "close");
+        EXPECT_EQ(port.calls.back(), "open");
+        EXPECT_EQ(state.LINK_CNT, 0);
+        EXPECT_FALSE(state.WR_PEND);
+        EXPECT_EQ(state.REG_CNT, MAP_96.REG_CNT);
+        EXPECT_EQ(state.FIND_CNT, Exchange::FIND_REPLIES);
+        EXPECT_TRUE(state.SEND_TIM);
+        EXPECT_EQ(state.SET_IMG[41], 15) << "the images are kept";
+        EXPECT_EQ(log, QStringList{"ClearIndication"});
+        EXPECT_EQ(portErrorBoxes(), 0);
+    };
+    change("port");
+    change("speed");
 }
 
 TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
@@ -258,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedRow{"57600", 57600, 500}),
     ::zarvo::test::CaseName());
 
-TEST_F(LinkSettingsTest, SpeedChangeKeepsARunningClockRunningAndAStoppedOneStopped) {
+// A speed at which the port opens starts the exchange afresh, also one a failure had stopped;
+// one at which it does not changes nothing of the clock.
+TEST_F(LinkSettingsTest, SpeedChangeRestartsTheClockWhenThePortOpens) {
     ports.names = {"COM1"};
     link.FormCreate();
     clock.start();
@@ -267,10 +285,18 @@ TEST_F(LinkSettingsTest, SpeedChangeKeepsARunningClockRunningAndAStoppedOneStopp
     EXPECT_EQ(clock.interval(), 4000);
 
     exchange.stopSending();
+    ASSERT_FALSE(clock.isActive());
     panel.PCSPD->setCurrentText("19200");
-    EXPECT_FALSE(clock.isActive());
+    EXPECT_TRUE(clock.isActive());
+    EXPECT_TRUE(state.SEND_TIM);
     EXPECT_EQ(clock.interval(), 500);
     EXPECT_EQ(port.baudRate(), 19200);
+
+    exchange.stopSending();
+    port.failOpen = true;
+    panel.PCSPD->setCurrentText("9600");
+    EXPECT_FALSE(clock.isActive());
+    EXPECT_EQ(clock.interval(), 500);
 }
 
 // A speed the port cannot be reopened at is not reported at once; the next send tick reports

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
+#include "support/golden_frames.h"
 #include "ui/config_actions.h"
 
 namespace zarvo {
@@ -56,7 +58,7 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     setRegisterValue(file, DELAY_ON_1(2), 0x000F);  // module 2's delay
     setRegisterValue(file, MODULE_COUNT_REG, 9);    // never written
     setRegisterValue(file, FIRMWARE_REG, 0x0307);
-    setRegisterValue(file, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(file, RUN_CMD_REG, CMD_ON);        // a command: never taken from a file
     setRegisterValue(file, START_MASK_REG(4), 0x0405);  // module 4's start-source mask
     setRegisterValue(file, 120, 0x1234);                // beyond the map: kept, never compared
     load(file);
@@ -65,14 +67,66 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     ASSERT_TRUE(rig.stepUntilMessage(40));
     EXPECT_EQ(lastMessage(),
               std::make_pair(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT)));
-    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 94, 100}));
-    EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 20, 86, 100}));
+    EXPECT_EQ(rig.view.barHistory, (std::vector<int>{0, 1, 2, 3, 4, 0}));
     EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(registerValue(rig.controller.registers(), FAULT_REG(1)), 0x0109);
     EXPECT_EQ(registerValue(rig.controller.registers(), MODULE_COUNT_REG), 3);
     EXPECT_EQ(rig.exchange.settingImage()[240], 0x12);
     rig.steps(10);
     EXPECT_EQ(rig.view.messages.size(), 1u) << "the end is reported once";
+}
+
+// Frames that went out writing the run or the service command register.
+std::vector<std::vector<std::uint8_t>> commandWrites(const test::FakePort& port) {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const auto& f : port.written) {
+        if (f[1] == 6 && isCommandRegister(f[2] << 8 | f[3])) frames.push_back(f);
+    }
+    return frames;
+}
+
+// A controller still reporting a factory restore (85 in register 95) and a start (170 in 94)
+// is saved; neither that file nor an old one holding both commands sends a command when loaded.
+TEST_F(UploadTest, AFileNeverCarriesACommandToTheLine) {
+    const Image held = rig.controller.registers();
+    rig.controller = test::SimulatedController(test::passiveController());
+    rig.controller.registers() = held;
+    setRegisterValue(rig.controller.registers(), RUN_CMD_REG, CMD_ON);
+    setRegisterValue(rig.controller.registers(), SERVICE_CMD_REG, CMD_OFF);
+    linkUp();
+    dialogs.saveName = dir.filePath("saved.dat");
+    actions.SAVE_CFGClick();
+    QFile saved(dialogs.saveName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    ASSERT_EQ(bytes.size(), IMAGE_SIZE);
+    EXPECT_EQ(bytes.mid(highByteOf(RUN_CMD_REG), 4), QByteArray(4, 0)) << "94 and 95 stored as 0";
+
+    // The controller has done the restore and stopped; the saved file holds 0 in both.
+    setRegisterValue(rig.controller.registers(), RUN_CMD_REG, CMD_OFF);
+    setRegisterValue(rig.controller.registers(), SERVICE_CMD_REG, 0);
+    rig.steps(2);
+    dialogs.openName = dialogs.saveName;
+    actions.LOAD_CFGClick();
+    ASSERT_TRUE(rig.stepUntilMessage(20));
+
+    // An old file holding a start and a factory restore, with one setting to upload.
+    Image old = rig.exchange.deviceImage();
+    setRegisterValue(old, RUN_CMD_REG, CMD_ON);
+    setRegisterValue(old, SERVICE_CMD_REG, CMD_OFF);
+    setRegisterValue(old, DELAY_ON_1(2), 0x000F);
+    load(old);
+    EXPECT_EQ(registerValue(rig.exchange.settingImage(), RUN_CMD_REG), CMD_OFF);
+    EXPECT_EQ(registerValue(rig.exchange.settingImage(), SERVICE_CMD_REG), 0);
+    ASSERT_TRUE(rig.stepUntilMessage(20));
+    rig.steps(6);
+
+    EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{DELAY_ON_1(2)});
+    EXPECT_TRUE(commandWrites(rig.port).empty());
+    EXPECT_EQ(
+        std::count(rig.port.written.begin(), rig.port.written.end(), test::golden::RESTORE_95), 0);
+    EXPECT_EQ(registerValue(rig.controller.registers(), RUN_CMD_REG), CMD_OFF);
 }
 
 TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {

@@ -19,8 +19,7 @@ std::vector<const Section*> sectionsOf(const Description& d) {
 
 Image loadedOver(const Image& held, const DatFile& file) {
     Image set = held;
-    applyConfigBytes(set,
-                     QByteArray(reinterpret_cast<const char*>(file.image.data()), file.length));
+    loadConfigBytes(set, QByteArray(reinterpret_cast<const char*>(file.image.data()), file.length));
     return set;
 }
 

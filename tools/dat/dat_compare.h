@@ -7,7 +7,7 @@
 namespace zarvo::dat {
 
 // SET_IMG of a window holding `held` once `file` was loaded: the file's bytes over `held` (a
-// shorter file changes only its own length of bytes).
+// shorter file changes only its own length of bytes), the command registers kept from `held`.
 Image loadedOver(const Image& held, const DatFile& file);
 
 struct RegisterWrite {

@@ -152,8 +152,8 @@ Section commonSection(const DatFile& file) {
     add(FieldId::PARITY);
     add(FieldId::DEL);
     add(FieldId::PANEL);
-    Entry count = registerEntry(file, MODULE_COUNT_REG, QStringLiteral("Число модулей"),
-                                QStringLiteral("Число модулей"), true);
+    Entry count = registerEntry(file, MODULE_COUNT_REG, moduleCountCaption(),
+                                moduleCountCaption(), true);
     if (count.inFile) {
         count.raw = static_cast<std::uint16_t>(moduleCountOf(file.image));
         count.value = count.raw == 0 ? QStringLiteral("0 (прошивка не сообщает)")
@@ -186,7 +186,7 @@ Description describe(const DatFile& file) {
 
 QString registerMeaning(int reg) {
     const QString common = moduleName(COMMON_FIELD) + QStringLiteral(": ");
-    if (reg == MODULE_COUNT_REG) return common + QStringLiteral("Число модулей");
+    if (reg == MODULE_COUNT_REG) return common + moduleCountCaption();
     if (reg == SERVICE_CMD_REG)
         return common + QStringLiteral(
                             "сервисная команда (170 — сброс сигнала ПОЖАР, "

@@ -12,38 +12,52 @@
 #include <cmath>
 #include <memory>
 
-#include "dat/dat_render.h"
-
 namespace zarvo::dat {
+
+const char* const KEEP_TOGETHER_ANCHOR = "keep-together";
 
 namespace {
 
-// The signature block (its heading, the table after it) starts a new page when it would
-// otherwise be cut by a page break: signatures belong on one sheet. The pages are found as
-// QTextDocument::print finds them for a document without a page size of its own: on a copy
-// laid out for the printer, 2 cm margins, pages the printer's size.
-void keepSignaturesTogether(QTextDocument& document, QPagedPaintDevice& printer) {
-    QTextBlock heading;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
-        if (b.text() == QString::fromUtf8(SIGNATURE_HEADING)) heading = b;
-    if (!heading.isValid()) return;
+// The first block that holds the anchor; invalid when none does.
+QTextBlock anchoredBlock(const QTextDocument& document) {
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(
+                    QString::fromLatin1(KEEP_TOGETHER_ANCHOR)))
+                return b;
+        }
+    }
+    return {};
+}
+
+// Lays the document out as QTextDocument::print() does for a document without a page size
+// (a copy on the printer's device, its pages the printer's, 2 cm margins), and tells whether
+// the part from `block` to the end falls on two pages.
+bool cutByPageBreak(const QTextDocument& document, int blockNumber, QPagedPaintDevice& printer) {
     std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->documentLayout()->setPaintDevice(&printer);
-    const int margin = static_cast<int>((2 / 2.54) * printer.logicalDpiY());
+    QAbstractTextDocumentLayout* layout = copy->documentLayout();
+    layout->setPaintDevice(&printer);
+    const int horizontal = int((2 / 2.54) * 96);
+    const int vertical = int((2 / 2.54) * 96);
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-    frame.setMargin(margin);
+    frame.setLeftMargin(horizontal);
+    frame.setRightMargin(horizontal);
+    frame.setTopMargin(vertical);
+    frame.setBottomMargin(vertical);
     copy->rootFrame()->setFrameFormat(frame);
     copy->setPageSize(QSizeF(printer.width(), printer.height()));
-    const qreal pageHeight = copy->pageSize().height();
-    QAbstractTextDocumentLayout* layout = copy->documentLayout();
-    const qreal top = layout->blockBoundingRect(copy->findBlock(heading.position())).top();
-    // The block after the table stands below its last row.
-    const qreal bottom = layout->blockBoundingRect(copy->lastBlock()).top();
-    if (std::floor(top / pageHeight) == std::floor((bottom - 1) / pageHeight)) return;
-    QTextCursor cursor(heading);
-    QTextBlockFormat format = heading.blockFormat();
+    const qreal page = copy->pageSize().height();
+    const QRectF first = layout->blockBoundingRect(copy->findBlockByNumber(blockNumber));
+    const QRectF last = layout->blockBoundingRect(copy->lastBlock());
+    return std::floor(first.top() / page) != std::floor((last.bottom() - 1) / page);
+}
+
+void keepTogether(QTextDocument& document, QPagedPaintDevice& printer) {
+    const QTextBlock block = anchoredBlock(document);
+    if (!block.isValid() || !cutByPageBreak(document, block.blockNumber(), printer)) return;
+    QTextBlockFormat format;
     format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    cursor.setBlockFormat(format);
+    QTextCursor(block).mergeBlockFormat(format);
 }
 
 }  // namespace
@@ -60,7 +74,7 @@ QString writePdf(const QString& html, const QString& title, const QString& path)
                                          QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
         QTextDocument document;
         document.setHtml(html);
-        keepSignaturesTogether(document, writer);
+        keepTogether(document, writer);
         document.print(&writer);
     }
     if (!file.commit()) return file.errorString();

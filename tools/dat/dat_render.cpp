@@ -5,8 +5,6 @@
 
 namespace zarvo::dat {
 
-const char* const SIGNATURE_HEADING = "Подписи";
-
 namespace {
 
 constexpr int CAPTION_WIDTH = 36;
@@ -152,8 +150,8 @@ QString htmlEntries(const Section& s) {
 }
 
 QString htmlFooter() {
-    return QStringLiteral("<h2>%1</h2>\n").arg(QString::fromUtf8(SIGNATURE_HEADING)) +
-           QStringLiteral(
+    return QStringLiteral(
+        "<h2><a name=\"keep-together\"></a>Подписи</h2>\n"
         "<table class=\"sign\" width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\n"
         "<tr><td width=\"35%\">Дата:</td><td>«____» ______________ 20____ г.</td></tr>\n"
         "<tr><td>Наладчик:</td><td>______________________ / ______________________ /</td></tr>\n"
@@ -234,7 +232,11 @@ QString showHtml(const Description& d) {
     out += QStringLiteral("<h1>Лист настроек контроллера: %1</h1>\n").arg(esc(name));
     out += QStringLiteral("<p>Файл: %1<br>Дата файла: %2<br>Версия прошивки: %3</p>\n")
                .arg(esc(shownFileName(d.file.path)), esc(dateOf(d.file)), esc(d.firmware));
-    out += htmlNote(d.file);
+    return out + showHtmlBody(d) + htmlFooter();
+}
+
+QString showHtmlBody(const Description& d) {
+    QString out = htmlNote(d.file);
     QStringList idle;
     for (const Section& s : d.modules) {
         if (!s.used) {
@@ -248,7 +250,7 @@ QString showHtml(const Description& d) {
         out += QStringLiteral("<h2>Не используются</h2>\n<p>%1</p>\n").arg(idle.join("<br>"));
     out += QStringLiteral("<h2>%1</h2>\n").arg(esc(d.common.name));
     out += htmlEntries(d.common);
-    return out + htmlFooter();
+    return out;
 }
 
 QString diffText(const Comparison& c) {
@@ -325,7 +327,11 @@ QString diffHtml(const Comparison& c) {
                "B: %4, дата файла %5, версия прошивки %6</p>\n")
                .arg(esc(shownFileName(c.a.file.path)), esc(dateOf(c.a.file)), esc(c.a.firmware),
                     esc(shownFileName(c.b.file.path)), esc(dateOf(c.b.file)), esc(c.b.firmware));
-    out += htmlNote(c.a.file) + htmlNote(c.b.file);
+    return out + diffHtmlBody(c) + htmlFooter();
+}
+
+QString diffHtmlBody(const Comparison& c) {
+    QString out = htmlNote(c.a.file) + htmlNote(c.b.file);
     out += QStringLiteral("<h2>Поля, которые различаются</h2>\n");
     if (c.changes.empty()) {
         out += QStringLiteral("<p>Нет.</p>\n");
@@ -352,7 +358,23 @@ QString diffHtml(const Comparison& c) {
         }
         out += QStringLiteral("</table>\n");
     }
-    return out + htmlFooter();
+    return out;
+}
+
+QString sheetHead(const QString& title) {
+    return htmlHead(title);
+}
+
+QString sheetSignatures() {
+    return htmlFooter();
+}
+
+QString escaped(const QString& text) {
+    return esc(text);
+}
+
+QString fileDate(const DatFile& file) {
+    return dateOf(file);
 }
 
 }  // namespace zarvo::dat

@@ -8,9 +8,6 @@
 
 namespace zarvo::dat {
 
-// The heading of the signature block that ends every sheet; the PDF keeps the block on one page.
-extern const char* const SIGNATURE_HEADING;
-
 // `zarvo-dat show`: the configuration as plain text, as JSON (one object per field, with the
 // control that shows it in the window) and as a printable commissioning sheet.
 QString showText(const Description& d);
@@ -21,5 +18,15 @@ QString showHtml(const Description& d);
 QString diffText(const Comparison& c);
 QJsonObject diffJson(const Comparison& c);
 QString diffHtml(const Comparison& c);
+
+// Pieces of the printable sheets, for the commissioning protocol: the sheet's head with its
+// style, the bodies of show and diff without their titles and signatures, the signature block
+// that closes every sheet (with the end of the document), HTML escaping and a file's date.
+QString sheetHead(const QString& title);
+QString showHtmlBody(const Description& d);
+QString diffHtmlBody(const Comparison& c);
+QString sheetSignatures();
+QString escaped(const QString& text);
+QString fileDate(const DatFile& file);
 
 }  // namespace zarvo::dat

@@ -13,6 +13,8 @@
 #include "dat/dat_compare.h"
 #include "dat/dat_pdf.h"
 #include "dat/dat_render.h"
+#include "dat/dat_sheet.h"
+#include "journal/journal_csv.h"
 
 namespace {
 
@@ -25,13 +27,19 @@ constexpr int EXIT_TROUBLE = 2;
 const char* const USAGE =
     "Использование: zarvo-dat show [--format text|json|html] [--pdf ФАЙЛ] КОНФИГУРАЦИЯ\n"
     "               zarvo-dat diff [--settings] [--format text|json|html] [--pdf ФАЙЛ] A B\n"
+    "               zarvo-dat sheet --found A --left B [--journal ЖУРНАЛ.csv] [--site ТЕКСТ]\n"
+    "                 [--object ТЕКСТ] [--serial ТЕКСТ] [--engineer ТЕКСТ]\n"
+    "                 [--pdf ФАЙЛ | --format html|text]\n"
     "show: конфигурация из файла по модулям, с подписями окна программы.\n"
     "diff: поля, которые в B не такие, как в A, и регистры, которые окно, держащее A,\n"
     "      запишет после загрузки B; код возврата 0, если файлы равны, 1, если различаются,\n"
     "      2 при ошибке.\n"
+    "sheet: протокол пусконаладки: конфигурация, оставленная в контроллере (B), изменения\n"
+    "      от найденной (A), функциональная проверка и записи наладчика из журнала окна,\n"
+    "      подписи.\n"
     "--settings    (diff) только настройки: без строк «(состояние)», которые сообщил\n"
     "              контроллер и которые не меняют ни загрузка, ни оператор.\n"
-    "--format ВИД  text (по умолчанию), json или html (лист для печати).\n"
+    "--format ВИД  text (по умолчанию), json или html (лист для печати); у sheet без json.\n"
     "--pdf ФАЙЛ    записать лист для печати в PDF формата A4 (тогда в стандартный вывод\n"
     "              ничего не выводится, если не задан --format).\n"
     "-h, --help    показать справку; -v, --version  показать версию.\n";
@@ -72,8 +80,16 @@ int run(const QStringList& args) {
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption found(QStringLiteral("found"), QString(), QStringLiteral("A"));
+    const QCommandLineOption left(QStringLiteral("left"), QString(), QStringLiteral("B"));
+    const QCommandLineOption journal(QStringLiteral("journal"), QString(), QStringLiteral("J"));
+    const QCommandLineOption site(QStringLiteral("site"), QString(), QStringLiteral("T"));
+    const QCommandLineOption object(QStringLiteral("object"), QString(), QStringLiteral("T"));
+    const QCommandLineOption serial(QStringLiteral("serial"), QString(), QStringLiteral("T"));
+    const QCommandLineOption engineer(QStringLiteral("engineer"), QString(), QStringLiteral("T"));
     const QCommandLineOption settings(QStringLiteral("settings"));
-    parser.addOptions({format, pdf, help, version, settings});
+    parser.addOptions({format, pdf, help, version, found, left, journal, site, object, serial,
+                       engineer, settings});
     if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
     if (parser.isSet(help)) {
         print(QString::fromUtf8(USAGE), stdout);
@@ -85,6 +101,52 @@ int run(const QStringList& args) {
     }
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (command == "sheet") {
+        if (positional.size() != 1 || !parser.isSet(found) || !parser.isSet(left))
+            return fail(QStringLiteral("для sheet нужны --found A и --left B\n") + USAGE);
+        if (parser.isSet(pdf) && parser.isSet(format))
+            return fail(QStringLiteral("для sheet --pdf и --format вместе не указываются"));
+        const QString sheetKind =
+            parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
+        if (sheetKind != "text" && sheetKind != "html")
+            return fail(QStringLiteral("неизвестный формат «%1» (text или html)").arg(sheetKind));
+        QStringList inputs{parser.value(found), parser.value(left)};
+        if (parser.isSet(journal)) inputs << parser.value(journal);
+        if (parser.isSet(pdf) && isInput(parser.value(pdf), inputs))
+            return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
+                            .arg(parser.value(pdf)));
+        SheetInput in;
+        for (DatFile* f : {&in.found, &in.left}) {
+            const QString path = f == &in.found ? parser.value(found) : parser.value(left);
+            const DatRead r = readDatFile(path);
+            if (!r.ok) return fail(QStringLiteral("%1: %2").arg(path, r.error));
+            *f = r.file;
+        }
+        if (parser.isSet(journal)) {
+            in.journalPath = parser.value(journal);
+            QFile file(in.journalPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("%1: %2").arg(in.journalPath, file.errorString()));
+            const zarvo::JournalRead read = zarvo::parseJournal(QString::fromUtf8(file.readAll()));
+            if (!read.error.isEmpty())
+                return fail(QStringLiteral("%1: %2").arg(in.journalPath, read.error));
+            in.journal = read.entries;
+        }
+        in.site = parser.value(site);
+        in.object = parser.value(object);
+        in.serial = parser.value(serial);
+        in.engineer = parser.value(engineer);
+        for (const QString& line : journalMismatches(in))
+            print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
+        if (parser.isSet(pdf)) {
+            const QString error = writePdf(sheetHtml(in), sheetTitle(in), parser.value(pdf));
+            if (!error.isEmpty())
+                return fail(QStringLiteral("%1: %2").arg(parser.value(pdf), error));
+            return EXIT_SAME;
+        }
+        print(sheetKind == "html" ? sheetHtml(in) : sheetText(in), stdout);
+        return EXIT_SAME;
+    }
     const QStringList files = positional.mid(1);
     const int wanted = command == "show" ? 1 : command == "diff" ? 2 : -1;
     if (wanted < 0 || files.size() != wanted)

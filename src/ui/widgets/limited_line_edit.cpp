@@ -2,16 +2,82 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
 namespace zarvo {
 
+const QColor LimitedLineEdit::UNCOMMITTED_BASE(255, 255, 200);
+
 LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setFrame(false);
     setAcceptDrops(false);  // a drop would bypass the limit
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(IDLE_COMMIT_MS);
+    connect(&idleTimer_, &QTimer::timeout, this, &LimitedLineEdit::commit);
+    // The text an entry started from: the one before the first edit, whichever of the two
+    // signals of that edit comes first.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        previous_ = current_;
+        current_ = text;
+    });
+    connect(this, &QLineEdit::textEdited, this, &LimitedLineEdit::onEdited);
+}
+
+void LimitedLineEdit::onEdited(const QString& text) {
+    if (!commitRule_) return;
+    if (!uncommitted_) {
+        committed_ = current_ == text ? previous_ : current_;
+        setUncommitted(true);
+    }
+    idleTimer_.start();
+}
+
+void LimitedLineEdit::setUncommitted(bool uncommitted) {
+    uncommitted_ = uncommitted;
+    if (!uncommitted) idleTimer_.stop();
+    if (uncommitted) {
+        normalPalette_ = palette();
+        QPalette marked = normalPalette_;
+        marked.setColor(QPalette::Base, UNCOMMITTED_BASE);
+        setPalette(marked);
+    } else {
+        setPalette(normalPalette_);
+    }
+}
+
+void LimitedLineEdit::showText(const QString& text) {
+    if (uncommitted_) {
+        committed_ = text;
+        return;
+    }
+    if (this->text() != text) setText(text);
+}
+
+void LimitedLineEdit::commit() {
+    if (!uncommitted_) return;
+    setUncommitted(false);
+    emit committed();
+}
+
+void LimitedLineEdit::revert() {
+    if (!uncommitted_) return;
+    const QString back = committed_;
+    setUncommitted(false);
+    setText(back);
+}
+
+void LimitedLineEdit::fireIdleCommit() {
+    if (idleTimer_.isActive()) commit();
+}
+
+void LimitedLineEdit::focusOutEvent(QFocusEvent* event) {
+    // A context menu or another popup of the field's own takes the focus only for a moment.
+    if (event->reason() != Qt::PopupFocusReason) commit();
+    QLineEdit::focusOutEvent(event);
 }
 
 int LimitedLineEdit::room() const {
@@ -32,6 +98,12 @@ void LimitedLineEdit::pasteLimited(QClipboard::Mode mode) {
 }
 
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (uncommitted_ && event->key() == Qt::Key_Escape) {
+        revert();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commit();
     if (event->matches(QKeySequence::Paste)) {
         pasteLimited(QClipboard::Clipboard);
         event->accept();

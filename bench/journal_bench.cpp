@@ -1,0 +1,117 @@
+// What the journal adds to a poll: one period of an unchanged 116-register read with and
+// without the journal's observer, and the comparison of two device images when nothing
+// changed and when every status bit changed (about ninety entries, written to a file).
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "journal/journal_observer.h"
+#include "journal/state_changes.h"
+#include "link/frames.h"
+
+namespace {
+
+using namespace zarvo;
+
+class ReplyPort : public Port {
+public:
+    explicit ReplyPort(std::vector<std::uint8_t> reply) : reply_(std::move(reply)) {}
+    bool write(const std::uint8_t*, int) override { return true; }
+    int read(std::uint8_t* bytes, int maxCount) override {
+        const int n = std::min(maxCount, static_cast<int>(reply_.size()));
+        std::copy_n(reply_.data(), n, bytes);
+        return n;
+    }
+
+private:
+    std::vector<std::uint8_t> reply_;
+};
+
+class NullInput : public OperatorInput {
+public:
+    QString slaveAddressText() const override { return QStringLiteral("1"); }
+};
+
+Image deviceImage() {
+    Image image{};
+    for (int i = 0; i < MAP_116.IMG_LEN; ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+    setRegisterValue(image, FIRMWARE_REG, 0x0305);
+    return image;
+}
+
+std::vector<std::uint8_t> readReply(const Image& image) {
+    std::vector<std::uint8_t> r{1, 3, static_cast<std::uint8_t>(MAP_116.IMG_LEN)};
+    r.insert(r.end(), image.begin(), image.begin() + MAP_116.IMG_LEN);
+    const Crc c = CalcCrc(r.data(), static_cast<int>(r.size()));
+    r.push_back(c.low);
+    r.push_back(c.high);
+    return r;
+}
+
+void readPeriods(benchmark::State& state, bool journaled) {
+    ReplyPort port(readReply(deviceImage()));
+    NullInput input;
+    Exchange ex(port, input);
+    Journal journal;
+    std::unique_ptr<JournalObserver> observer;
+    if (journaled) observer = std::make_unique<JournalObserver>(ex, journal, nullptr);
+    const auto period = [&] {
+        ex.SEND_TIMTimer();
+        ex.COMPORTRxChar(MAP_116.IMG_LEN + 5);
+        ex.TIMEOUTTimer();
+    };
+    period();
+    period();
+    for (auto _ : state) {
+        period();
+        benchmark::DoNotOptimize(ex.deviceImage());
+    }
+}
+
+void BM_ReadPeriodUnchanged(benchmark::State& state) {
+    readPeriods(state, false);
+}
+BENCHMARK(BM_ReadPeriodUnchanged);
+
+void BM_ReadPeriodUnchangedJournaled(benchmark::State& state) {
+    readPeriods(state, true);
+}
+BENCHMARK(BM_ReadPeriodUnchangedJournaled);
+
+void BM_StateChangesNothingChanged(benchmark::State& state) {
+    const Image image = deviceImage();
+    const QDateTime when = QDateTime::currentDateTime();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stateChanges(image, image, MAP_116.IMG_LEN, when));
+}
+BENCHMARK(BM_StateChangesNothingChanged);
+
+// Every fault, input and output bit of every module flips, and each entry goes to the file.
+void BM_StateChangesEveryStatusBitToFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    Journal journal;
+    QString error;
+    journal.openFile(dir.filePath(QStringLiteral("j.csv")), error);
+    Image a = deviceImage();
+    Image b = a;
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        for (int reg : {FAULT_REG(k), INPUT_REG(k), OUTPUT_REG(k)})
+            setRegisterValue(b, reg, static_cast<std::uint16_t>(~registerValue(a, reg)));
+    }
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        const QDateTime when = QDateTime::currentDateTime();
+        for (const JournalEntry& e : stateChanges(a, b, MAP_116.IMG_LEN, when)) {
+            journal.add(e);
+            ++entries;
+        }
+        std::swap(a, b);
+    }
+    state.counters["entries"] =
+        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StateChangesEveryStatusBitToFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

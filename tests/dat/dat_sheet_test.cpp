@@ -1,0 +1,106 @@
+// The commissioning protocol of zarvo-dat sheet: its sections with and without a journal, the
+// warning for a journal of another controller, and the signature block whole on one page
+// whatever the length of what comes before it.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "dat/dat_pdf.h"
+#include "dat/dat_sheet.h"
+#include "journal/state_changes.h"
+
+namespace zarvo::dat {
+namespace {
+
+const QString EXAMPLES = QStringLiteral(ZARVO_SOURCE_DIR "/docs/examples/");
+const QDateTime START(QDate(2025, 3, 14), QTime(9, 0));
+
+SheetInput exampleSheet() {
+    SheetInput in;
+    in.found = readDatFile(EXAMPLES + QStringLiteral("commissioning-before.dat")).file;
+    in.left = readDatFile(EXAMPLES + QStringLiteral("commissioning-after.dat")).file;
+    return in;
+}
+
+// A journal of the left file's controller with `changes` state entries of module 1's input 1.
+std::vector<JournalEntry> journalOf(const Image& device, int changes) {
+    std::vector<JournalEntry> entries = identityEntries(device, START);
+    Image before = device;
+    for (int i = 0; i < changes; ++i) {
+        Image after = before;
+        setRegisterValue(after, INPUT_REG(1), static_cast<std::uint16_t>(i % 2 == 0));
+        for (const JournalEntry& e : stateChanges(before, after, MAP_116.IMG_LEN,
+                                                   START.addSecs(i + 1)))
+            entries.push_back(e);
+        before = after;
+    }
+    entries.push_back(makeEntry(START.addSecs(changes + 2), JournalKind::Write, 1,
+                                QStringLiteral("Задержка вкл. 1"), QStringLiteral("102"),
+                                QStringLiteral("15")));
+    return entries;
+}
+
+QStringList pdfPages(const QString& pdf) {
+    QStringList pages;
+    for (int page = 1;; ++page) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                               QString::number(page), QStringLiteral("-l"),
+                                               QString::number(page), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) break;
+        pages << QString::fromUtf8(p.readAllStandardOutput());
+    }
+    return pages;
+}
+
+TEST(DatSheet, WithoutAJournalItsSectionsAreLeftOut) {
+    SheetInput in = exampleSheet();
+    const QString without = sheetText(in);
+    EXPECT_TRUE(without.contains(QStringLiteral("Задержка вкл. 1: 102 → 15")));
+    EXPECT_FALSE(without.contains(QStringLiteral("Функциональная проверка")));
+    EXPECT_FALSE(sheetHtml(in).contains(QStringLiteral("Функциональная проверка")));
+    in.journal = journalOf(in.left.image, 2);
+    const QString with = sheetText(in);
+    EXPECT_TRUE(with.contains(QStringLiteral("Функциональная проверка")));
+    EXPECT_TRUE(with.contains(QStringLiteral("Записи и команды наладчика")));
+    EXPECT_TRUE(journalMismatches(in).isEmpty());
+    EXPECT_FALSE(with.contains(QStringLiteral("Внимание")));
+}
+
+TEST(DatSheet, AJournalOfAnotherControllerIsWarnedOf) {
+    SheetInput in = exampleSheet();
+    Image other = in.left.image;
+    setRegisterValue(other, FIRMWARE_REG, 0x0310);
+    setRegisterValue(other, MODULE_COUNT_REG, 6);
+    in.journal = journalOf(other, 1);
+    EXPECT_EQ(journalMismatches(in).size(), 2);
+    EXPECT_TRUE(sheetText(in).contains(QStringLiteral("Внимание")));
+    EXPECT_TRUE(sheetHtml(in).contains(QStringLiteral("Внимание")));
+}
+
+TEST(DatSheet, SignatureBlockStaysWholeOnOnePage) {
+    QTemporaryDir dir;
+    SheetInput in = exampleSheet();
+    // Enough lengths that the block falls across a page break for some of them.
+    for (int changes = 0; changes <= 60; changes += 3) {
+        SCOPED_TRACE(changes);
+        in.journal = journalOf(in.left.image, changes);
+        const QString pdf = dir.filePath(QStringLiteral("p%1.pdf").arg(changes));
+        ASSERT_TRUE(writePdf(sheetHtml(in), sheetTitle(in), pdf).isEmpty());
+        int whole = 0;
+        int parts = 0;
+        for (const QString& page : pdfPages(pdf)) {
+            const bool heading = page.contains(QStringLiteral("Подписи"));
+            const bool engineer = page.contains(QStringLiteral("Наладчик:"));
+            const bool customer = page.contains(QStringLiteral("Представитель заказчика:"));
+            if (heading && engineer && customer) ++whole;
+            if (heading || customer) ++parts;
+        }
+        EXPECT_EQ(whole, 1);
+        EXPECT_EQ(parts, 1);
+    }
+}
+
+}  // namespace
+}  // namespace zarvo::dat

@@ -1,0 +1,133 @@
+// "Журнал": the table of the run's entries, which does no work while hidden, its filters, its
+// CSV, Esc; and the journal in the whole window: the status bar's button and the note when the
+// file cannot be written.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QShortcut>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "journal/journal_csv.h"
+#include "support/fake_dialogs.h"
+#include "ui/journal_window.h"
+#include "ui/zarvo_app.h"
+
+namespace zarvo::test {
+namespace {
+
+const QDateTime START(QDate(2025, 3, 14), QTime(9, 0));
+
+JournalEntry entry(int i, JournalKind kind, int module) {
+    return makeEntry(START.addMSecs(i), kind, module, QStringLiteral("Поле %1").arg(i),
+                     QStringLiteral("было"), QStringLiteral("стало, %1").arg(i));
+}
+
+class JournalWindowTest : public ::testing::Test {
+protected:
+    // 30 entries: kinds in turn, modules 0..2 in turn.
+    void addEntries(int count) {
+        for (int i = 0; i < count; ++i, ++added_) {
+            journal.add(entry(added_, static_cast<JournalKind>(added_ % JOURNAL_KIND_COUNT),
+                              added_ % 3));
+            window.entryAdded();
+        }
+    }
+
+    Journal journal;
+    FakeDialogs dialogs;
+    JournalWindow window{journal, dialogs};
+    int added_ = 0;
+};
+
+TEST_F(JournalWindowTest, HiddenItDoesNoTableWorkShownItHoldsEveryEntryNewestAtTheBottom) {
+    addEntries(300);
+    EXPECT_EQ(window.model().rowCount(), 0);
+    window.show();
+    EXPECT_EQ(window.model().rowCount(), 300);
+    QCoreApplication::processEvents();
+    const QScrollBar* bar = window.table().verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    addEntries(5);
+    window.flush();
+    EXPECT_EQ(window.model().rowCount(), 305);
+    EXPECT_EQ(window.model().entry(304).field, QStringLiteral("Поле 304"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());  // followed
+    window.hide();
+    addEntries(7);
+    EXPECT_EQ(window.model().rowCount(), 305);
+    window.show();
+    EXPECT_EQ(window.model().rowCount(), 312);
+}
+
+TEST_F(JournalWindowTest, FiltersByModuleKindAndSearchAndSavesTheRowsShownAsCsv) {
+    addEntries(30);
+    window.show();
+    window.setModuleFilter(1);
+    EXPECT_EQ(window.filter().rowCount(), 10);
+    window.setKindFilter(static_cast<int>(JournalKind::Write));
+    // Modules i % 3 == 1 and kinds i % 5 == 1: i = 1, 16.
+    EXPECT_EQ(window.filter().rowCount(), 2);
+    window.setModuleFilter(JournalFilter::ALL);
+    window.setKindFilter(JournalFilter::ALL);
+    window.setSearch(QStringLiteral("СТАЛО, 2"));  // case ignored: 2, 20..29
+    EXPECT_EQ(window.filter().rowCount(), 11);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shown.csv"));
+    QString error;
+    ASSERT_TRUE(window.saveTo(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const JournalRead read = parseJournal(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(read.error.isEmpty());
+    ASSERT_EQ(read.entries.size(), 11u);
+    EXPECT_EQ(read.entries[0], journal.entries()[2]);
+    EXPECT_EQ(read.entries[10], journal.entries()[29]);
+}
+
+TEST_F(JournalWindowTest, EscCloses) {
+    window.show();
+    QShortcut* esc = nullptr;
+    for (QShortcut* s : window.findChildren<QShortcut*>()) {
+        if (s->key() == QKeySequence(Qt::Key_Escape)) esc = s;
+    }
+    ASSERT_NE(esc, nullptr);
+    EXPECT_EQ(esc->context(), Qt::WindowShortcut);
+    emit esc->activated();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(JournalInWindow, StatusBarButtonOpensItAndAnUnwritableFileIsNotedWhileTheWindowGoesOn) {
+    FakeDialogs dialogs;
+    ZarvoApp app(dialogs, {});
+    JournalWiring& journal = app.journal();
+    EXPECT_TRUE(journal.failureNote().isEmpty());
+    EXPECT_FALSE(journal.writeTo(QStringLiteral("/proc/zarvo-no-such/journal.csv")));
+    EXPECT_FALSE(journal.failureNote().isEmpty());
+    journal.journal().add(entry(0, JournalKind::File, NO_MODULE));  // kept all the same
+    EXPECT_EQ(journal.journal().entries().size(), 1u);
+    journal.button().click();
+    EXPECT_TRUE(journal.window().isVisible());
+    EXPECT_EQ(journal.window().model().rowCount(), 1);
+}
+
+TEST(JournalInWindow, CommandsAndFilesOfTheOperatorAreEntries) {
+    FakeDialogs dialogs;
+    ZarvoApp app(dialogs, {});
+    QTemporaryDir dir;
+    dialogs.saveName = dir.filePath(QStringLiteral("found"));
+    app.window().CTRL->SAVE_CFG->click();
+    app.window().CTRL->GO_BUT->click();
+    const auto& entries = app.journal().journal().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].kind, JournalKind::File);
+    EXPECT_EQ(entries[0].field, QStringLiteral("found.dat"));
+    EXPECT_EQ(entries[1].kind, JournalKind::Command);
+    EXPECT_EQ(entries[1].field, app.window().CTRL->GO_BUT->toolTip());
+}
+
+}  // namespace
+}  // namespace zarvo::test
