@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "journal/journal_csv.h"
+#include "ui/close_keys.h"
 #include "ui/dialogs.h"
 
 namespace zarvo {
@@ -65,9 +66,11 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     connect(saveButton, &QPushButton::clicked, this, &JournalWindow::save);
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
     connect(copyShortcut, &QShortcut::activated, this, &JournalWindow::copySelection);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    closeButton->setObjectName("JOURNAL_CLOSE");
+    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    addCloseKeys(*this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(module_);
@@ -75,6 +78,7 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     bar->addWidget(search_, 1);
     bar->addWidget(copyButton);
     bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(&table_);

@@ -43,7 +43,10 @@ JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorBut
     statusBar.addPermanentWidget(failure_);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), &window);
     shortcut->setObjectName("JOURNAL_SHORTCUT");
-    connect(shortcut, &QShortcut::activated, this, &JournalWiring::showWindow);
+    connect(shortcut, &QShortcut::activated, this, &JournalWiring::toggleWindow);
+    auto* inWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), window_);
+    inWindow->setObjectName("JOURNAL_SHORTCUT_IN_WINDOW");
+    connect(inWindow, &QShortcut::activated, this, &JournalWiring::toggleWindow);
 
     const ControlPanel& panel = *window.CTRL;
     buttons.commands.commandStored = [this, &panel](int reg, std::uint8_t value) {
@@ -74,6 +77,14 @@ void JournalWiring::fileFailed(const QString& error) {
     failure_->setText(QStringLiteral("Журнал не записывается"));
     failure_->setToolTip(error);
     failure_->show();
+}
+
+void JournalWiring::toggleWindow() {
+    if (window_->isVisible()) {
+        window_->close();
+    } else {
+        showWindow();
+    }
 }
 
 void JournalWiring::showWindow() {

@@ -30,6 +30,8 @@ public:
     // and the note in the status bar; the window goes on. False then.
     bool writeTo(const QString& path);
     void showWindow();
+    // Ctrl+J, in the main window and in the journal's: opens it, or closes it when open.
+    void toggleWindow();
 
     Journal& journal() { return journal_; }
     JournalObserver& observer() { return observer_; }

@@ -4,17 +4,14 @@
 
 #include "ui/config_actions.h"
 #include "ui/main_window.h"
-#include "ui/traffic_monitor.h"
-#include "ui/user_settings.h"
 
 namespace zarvo {
 
 using Key = UserSettings::Key;
 
 RememberedSettings::RememberedSettings(UserSettings& settings, MainWindow& window,
-                                       ConfigActions& config, TrafficMonitor& monitor,
-                                       QObject* parent)
-    : QObject(parent), settings_(settings), window_(window), config_(config), monitor_(monitor) {
+                                       ConfigActions& config, QObject* parent)
+    : QObject(parent), settings_(settings), window_(window), config_(config) {
     restore();
     ControlPanel& panel = *window_.CTRL;
     // Filling COM is no change by the operator (its signals are blocked meanwhile): what
@@ -31,7 +28,13 @@ RememberedSettings::RememberedSettings(UserSettings& settings, MainWindow& windo
         settings_.setValue(Key::Folder, folder);
     };
     window_.installEventFilter(this);
-    monitor_.installEventFilter(this);
+}
+
+void RememberedSettings::rememberToolWindow(QWidget& window, UserSettings::Key key) {
+    const QByteArray geometry = settings_.value(key).toByteArray();
+    if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    tools_[&window] = ToolWindow{key};
+    window.installEventFilter(this);
 }
 
 void RememberedSettings::restore() {
@@ -42,8 +45,6 @@ void RememberedSettings::restore() {
     if (!geometry.isEmpty()) window_.restoreLayout(geometry);
     const QByteArray state = settings_.value(Key::WindowState).toByteArray();
     if (!state.isEmpty()) window_.restoreState(state);
-    const QByteArray monitor = settings_.value(Key::MonitorGeometry).toByteArray();
-    if (!monitor.isEmpty()) monitor_.restoreGeometry(monitor);
 }
 
 RememberedLink RememberedSettings::link() const {
@@ -59,16 +60,19 @@ void RememberedSettings::rememberCommandLinePort(const QStringList& ports) {
 }
 
 bool RememberedSettings::eventFilter(QObject* watched, QEvent* event) {
+    const auto tool = tools_.find(watched);
     switch (event->type()) {
         case QEvent::Show:
-            if (watched == &monitor_) monitorShown_ = true;
+            if (tool != tools_.end()) tool->second.shown = true;
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
         case QEvent::Hide:
             if (watched == &window_) rememberWindow();
-            if (watched == &monitor_) rememberMonitor();
+            if (tool != tools_.end() && tool->second.shown)
+                settings_.setValue(tool->second.key,
+                                   static_cast<QWidget*>(watched)->saveGeometry());
             break;
         default:
             break;
@@ -81,12 +85,6 @@ void RememberedSettings::rememberWindow() {
     if (!window_.isVisible()) return;
     settings_.setValue(Key::WindowGeometry, window_.saveGeometry());
     settings_.setValue(Key::WindowState, window_.saveState());
-}
-
-void RememberedSettings::rememberMonitor() {
-    // Until it is first shown it stands where the last run left it, or nowhere yet.
-    if (!monitorShown_) return;
-    settings_.setValue(Key::MonitorGeometry, monitor_.saveGeometry());
 }
 
 }  // namespace zarvo

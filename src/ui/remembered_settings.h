@@ -2,25 +2,29 @@
 
 #include <QObject>
 #include <QStringList>
+#include <map>
 
 #include "ui/link_settings.h"
+#include "ui/user_settings.h"
 
 namespace zarvo {
 
 class ConfigActions;
 class MainWindow;
-class TrafficMonitor;
-class UserSettings;
 
 // Keeps the operator's choices between runs: the port, the link speed and the slave address
-// of "Связь", the folder of the configuration dialogs, and where the window and "Монитор
-// обмена" stand. It puts back what the last run left as it is made (the port and the speed
+// of "Связь", the folder of the configuration dialogs, and where the window and its tool
+// windows ("Монитор обмена", "Журнал") stand. It puts back what the last run left as it is made (the port and the speed
 // through link(), for FormCreate), and writes each value when it changes.
 class RememberedSettings : public QObject {
     Q_OBJECT
 public:
     RememberedSettings(UserSettings& settings, MainWindow& window, ConfigActions& config,
-                       TrafficMonitor& monitor, QObject* parent = nullptr);
+                       QObject* parent = nullptr);
+
+    // A window of its own beside the main one: put back where it stood, before it is first
+    // shown; remembered under `key` whenever it moves, once shown.
+    void rememberToolWindow(QWidget& window, UserSettings::Key key);
 
     // The port and the speed entry of the last run.
     RememberedLink link() const;
@@ -33,13 +37,16 @@ protected:
 private:
     void restore();
     void rememberWindow();
-    void rememberMonitor();
+
+    struct ToolWindow {
+        UserSettings::Key key;
+        bool shown = false;  // until then it stands where the last run left it, or nowhere yet
+    };
 
     UserSettings& settings_;
     MainWindow& window_;
     ConfigActions& config_;
-    TrafficMonitor& monitor_;
-    bool monitorShown_ = false;
+    std::map<QObject*, ToolWindow> tools_;
 };
 
 }  // namespace zarvo

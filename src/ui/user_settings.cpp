@@ -23,6 +23,8 @@ QString nameOf(UserSettings::Key key) {
             return QStringLiteral("window/state");
         case UserSettings::Key::MonitorGeometry:
             return QStringLiteral("monitor/geometry");
+        case UserSettings::Key::JournalGeometry:
+            return QStringLiteral("journal/geometry");
     }
     return {};
 }

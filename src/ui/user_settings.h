@@ -18,6 +18,7 @@ public:
         WindowGeometry,    // QWidget::saveGeometry of the window (its maximised state too)
         WindowState,       // QMainWindow::saveState of the window
         MonitorGeometry,   // QWidget::saveGeometry of "Монитор обмена"
+        JournalGeometry,   // QWidget::saveGeometry of "Журнал"
     };
 
     UserSettings();

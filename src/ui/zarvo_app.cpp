@@ -26,9 +26,12 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs),
       guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
-                                                                  buttons_.config,
-                                                                  diagnostics_.monitor())
+                                                                  buttons_.config)
                            : nullptr) {
+    if (remembered_) {
+        remembered_->rememberToolWindow(diagnostics_.monitor(), UserSettings::Key::MonitorGeometry);
+        remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);
+    }
     deliverPortEvents(port_, exchange_, clock_, &clock_);
     QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
         keeper_.stop();

@@ -1,35 +1,36 @@
-// "Монитор обмена" as a window of its own: it closes by its button, Esc and Ctrl+W, and Ctrl+M
-// opens and closes it from the main window and from itself.
+// The tool windows beside the main one, "Монитор обмена" and "Журнал": each closes by its
+// button, Esc and Ctrl+W, and its key (Ctrl+M, Ctrl+J) opens and closes it from the main window
+// and from itself.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
-#include "link/port_control.h"
-#include "support/window_rig.h"
-#include "ui/diagnostics.h"
+#include "support/case_name.h"
+#include "support/fake_dialogs.h"
+#include "ui/zarvo_app.h"
 
 namespace zarvo {
 namespace {
 
-class SilentPort : public PortControl {
-public:
-    void setPortName(const QString&) override {}
-    QString portName() const override { return QStringLiteral("ttyUSB0"); }
-    bool setBaudRate(int) override { return true; }
-    int baudRate() const override { return 9600; }
-    bool open() override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
+struct ToolWindowCase {
+    const char* name;
+    Qt::Key key;                 // with Ctrl: opens and closes it
+    const char* closeButton;     // object name
 };
 
-class MonitorWindowTest : public ::testing::Test {
+class ToolWindows : public ::testing::TestWithParam<ToolWindowCase> {
 protected:
-    MonitorWindowTest() {
-        bound.window.show();
+    ToolWindows() {
+        app.window().show();
         QApplication::processEvents();
     }
-    // Ctrl+M, Esc, Ctrl+W are window shortcuts: they reach the window that has the focus.
+    QWidget& tool() {
+        return std::string(GetParam().name) == "monitor"
+                   ? static_cast<QWidget&>(app.diagnostics().monitor())
+                   : static_cast<QWidget&>(app.journal().window());
+    }
+    // Window shortcuts reach the window that has the focus.
     static void press(QWidget& window, QKeyCombination keys) {
         window.activateWindow();
         QApplication::processEvents();
@@ -37,49 +38,52 @@ protected:
         QApplication::processEvents();
     }
     void open() {
-        diagnostics.showMonitor();
-        QApplication::processEvents();
-        ASSERT_TRUE(monitor.isVisible());
+        press(app.window(), Qt::CTRL | GetParam().key);
+        ASSERT_TRUE(tool().isVisible());
     }
 
-    test::BoundWindowRig bound;
-    SilentPort port;
-    Diagnostics diagnostics{bound.window, bound.rig.exchange, port, bound.dialogs};
-    TrafficMonitor& monitor = diagnostics.monitor();
+    test::FakeDialogs dialogs;
+    ZarvoApp app{dialogs, {}};
 };
 
-TEST_F(MonitorWindowTest, ClosesByItsButton) {
+TEST_P(ToolWindows, ClosesByItsButton) {
     open();
-    auto* close = monitor.findChild<QPushButton*>("MONITOR_CLOSE");
+    auto* close = tool().findChild<QPushButton*>(GetParam().closeButton);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "Закрыть");
     close->click();
-    EXPECT_FALSE(monitor.isVisible());
+    EXPECT_FALSE(tool().isVisible());
 }
 
-TEST_F(MonitorWindowTest, ClosesByEscAndCtrlW) {
+TEST_P(ToolWindows, ClosesByEscAndCtrlW) {
     for (QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
         open();
-        press(monitor, keys);
-        EXPECT_FALSE(monitor.isVisible()) << QKeySequence(keys).toString().toStdString();
-        EXPECT_TRUE(bound.window.isVisible()) << "the main window stays";
+        press(tool(), keys);
+        EXPECT_FALSE(tool().isVisible()) << QKeySequence(keys).toString().toStdString();
+        EXPECT_TRUE(app.window().isVisible()) << "the main window stays";
     }
 }
 
-TEST_F(MonitorWindowTest, CtrlMOpensItAndClosesItAgain) {
-    press(bound.window, Qt::CTRL | Qt::Key_M);
-    EXPECT_TRUE(monitor.isVisible());
-    press(monitor, Qt::CTRL | Qt::Key_M);
-    EXPECT_FALSE(monitor.isVisible()) << "from the monitor itself";
-    press(bound.window, Qt::CTRL | Qt::Key_M);
-    EXPECT_TRUE(monitor.isVisible());
-    press(bound.window, Qt::CTRL | Qt::Key_M);
-    EXPECT_FALSE(monitor.isVisible()) << "from the main window";
-    // Esc in the main window is not the monitor's.
+TEST_P(ToolWindows, ItsKeyOpensItAndClosesItAgain) {
+    const QKeyCombination keys = Qt::CTRL | GetParam().key;
+    press(app.window(), keys);
+    EXPECT_TRUE(tool().isVisible());
+    press(tool(), keys);
+    EXPECT_FALSE(tool().isVisible()) << "from the tool window itself";
+    press(app.window(), keys);
+    EXPECT_TRUE(tool().isVisible());
+    press(app.window(), keys);
+    EXPECT_FALSE(tool().isVisible()) << "from the main window";
+    // Esc in the main window is not the tool window's.
     open();
-    press(bound.window, QKeyCombination(Qt::Key_Escape));
-    EXPECT_TRUE(monitor.isVisible());
+    press(app.window(), QKeyCombination(Qt::Key_Escape));
+    EXPECT_TRUE(tool().isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ToolWindows,
+                         ::testing::Values(ToolWindowCase{"monitor", Qt::Key_M, "MONITOR_CLOSE"},
+                                           ToolWindowCase{"journal", Qt::Key_J, "JOURNAL_CLOSE"}),
+                         ::zarvo::test::CaseName());
 
 }  // namespace
 }  // namespace zarvo

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(RememberedSettingsTest, ChoicesAreWrittenWhenTheyChangeAndComeBackNextRun) {
-    QRect windowGeometry, monitorGeometry;
+    QRect windowGeometry, monitorGeometry, journalGeometry;
     {
         ProgramRun first(PRESENT);
         EXPECT_EQ(first.app.port().portName(), "ttyZUSB1") << "nothing remembered: the adapter";
@@ -89,6 +89,11 @@ TEST_F(RememberedSettingsTest, ChoicesAreWrittenWhenTheyChangeAndComeBackNextRun
         monitor.setGeometry(300, 200, 700, 400);
         settle();
         monitorGeometry = monitor.geometry();
+        JournalWindow& journal = first.app.journal().window();
+        first.app.journal().showWindow();
+        journal.setGeometry(350, 250, 640, 360);
+        settle();
+        journalGeometry = journal.geometry();
         first.dialogs.saveName = files.filePath(QStringLiteral("plant"));
         first.panel().SAVE_CFG->click();
         settle();
@@ -100,6 +105,7 @@ TEST_F(RememberedSettingsTest, ChoicesAreWrittenWhenTheyChangeAndComeBackNextRun
         EXPECT_EQ(file.value("files/folder").toString(), files.path());
         EXPECT_FALSE(file.value("window/geometry").toByteArray().isEmpty());
         EXPECT_FALSE(file.value("monitor/geometry").toByteArray().isEmpty());
+        EXPECT_FALSE(file.value("journal/geometry").toByteArray().isEmpty());
     }
 
     ProgramRun next(PRESENT);
@@ -115,6 +121,9 @@ TEST_F(RememberedSettingsTest, ChoicesAreWrittenWhenTheyChangeAndComeBackNextRun
     next.app.diagnostics().showMonitor();
     settle();
     EXPECT_EQ(next.app.diagnostics().monitor().geometry(), monitorGeometry);
+    next.app.journal().showWindow();
+    settle();
+    EXPECT_EQ(next.app.journal().window().geometry(), journalGeometry);
     // The dialogs open in the folder of the last run until a file is chosen in them.
     next.dialogs.saveName.clear();
     next.dialogs.openName.clear();
