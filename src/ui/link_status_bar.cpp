@@ -1,6 +1,8 @@
 #include "ui/link_status_bar.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <limits>
 
 namespace zarvo {
 
@@ -24,9 +26,29 @@ const CounterLabel COUNTER_LABELS[] = {
     {"COUNT_EXCEPTIONS", "Исключений", "Прибор отказал: значение или регистр не принят"},
 };
 
+QString counterText(int counter, const QString& value) {
+    return QStringLiteral("%1: %2").arg(QString::fromUtf8(COUNTER_LABELS[counter].caption), value);
+}
+
+// The digits of the largest count, each as wide as the font's widest digit.
+QString largestCount(const QFontMetrics& metrics) {
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    return QString(QString::number(std::numeric_limits<int>::max()).size(), widest);
+}
+
+qint64 steadyMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
 }  // namespace
 
-LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
+LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent), clock_(steadyMs) {
     setObjectName("LINK_STATUS");
     setSizeGripEnabled(false);
     for (int i = 0; i < COUNTER_COUNT; ++i) {
@@ -43,17 +65,52 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     monitor_->setToolTip(QStringLiteral("Ctrl+M"));
     monitor_->setFocusPolicy(Qt::NoFocus);
     addPermanentWidget(monitor_);
-    showCounts();
+    fixCounterSizes();
+    lateRefresh_.setSingleShot(true);
+    connect(&lateRefresh_, &QTimer::timeout, this, &LinkStatusBar::refresh);
+}
+
+void LinkStatusBar::fixCounterSizes() {
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        QLabel& label = *labels_[i];
+        label.setText(counterText(i, largestCount(label.fontMetrics())));
+        label.setFixedSize(label.sizeHint());
+        label.setText(counterText(i, QString::number(shown_[i])));
+    }
 }
 
 void LinkStatusBar::count(VerdictKind kind) {
     counts_.add(kind);
-    showCounts();
+    countsChanged();
 }
 
 void LinkStatusBar::resetCounts() {
     counts_ = {};
-    showCounts();
+    countsChanged();
+}
+
+LinkStatusBar::Values LinkStatusBar::values() const {
+    return {counts_.requests, counts_.accepted,  counts_.confirmed,
+            counts_.noReply,  counts_.damaged,   counts_.exceptions};
+}
+
+void LinkStatusBar::countsChanged() {
+    if (values() == shown_) {
+        lateRefresh_.stop();
+        return;
+    }
+    const qint64 since = clock_() - shownAt_;
+    if (since >= REFRESH_MS - EARLY_MS) {
+        showCounts();
+    } else if (!lateRefresh_.isActive()) {
+        // Later than the next count of a steady exchange would show it, so that this timer
+        // fires only when the counts have stopped coming.
+        lateRefresh_.start(static_cast<int>(REFRESH_MS - since + REFRESH_MS));
+    }
+}
+
+void LinkStatusBar::refresh() {
+    if (values() != shown_) showCounts();
 }
 
 void LinkStatusBar::setLine(const QString& text) {
@@ -61,13 +118,13 @@ void LinkStatusBar::setLine(const QString& text) {
 }
 
 void LinkStatusBar::showCounts() {
-    const std::array<int, COUNTER_COUNT> values = {counts_.requests,  counts_.accepted,
-                                                   counts_.confirmed, counts_.noReply,
-                                                   counts_.damaged,   counts_.exceptions};
-    for (int i = 0; i < COUNTER_COUNT; ++i)
-        labels_[i]->setText(QStringLiteral("%1: %2")
-                                .arg(QString::fromUtf8(COUNTER_LABELS[i].caption))
-                                .arg(values[i]));
+    lateRefresh_.stop();
+    const Values now = values();
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        if (now[i] != shown_[i]) labels_[i]->setText(counterText(i, QString::number(now[i])));
+    }
+    shown_ = now;
+    shownAt_ = clock_();
 }
 
 QString lineSettingsText(const QString& portName, int baud, int address) {

@@ -84,18 +84,25 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     layout->addWidget(&table_);
 
     flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(FLUSH_MS);
     connect(&flushTimer_, &QTimer::timeout, this, &TrafficMonitor::flush);
 }
 
 void TrafficMonitor::add(const ExchangeRecord& record) {
     pending_.push_back(record);
     if (pending_.size() > TrafficModel::CAPACITY) pending_.pop_front();
-    if (!paused_ && !flushTimer_.isActive()) flushTimer_.start();
+    scheduleFlush();
+}
+
+void TrafficMonitor::scheduleFlush() {
+    if (paused_ || !isVisible() || flushTimer_.isActive()) return;
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : FLUSH_MS;
+    flushTimer_.start(static_cast<int>(std::max<qint64>(0, FLUSH_MS - since)));
 }
 
 void TrafficMonitor::flush() {
+    flushTimer_.stop();
     if (pending_.empty()) return;
+    sinceFlush_.start();
     const QScrollBar* bar = table_.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
@@ -107,6 +114,11 @@ void TrafficMonitor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!paused_) flush();
     table_.scrollToBottom();
+}
+
+void TrafficMonitor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    flushTimer_.stop();
 }
 
 void TrafficMonitor::setPaused(bool paused) {
