@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 #include "link/port.h"
 #include "link/port_control.h"
@@ -70,6 +72,7 @@ private:
     void setReadNotifierEnabled(bool enabled);
 
     QSerialPort port_{this};
+    QPointer<QSocketNotifier> readNotifier_;  // the port's, once found
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;
     PortFailure failure_;
