@@ -1,6 +1,5 @@
 #include "ui/link_status_bar.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <limits>
 
@@ -40,15 +39,9 @@ QString largestCount(const QFontMetrics& metrics) {
     return QString(QString::number(std::numeric_limits<int>::max()).size(), widest);
 }
 
-qint64 steadyMs() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) clock.start();
-    return clock.elapsed();
-}
-
 }  // namespace
 
-LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent), clock_(steadyMs) {
+LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName("LINK_STATUS");
     setSizeGripEnabled(false);
     for (int i = 0; i < COUNTER_COUNT; ++i) {
@@ -66,8 +59,6 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent), clock_(stead
     monitor_->setFocusPolicy(Qt::NoFocus);
     addPermanentWidget(monitor_);
     fixCounterSizes();
-    lateRefresh_.setSingleShot(true);
-    connect(&lateRefresh_, &QTimer::timeout, this, &LinkStatusBar::refresh);
 }
 
 void LinkStatusBar::fixCounterSizes() {
@@ -96,21 +87,10 @@ LinkStatusBar::Values LinkStatusBar::values() const {
 
 void LinkStatusBar::countsChanged() {
     if (values() == shown_) {
-        lateRefresh_.stop();
-        return;
+        refresh_.cancel();
+    } else {
+        refresh_.changed();
     }
-    const qint64 since = clock_() - shownAt_;
-    if (since >= REFRESH_MS - EARLY_MS) {
-        showCounts();
-    } else if (!lateRefresh_.isActive()) {
-        // Later than the next count of a steady exchange would show it, so that this timer
-        // fires only when the counts have stopped coming.
-        lateRefresh_.start(static_cast<int>(REFRESH_MS - since + REFRESH_MS));
-    }
-}
-
-void LinkStatusBar::refresh() {
-    if (values() != shown_) showCounts();
 }
 
 void LinkStatusBar::setLine(const QString& text) {
@@ -118,13 +98,11 @@ void LinkStatusBar::setLine(const QString& text) {
 }
 
 void LinkStatusBar::showCounts() {
-    lateRefresh_.stop();
     const Values now = values();
     for (int i = 0; i < COUNTER_COUNT; ++i) {
         if (now[i] != shown_[i]) labels_[i]->setText(counterText(i, QString::number(now[i])));
     }
     shown_ = now;
-    shownAt_ = clock_();
 }
 
 QString lineSettingsText(const QString& portName, int baud, int address) {

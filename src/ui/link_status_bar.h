@@ -3,33 +3,24 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <array>
-#include <functional>
-#include <limits>
 
 #include "link/exchange_record.h"
+#include "ui/refresh_throttle.h"
 
 namespace zarvo {
 
 // The status bar under the panel strip: the exchange's counters, the port with its line
 // settings, and the button that opens "Монитор обмена".
 //
-// The counters are shown at most once per REFRESH_MS and only when a value changed, in fields
-// of a fixed size that holds the largest count: a new text repaints its label and nothing else
-// (a label whose size may change makes the whole window lay itself out again). A change is
-// shown by the first count at least REFRESH_MS after the last refresh, in the wake-up of its
-// exchange; one that no further count shows (the exchange stopped) is shown by a timer soon
-// after.
+// The counters are shown at most once per REFRESH_MS, in the wake-up of an exchange, and only
+// when a value changed (RefreshThrottle), in fields of a fixed size that holds the largest
+// count: a new text repaints its label and nothing else (a label whose size may change makes
+// the whole window lay itself out again).
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int REFRESH_MS = 1000;
-    // A count this much early still refreshes: the exchange's periods come with a jitter of a
-    // millisecond or so either way, and a refresh that just missed would wait a whole period.
-    static constexpr int EARLY_MS = 20;
-    // Milliseconds of a steady clock.
-    using Clock = std::function<qint64()>;
 
     explicit LinkStatusBar(QWidget* parent = nullptr);
 
@@ -41,11 +32,11 @@ public:
     QString lineText() const { return line_->text(); }
     QPushButton* monitorButton() const { return monitor_; }
 
-    // For tests: the clock the refreshes are timed by, and the late refresh's timer.
-    void setClock(Clock clock) { clock_ = std::move(clock); }
-    bool isRefreshPending() const { return lateRefresh_.isActive(); }
-    // Shows the counts if they differ from those shown (the late refresh's work).
-    void refresh();
+    // For tests: the clock the refreshes are timed by, whether a change waits for the late
+    // refresh, and the late refresh (shows the counts now).
+    void setClock(RefreshThrottle::Clock clock) { refresh_.setClock(std::move(clock)); }
+    bool isRefreshPending() const { return refresh_.isPending(); }
+    void refresh() { refresh_.run(); }
 
 private:
     enum Counter { Requests, Accepted, Confirmed, NoReply, Damaged, Exceptions, COUNTER_COUNT };
@@ -59,10 +50,7 @@ private:
     ExchangeCounts counts_;
     std::array<QLabel*, COUNTER_COUNT> labels_{};
     Values shown_{};
-    // The first change is shown at once.
-    qint64 shownAt_ = std::numeric_limits<qint64>::min() / 2;
-    QTimer lateRefresh_;
-    Clock clock_;
+    RefreshThrottle refresh_{REFRESH_MS, [this] { showCounts(); }};
     QLabel* line_;
     QPushButton* monitor_;
 };

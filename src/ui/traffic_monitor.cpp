@@ -82,27 +82,20 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(&table_);
-
-    flushTimer_.setSingleShot(true);
-    connect(&flushTimer_, &QTimer::timeout, this, &TrafficMonitor::flush);
 }
 
 void TrafficMonitor::add(const ExchangeRecord& record) {
     pending_.push_back(record);
     if (pending_.size() > TrafficModel::CAPACITY) pending_.pop_front();
-    scheduleFlush();
-}
-
-void TrafficMonitor::scheduleFlush() {
-    if (paused_ || !isVisible() || flushTimer_.isActive()) return;
-    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : FLUSH_MS;
-    flushTimer_.start(static_cast<int>(std::max<qint64>(0, FLUSH_MS - since)));
+    if (!paused_ && isVisible()) flushes_.changed();
 }
 
 void TrafficMonitor::flush() {
-    flushTimer_.stop();
-    if (pending_.empty()) return;
-    sinceFlush_.start();
+    if (pending_.empty()) {
+        flushes_.cancel();
+        return;
+    }
+    flushes_.done();
     const QScrollBar* bar = table_.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
@@ -118,14 +111,14 @@ void TrafficMonitor::showEvent(QShowEvent* event) {
 
 void TrafficMonitor::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    flushTimer_.stop();
+    flushes_.cancel();
 }
 
 void TrafficMonitor::setPaused(bool paused) {
     paused_ = paused;
     if (pause_->isChecked() != paused) pause_->setChecked(paused);
     if (paused) {
-        flushTimer_.stop();
+        flushes_.cancel();
     } else {
         flush();
     }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <deque>
 
 #include "link/exchange_record.h"
+#include "ui/refresh_throttle.h"
 #include "ui/traffic_model.h"
 #include "ui/traffic_table.h"
 
@@ -18,17 +17,17 @@ namespace zarvo {
 class Dialogs;
 
 // "Монитор обмена": a window of its own, beside the main window, with one row per exchange.
-// Records are gathered (the last CAPACITY of them) and put into the table at most every
-// FLUSH_MS, so that a fast line costs one model update per batch; the first record after a
-// quiet FLUSH_MS goes in at once, in the same wake-up as its exchange. While the monitor is
-// hidden or paused the records only wait: no row is formatted, laid out or painted until it is
-// shown or resumed. While the last row is in sight, the table follows the new ones. "Только
-// ошибки" shows the failed exchanges only; copy and save give the rows shown (copy: the
-// selected ones) as lines of the trace file.
+// Records are gathered (the last CAPACITY of them) and put into the table at most once per
+// FLUSH_MS, in the wake-up of an exchange (RefreshThrottle): a new row costs the table's
+// layout, the rows' painting and the scroll bar's, and the line brings one per interval. While
+// the monitor is hidden or paused the records only wait: no row is formatted, laid out or
+// painted until it is shown or resumed. While the last row is in sight, the table follows the
+// new ones. "Только ошибки" shows the failed exchanges only; copy and save give the rows shown
+// (copy: the selected ones) as lines of the trace file.
 class TrafficMonitor : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FLUSH_MS = 150;
+    static constexpr int FLUSH_MS = 1000;
 
     TrafficMonitor(Dialogs& dialogs, QWidget* parent = nullptr);
 
@@ -49,6 +48,8 @@ public:
     const TrafficModel& model() const { return model_; }
     QTableView& table() { return table_; }
     int pendingCount() const { return static_cast<int>(pending_.size()); }
+    // For tests: the clock the batches are timed by.
+    void setClock(RefreshThrottle::Clock clock) { flushes_.setClock(std::move(clock)); }
 
 protected:
     // Opens at the newest rows, which then keep coming in at the bottom.
@@ -57,8 +58,6 @@ protected:
 
 private:
     void save();
-    // Starts the flush timer for the next batch, if the records are to be shown.
-    void scheduleFlush();
 
     Dialogs& dialogs_;
     TrafficModel model_;
@@ -67,8 +66,7 @@ private:
     QPushButton* pause_;
     QCheckBox* onlyErrors_;
     std::deque<ExchangeRecord> pending_;
-    QTimer flushTimer_;
-    QElapsedTimer sinceFlush_;  // invalid until the first flush
+    RefreshThrottle flushes_{FLUSH_MS, [this] { flush(); }};
     bool paused_ = false;
 };
 

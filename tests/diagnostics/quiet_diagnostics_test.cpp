@@ -77,12 +77,13 @@ ExchangeRecord numbered(int n) {
 }
 
 // The real window shown, with its diagnostics on an exchange over a fake line; the status bar
-// on a clock the test moves by one interval per step.
+// and the monitor on a clock the test moves by one interval per step.
 class QuietDiagnosticsTest : public ::testing::Test {
 protected:
     QuietDiagnosticsTest() {
         rig.view.collectFrom = nullptr;
         bar.setClock([this] { return nowMs; });
+        monitor.setClock([this] { return nowMs; });
         bound.window.show();
         rig.steps(3);  // the link up
         bar.refresh();
@@ -155,14 +156,22 @@ TEST_F(QuietDiagnosticsTest, HiddenMonitorOnlyKeepsTheRecordsAndShowsTheNewestWh
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-TEST_F(QuietDiagnosticsTest, OpenMonitorTakesARecordInTheTurnOfItsExchange) {
-    monitor.clear();  // no batch yet: the next record is the first after a quiet time
+TEST_F(QuietDiagnosticsTest, OpenMonitorTakesRowsAtMostOnceASecondInTheTurnOfAnExchange) {
     diagnostics.showMonitor();
     settle();
-    rig.step();
-    QApplication::processEvents();
-    EXPECT_EQ(monitor.model().rowCount(), 1) << "no wake-up of its own for the row";
+    const int before = monitor.model().rowCount();
+    ModelSignals model(monitor.model());
+    constexpr int POLLS = 20;  // 10 s
+    for (int i = 0; i < POLLS; ++i) poll();
+    EXPECT_GE(model.count, 1);
+    EXPECT_LE(model.count, POLLS * 500 / TrafficMonitor::FLUSH_MS) << "more than once a second";
+    EXPECT_EQ(monitor.model().rowCount(), before + POLLS) << "each batch in its exchange's turn";
     EXPECT_EQ(monitor.pendingCount(), 0);
+    poll();
+    EXPECT_EQ(monitor.pendingCount(), 1) << "within a second of the last batch";
+    nowMs += 500;
+    rig.step();
+    EXPECT_EQ(monitor.pendingCount(), 0) << "the next exchange after it brings both";
 }
 
 TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
