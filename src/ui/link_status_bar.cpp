@@ -1,7 +1,6 @@
 #include "ui/link_status_bar.h"
 
 #include <QFileInfo>
-#include <limits>
 
 namespace zarvo {
 
@@ -29,14 +28,14 @@ QString counterText(int counter, const QString& value) {
     return QStringLiteral("%1: %2").arg(QString::fromUtf8(COUNTER_LABELS[counter].caption), value);
 }
 
-// The digits of the largest count, each as wide as the font's widest digit.
-QString largestCount(const QFontMetrics& metrics) {
+// `digits` digits, each as wide as the font's widest digit.
+QString widestNumber(const QFontMetrics& metrics, int digits) {
     QChar widest = QLatin1Char('0');
     for (char digit = '1'; digit <= '9'; ++digit) {
         if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
             widest = QLatin1Char(digit);
     }
-    return QString(QString::number(std::numeric_limits<int>::max()).size(), widest);
+    return QString(digits, widest);
 }
 
 }  // namespace
@@ -58,16 +57,19 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     monitor_->setToolTip(QStringLiteral("Ctrl+M"));
     monitor_->setFocusPolicy(Qt::NoFocus);
     addPermanentWidget(monitor_);
-    fixCounterSizes();
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        labels_[i]->setText(counterText(i, QStringLiteral("0")));
+        fitCounter(i, COUNT_DIGITS);
+    }
 }
 
-void LinkStatusBar::fixCounterSizes() {
-    for (int i = 0; i < COUNTER_COUNT; ++i) {
-        QLabel& label = *labels_[i];
-        label.setText(counterText(i, largestCount(label.fontMetrics())));
-        label.setFixedSize(label.sizeHint());
-        label.setText(counterText(i, QString::number(shown_[i])));
-    }
+void LinkStatusBar::fitCounter(int counter, int digits) {
+    QLabel& label = *labels_[counter];
+    const QString text = label.text();
+    label.setText(counterText(counter, widestNumber(label.fontMetrics(), digits)));
+    label.setFixedSize(label.sizeHint());
+    label.setText(text);
+    digits_[counter] = digits;
 }
 
 void LinkStatusBar::count(VerdictKind kind) {
@@ -100,7 +102,10 @@ void LinkStatusBar::setLine(const QString& text) {
 void LinkStatusBar::showCounts() {
     const Values now = values();
     for (int i = 0; i < COUNTER_COUNT; ++i) {
-        if (now[i] != shown_[i]) labels_[i]->setText(counterText(i, QString::number(now[i])));
+        if (now[i] == shown_[i]) continue;
+        const QString number = QString::number(now[i]);
+        if (number.size() > digits_[i]) fitCounter(i, static_cast<int>(number.size()));
+        labels_[i]->setText(counterText(i, number));
     }
     shown_ = now;
 }

@@ -14,13 +14,16 @@ namespace zarvo {
 // settings, and the button that opens "Монитор обмена".
 //
 // The counters are shown at most once per REFRESH_MS, in the wake-up of an exchange, and only
-// when a value changed (RefreshThrottle), in fields of a fixed size that holds the largest
-// count: a new text repaints its label and nothing else (a label whose size may change makes
-// the whole window lay itself out again).
+// when a value changed (RefreshThrottle), in fields of a fixed size that holds a count of
+// COUNT_DIGITS digits in the widest digit of the font: a new text repaints its label and
+// nothing else (a label whose size may change makes the whole window lay itself out again).
+// A count that outgrows its field widens it, once per digit.
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int REFRESH_MS = 1000;
+    // 9 999 999 exchanges: eight weeks at two a second.
+    static constexpr int COUNT_DIGITS = 7;
 
     explicit LinkStatusBar(QWidget* parent = nullptr);
 
@@ -44,11 +47,12 @@ private:
     Values values() const;
     void countsChanged();
     void showCounts();
-    // Each counter's label gets the size of its caption with the largest count, and shows 0.
-    void fixCounterSizes();
+    // The counter's label gets the size of its caption with a count of `digits` digits.
+    void fitCounter(int counter, int digits);
 
     ExchangeCounts counts_;
     std::array<QLabel*, COUNTER_COUNT> labels_{};
+    std::array<int, COUNTER_COUNT> digits_{};  // the counts each label has room for
     Values shown_{};
     RefreshThrottle refresh_{REFRESH_MS, [this] { showCounts(); }};
     QLabel* line_;

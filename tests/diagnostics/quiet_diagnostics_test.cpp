@@ -206,16 +206,30 @@ TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
     EXPECT_EQ(events.layouts(&bound.window) + events.layouts(&bar), 0);
 }
 
-TEST_F(QuietDiagnosticsTest, CounterFieldsHoldTheLargestCount) {
+TEST_F(QuietDiagnosticsTest, CounterFieldsHoldSevenDigitsAndWidenForMore) {
     for (QLabel* label : bar.findChildren<QLabel*>()) {
         if (label == this->label("LINE_SETTINGS")) continue;
         const QString caption = label->text().section(QLatin1Char(':'), 0, 0);
-        const QString largest = caption + QStringLiteral(": %1").arg(2147483647);
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(largest))
-            << caption.toStdString();
+        for (const char* count : {"8888888", "9999999", "0000000", "4444444"}) {
+            EXPECT_GE(label->width(),
+                      label->fontMetrics().horizontalAdvance(caption + ": " + count))
+                << caption.toStdString() << " " << count;
+        }
         EXPECT_EQ(label->minimumSize(), label->maximumSize()) << "a fixed size";
     }
     EXPECT_LE(bar.minimumSizeHint().width(), MainWindow::NORMAL_WIDTH);
+
+    // Eight digits: the field widens, and the window is laid out for it once.
+    QLabel* requests = label("COUNT_REQUESTS");
+    const int narrow = requests->width();
+    while (bar.counts().requests < 10000000) bar.count(VerdictKind::ReadAccepted);
+    nowMs += 1000;
+    bar.refresh();
+    settle();
+    EXPECT_EQ(requests->text(), QStringLiteral("Запросов: 10000000"));
+    EXPECT_GT(requests->width(), narrow);
+    EXPECT_GE(requests->width(), requests->fontMetrics().horizontalAdvance(requests->text()));
+    EXPECT_GE(events.layouts(&bar) + events.layouts(&bound.window), 1);
 }
 
 }  // namespace
