@@ -95,7 +95,9 @@ struct Program {
     void poll() {
         exchange.tick();
         if (port.waiting() > 0) exchange.COMPORTRxChar(port.waiting());
-        diagnostics.monitor().flush();  // the batch of this poll
+        // The batch of this poll, which the open monitor's timer would put in; a closed
+        // monitor only keeps the records.
+        if (diagnostics.monitor().isVisible()) diagnostics.monitor().flush();
         QApplication::processEvents();
     }
 };

@@ -145,9 +145,13 @@ void SerialPort::holdReadNotifier() {
 }
 
 void SerialPort::setReadNotifierEnabled(bool enabled) {
-    for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
-        if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(enabled);
+    // The port makes its notifier when it first reads after an open and deletes it on close.
+    if (!readNotifier_) {
+        for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
+            if (notifier->type() == QSocketNotifier::Read) readNotifier_ = notifier;
+        }
     }
+    if (readNotifier_ && readNotifier_->isEnabled() != enabled) readNotifier_->setEnabled(enabled);
 }
 
 void SerialPort::takeArrived() {
@@ -155,8 +159,12 @@ void SerialPort::takeArrived() {
     // Each wait reads what the system holds, up to the free room of the read buffer, into the
     // buffer; the receiver empties the buffer before the next. A peer that never stops sending
     // cannot keep this loop going: what comes after the last round waits for the next call.
+    // A round that leaves room in the buffer has taken all the system held: no further round
+    // (and no further system call) is needed.
     constexpr int MAX_ROUNDS = 64;
     for (int round = 0; round < MAX_ROUNDS && port_.isOpen(); ++round) {
+        const qint64 before = port_.bytesAvailable();
+        const qint64 room = READ_BUFFER_SIZE - before;
         const bool more = port_.waitForReadyRead(0);
         holdReadNotifier();
         const qint64 waiting = port_.isOpen() ? port_.bytesAvailable() : 0;
@@ -164,7 +172,7 @@ void SerialPort::takeArrived() {
             takenThisPeriod_ += waiting;
             emit received(static_cast<int>(waiting));
         }
-        if (!more) break;
+        if (!more || waiting - before < room) break;
     }
     // More than a reply and a late one in one period: the line is flooded, and what the system
     // still buffers would come out one period at a time, long after the flood ended. Such a

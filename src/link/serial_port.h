@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 #include "link/port.h"
 #include "link/port_control.h"
@@ -78,6 +80,7 @@ private:
     QString name_;  // as given: the port list and the messages show it
     PortLock lock_;
     QSerialPort port_{this};
+    QPointer<QSocketNotifier> readNotifier_;  // the port's, once found
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;
     PortFailure failure_;

@@ -76,8 +76,12 @@ void Diagnostics::endTrace() {
 }
 
 void Diagnostics::showLine() {
-    statusBar_->setLine(lineSettingsText(port_.portName(), port_.baudRate(),
-                                         slaveAddressFromText(window_.CTRL->SENDADR->text())));
+    // Called at every exchange: the text is made again only when what it shows changed.
+    const Line line{port_.portName(), port_.baudRate(), window_.CTRL->SENDADR->text()};
+    if (shownLine_ && *shownLine_ == line) return;
+    shownLine_ = line;
+    statusBar_->setLine(
+        lineSettingsText(line.portName, line.baud, slaveAddressFromText(line.address)));
 }
 
 }  // namespace zarvo

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 #include "link/exchange_record.h"
 #include "ui/link_status_bar.h"
@@ -45,6 +46,15 @@ private:
     LinkStatusBar* statusBar_;  // owned by the window
     TrafficMonitor* monitor_;   // owned by the window
     std::unique_ptr<TraceFile> trace_;
+    struct Line {
+        QString portName;
+        int baud;
+        QString address;
+        bool operator==(const Line& other) const {
+            return baud == other.baud && portName == other.portName && address == other.address;
+        }
+    };
+    std::optional<Line> shownLine_;
 };
 
 }  // namespace zarvo

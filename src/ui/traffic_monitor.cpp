@@ -89,20 +89,20 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(&table_);
-
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(FLUSH_MS);
-    connect(&flushTimer_, &QTimer::timeout, this, &TrafficMonitor::flush);
 }
 
 void TrafficMonitor::add(const ExchangeRecord& record) {
     pending_.push_back(record);
     if (pending_.size() > TrafficModel::CAPACITY) pending_.pop_front();
-    if (!paused_ && !flushTimer_.isActive()) flushTimer_.start();
+    if (!paused_ && isVisible()) flushes_.changed();
 }
 
 void TrafficMonitor::flush() {
-    if (pending_.empty()) return;
+    if (pending_.empty()) {
+        flushes_.cancel();
+        return;
+    }
+    flushes_.done();
     const QScrollBar* bar = table_.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
@@ -116,11 +116,16 @@ void TrafficMonitor::showEvent(QShowEvent* event) {
     table_.scrollToBottom();
 }
 
+void TrafficMonitor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    flushes_.cancel();
+}
+
 void TrafficMonitor::setPaused(bool paused) {
     paused_ = paused;
     if (pause_->isChecked() != paused) pause_->setChecked(paused);
     if (paused) {
-        flushTimer_.stop();
+        flushes_.cancel();
     } else {
         flush();
     }

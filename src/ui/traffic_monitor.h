@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <deque>
 
 #include "link/exchange_record.h"
+#include "ui/refresh_throttle.h"
 #include "ui/traffic_model.h"
 #include "ui/traffic_table.h"
 
@@ -17,20 +17,23 @@ namespace zarvo {
 class Dialogs;
 
 // "Монитор обмена": a window of its own, beside the main window, with one row per exchange.
-// Records are gathered and put into the table at most every FLUSH_MS, so that a fast line
-// costs one model update per batch; while paused they wait (at most CAPACITY of them) and come
-// in on resume. While the last row is in sight, the table follows the new ones. "Только
-// ошибки" shows the failed exchanges only; copy and save give the rows shown (copy: the
-// selected ones) as lines of the trace file.
+// Records are gathered (the last CAPACITY of them) and put into the table at most once per
+// FLUSH_MS, in the wake-up of an exchange (RefreshThrottle): a new row costs the table's
+// layout, the rows' painting and the scroll bar's, and the line brings one per interval. While
+// the monitor is hidden or paused the records only wait: no row is formatted, laid out or
+// painted until it is shown or resumed. While the last row is in sight, the table follows the
+// new ones. "Только ошибки" shows the failed exchanges only; copy and save give the rows shown
+// (copy: the selected ones) as lines of the trace file.
 class TrafficMonitor : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FLUSH_MS = 150;
+    static constexpr int FLUSH_MS = 1000;
 
     TrafficMonitor(Dialogs& dialogs, QWidget* parent = nullptr);
 
     void add(const ExchangeRecord& record);
-    // Puts the records gathered so far into the table (the flush timer's work).
+    // Puts the records gathered so far into the table now, shown or not (the flush timer's
+    // work while the monitor is shown).
     void flush();
     void setPaused(bool paused);
     void setOnlyErrors(bool onlyErrors);
@@ -45,10 +48,13 @@ public:
     const TrafficModel& model() const { return model_; }
     QTableView& table() { return table_; }
     int pendingCount() const { return static_cast<int>(pending_.size()); }
+    // For tests: the clock the batches are timed by.
+    void setClock(RefreshThrottle::Clock clock) { flushes_.setClock(std::move(clock)); }
 
 protected:
     // Opens at the newest rows, which then keep coming in at the bottom.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void save();
@@ -60,7 +66,7 @@ private:
     QPushButton* pause_;
     QCheckBox* onlyErrors_;
     std::deque<ExchangeRecord> pending_;
-    QTimer flushTimer_;
+    RefreshThrottle flushes_{FLUSH_MS, [this] { flush(); }};
     bool paused_ = false;
 };
 

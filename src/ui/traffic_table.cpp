@@ -1,6 +1,7 @@
 #include "ui/traffic_table.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace zarvo {
 
@@ -9,6 +10,7 @@ TrafficTable::TrafficTable(QWidget* parent) : QTableView(parent) {
     // and moves only with it (by items, the last row would be aligned to the bottom anew).
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TrafficTable::rowsInserted(const QModelIndex& parent, int start, int end) {

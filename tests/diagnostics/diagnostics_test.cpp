@@ -69,6 +69,7 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     EXPECT_EQ(counts.accepted, 5);
     EXPECT_EQ(counts.noReply, 2);
     EXPECT_EQ(counts.damaged + counts.exceptions + counts.confirmed, 0);
+    bar.refresh();  // the counts are shown at most once a second; these came within one
     EXPECT_EQ(bar.findChild<QLabel*>("COUNT_NO_REPLY")->text(), QString::fromUtf8("Нет ответа: 2"));
     EXPECT_EQ(bar.findChild<QLabel*>("COUNT_REQUESTS")->text(), QString::fromUtf8("Запросов: 7"));
 
