@@ -337,11 +337,16 @@ TEST(CtlLine, SecondMasterOnThePortIsRefused) {
     EXPECT_EQ(ctl(port, {"get", "TD1_0"}).exitCode, 0);
 }
 
-// The entries of a journal's CSV file; none when it is no journal.
-std::vector<JournalEntry> journalOf(const QString& path) {
+// A journal's CSV file as it stands; a file not yet written is no journal yet.
+JournalRead journalOf(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const JournalRead read = parseJournal(QString::fromUtf8(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("no file")};
+    return parseJournal(QString::fromUtf8(file.readAll()));
+}
+
+// The entries of a journal written to its end.
+std::vector<JournalEntry> entriesOf(const QString& path) {
+    const JournalRead read = journalOf(path);
     EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     return read.entries;
 }
@@ -374,7 +379,7 @@ TEST(CtlWatch, PrintsAndKeepsTheJournalsEntriesAndStopsOnCtrlC) {
     const QString journal = dir.filePath("journal.csv");
     QProcess* watch = start({"--port", port, "watch", "--journal", journal});
     auto entries = [&](std::size_t count) {
-        return waitWithoutEvents([&] { return journalOf(journal).size() >= count; }, 15000);
+        return waitWithoutEvents([&] { return journalOf(journal).entries.size() >= count; }, 15000);
     };
 
     std::vector<JournalEntry> expected{linkUpEntry(any)};
@@ -395,7 +400,7 @@ TEST(CtlWatch, PrintsAndKeepsTheJournalsEntriesAndStopsOnCtrlC) {
     const Outcome w = finish(watch);
     EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
 
-    const std::vector<JournalEntry> kept = journalOf(journal);
+    const std::vector<JournalEntry> kept = entriesOf(journal);
     ASSERT_EQ(kept.size(), expected.size());
     QString printed;
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -424,12 +429,12 @@ TEST(CtlWatch, PulledLineIsTheJournalsPortFailureAndExit2) {
     QTemporaryDir dir;
     const QString journal = dir.filePath("journal.csv");
     QProcess* watch = start({"--port", port, "watch", "--journal", journal});
-    ASSERT_TRUE(waitWithoutEvents([&] { return journalOf(journal).size() >= 3; }, 10000));
+    ASSERT_TRUE(waitWithoutEvents([&] { return journalOf(journal).entries.size() >= 3; }, 10000));
     line.pullCable();
     const Outcome w = finish(watch);
     EXPECT_EQ(w.exitCode, 2);
     EXPECT_TRUE(w.err.contains(QStringLiteral("порт пропал"))) << w.err.toStdString();
-    const std::vector<JournalEntry> kept = journalOf(journal);
+    const std::vector<JournalEntry> kept = entriesOf(journal);
     ASSERT_EQ(kept.size(), 4u);
     const JournalEntry down =
         linkDownEntry(QDateTime(), portFailedNote(port, portErrorText(QSerialPort::ResourceError)));
