@@ -117,7 +117,7 @@ int watch(const Request& q) {
         period.start();
         std::vector<std::uint16_t> values;
         const Result r = line.read(0, WATCHED.REG_CNT, values);
-        // A poll cut short by Ctrl+C says nothing of the line.
+        // Ctrl+C during a poll ends the watch; the poll is not judged.
         if (stopRequested) break;
         const Poll poll = pollOf(r, values, q.line.port);
         for (const JournalEntry& e : watched.polled(poll, QDateTime::currentDateTime()))
