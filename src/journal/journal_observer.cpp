@@ -4,6 +4,7 @@
 
 #include "image/field_codec.h"
 #include "image/field_captions.h"
+#include "journal/link_entries.h"
 #include "journal/state_changes.h"
 
 namespace zarvo {
@@ -11,10 +12,6 @@ namespace zarvo {
 namespace {
 
 // The journal's own words for the events that are not a field's change.
-const char* const LINK_WORDS = "связь с прибором";
-const char* const LINK_UP = "есть";
-const char* const LINK_DOWN = "нет";
-const char* const PORT_FAILED = "ошибка порта";
 const char* const CONFIRMED = "подтверждено прибором";
 const char* const REFUSED = "прибор отказал в записи, значение возвращено";
 const char* const GIVEN = "команда дана";
@@ -80,7 +77,7 @@ void JournalObserver::onReadAccepted(const Image& device) {
     }
     if (!up_) {
         up_ = true;
-        add(JournalKind::Link, NO_MODULE, words(LINK_WORDS), words(LINK_DOWN), words(LINK_UP));
+        journal_.add(linkUpEntry(clock_()));
     }
     if (first) {
         for (const JournalEntry& e : identityEntries(device, clock_())) journal_.add(e);
@@ -98,8 +95,7 @@ void JournalObserver::onIndicationCleared() {
 
 void JournalObserver::linkDown(const QString& reason) {
     downPending_ = false;
-    add(JournalKind::Link, NO_MODULE, words(LINK_WORDS), words(LINK_UP), words(LINK_DOWN),
-        reason);
+    journal_.add(linkDownEntry(clock_(), reason));
 }
 
 void JournalObserver::onExchanged(const ExchangeRecord& record) {
@@ -190,17 +186,12 @@ void JournalObserver::writeRefused(int reg) {
 void JournalObserver::onEvent(const ExchangeEvent& event) {
     switch (event.kind) {
         case ExchangeEvent::Kind::PortFailed: {
-            QString reason = event.port;
-            if (!event.reason.isEmpty())
-                reason += (reason.isEmpty() ? QString() : QStringLiteral(": ")) + event.reason;
-            const QString note = words(PORT_FAILED) +
-                                 (reason.isEmpty() ? QString() : QStringLiteral(" ") + reason);
+            const QString note = portFailedNote(event.port, event.reason);
             if (downPending_ || up_) {
                 up_ = false;
                 linkDown(note);
             } else {
-                add(JournalKind::Link, NO_MODULE, words(LINK_WORDS), QString(), words(LINK_DOWN),
-                    note);
+                journal_.add(linkDownEntry(clock_(), note, false));
             }
             break;
         }

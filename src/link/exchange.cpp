@@ -280,7 +280,7 @@ bool Exchange::evaluateRead() {
 
     const bool linkWasDown = LINK_CNT == 0;
     if (linkWasDown) WR_PEND = false;
-    LINK_CNT = 10;
+    LINK_CNT = LINK_HOLD;
     std::copy_n(RX_BUF.begin() + READ_DATA_OFFSET, IMG_LEN, RX_IMG.begin());
     const bool changed = !imagesEqual(RX_IMG, DEV_IMG, IMG_LEN);
     if (changed) {

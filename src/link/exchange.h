@@ -34,6 +34,8 @@ public:
     static constexpr int LOAD_BAR_MAX = 70;
     // Failed exchanges a module search waits for its accepted read.
     static constexpr int FIND_REPLIES = 5;
+    // Failed exchanges in a row after an accepted read before the link counts as down.
+    static constexpr int LINK_HOLD = 10;
 
     // One period of the clock: the evaluation of the request in flight, then the next send.
     void tick();
@@ -145,7 +147,7 @@ private:
     int RX_LEN = 0;        // bytes in RX_BUF since the last send
     bool WR_PEND = false;  // a write of WR_REG is due at the next send
     int WR_REG = 0;        // register to write; also the last difference the scan met
-    int LINK_CNT = 0;      // 10 after an accepted read, -1 per failed exchange; 0 = link down
+    int LINK_CNT = 0;      // LINK_HOLD on an accepted read, -1 per failed exchange; 0 = down
     int FIND_CNT = FIND_REPLIES;  // > 0: fit the module panels at the next accepted read
     int REG_CNT = MAP_96.REG_CNT;
     int IMG_LEN = MAP_96.IMG_LEN;

@@ -1,6 +1,6 @@
 // zarvoctl as a user runs it, against the simulated controller on a pty pair: the scan, the
 // read against the window's bytes, write and verify, refusals, damaged and dropped replies, a
-// pulled line and a second master.
+// pulled line, a second master, and watch against the journal's entries.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -11,12 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
 #include <thread>
 
 #include "ctl/ctl_plan.h"
 #include "image/list_items.h"
+#include "journal/journal_csv.h"
+#include "journal/link_entries.h"
+#include "journal/state_changes.h"
+#include "link/exchange_line.h"
+#include "link/port_errors.h"
 #include "link/port_lock.h"
 #include "sim/controller_model.h"
 #include "support/case_name.h"
@@ -331,20 +337,109 @@ TEST(CtlLine, SecondMasterOnThePortIsRefused) {
     EXPECT_EQ(ctl(port, {"get", "TD1_0"}).exitCode, 0);
 }
 
-TEST(CtlWatch, ReportsTheLinkAndStopsOnCtrlC) {
-    SimLine line(ZARVO_SIM_PATH, {"--modules", "4"});
+// A journal's CSV file as it stands; a file not yet written is no journal yet.
+JournalRead journalOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("no file")};
+    return parseJournal(QString::fromUtf8(file.readAll()));
+}
+
+// The entries of a journal written to its end.
+std::vector<JournalEntry> entriesOf(const QString& path) {
+    const JournalRead read = journalOf(path);
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    return read.entries;
+}
+
+// Watch against the simulator: each entry it prints and keeps is the journal core's for what
+// the controller did (its identity, a change of its registers, an outage and the return), the
+// CSV is the window's, and Ctrl+C ends it with 0 and every entry written.
+TEST(CtlWatch, PrintsAndKeepsTheJournalsEntriesAndStopsOnCtrlC) {
+    sim::ModelSettings settings;
+    settings.moduleCount = 4;
+    Image first = sim::ControllerModel(settings).image();
+    setRegisterValue(first, SERVICE_CMD_REG, 0);  // as the simulator serves a file
+    Image second = first;
+    setRegisterValue(second, INPUT_REG(1), INPUT_BIT(0) | INPUT_BIT(2));
+    setRegisterValue(second, OUTPUT_REG(1), OUTPUT_BIT(0));
+    setRegisterValue(second, FAULT_REG(3), 0x0001);
+    setRegisterValue(second, DELAY_ON_1(0), 99);          // a setting: no entry
+    setRegisterValue(second, BLOCK_MASK_REG(2), 0x0003);  // a mask: no entry
+    const QDateTime any;
+    const std::vector<JournalEntry> changes = stateChanges(first, second, MAP_116.IMG_LEN, any);
+    ASSERT_GE(changes.size(), 4u);
+
+    QTemporaryDir dir;
+    const QString firstFile = dir.filePath("first.dat"), secondFile = dir.filePath("second.dat");
+    writeImage(firstFile, first);
+    writeImage(secondFile, second);
+    SimLine line(ZARVO_SIM_PATH, {"--image", firstFile.toStdString()});
     ASSERT_TRUE(line.ok()) << line.error();
-    const QString journal = QString::fromStdString(line.directory()) + "/journal.txt";
-    QProcess* watch = start({"--port", QString::fromStdString(line.appPort()), "watch", "--journal", journal});
-    ASSERT_TRUE(waitUntil([&] { return QFile(journal).size() > 0; }, 5000));
+    const QString port = QString::fromStdString(line.appPort());
+    const QString journal = dir.filePath("journal.csv");
+    QProcess* watch = start({"--port", port, "watch", "--journal", journal});
+    auto entries = [&](std::size_t count) {
+        return waitWithoutEvents([&] { return journalOf(journal).entries.size() >= count; }, 15000);
+    };
+
+    std::vector<JournalEntry> expected{linkUpEntry(any)};
+    for (const JournalEntry& e : identityEntries(first, any)) expected.push_back(e);
+    ASSERT_TRUE(entries(expected.size()));
+    ASSERT_TRUE(line.restartSimulator({"--image", secondFile.toStdString()})) << line.error();
+    expected.insert(expected.end(), changes.begin(), changes.end());
+    ASSERT_TRUE(entries(expected.size()));
+    line.pauseReplies();
+    Verdict none;
+    none.kind = VerdictKind::NoReply;
+    expected.push_back(linkDownEntry(any, verdictText(none)));
+    ASSERT_TRUE(entries(expected.size()));
+    line.resumeReplies();
+    expected.push_back(linkUpEntry(any));
+    ASSERT_TRUE(entries(expected.size()));
     ::kill(static_cast<pid_t>(watch->processId()), SIGINT);
     const Outcome w = finish(watch);
     EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
-    EXPECT_TRUE(w.out.contains(QStringLiteral("связь есть: прошивка 3.05, модулей 4")))
-        << w.out.toStdString();
+
+    const std::vector<JournalEntry> kept = entriesOf(journal);
+    ASSERT_EQ(kept.size(), expected.size());
+    QString printed;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i].text.toStdString());
+        EXPECT_EQ(kept[i].kind, expected[i].kind);
+        EXPECT_EQ(kept[i].module, expected[i].module);
+        EXPECT_EQ(kept[i].field, expected[i].field);
+        EXPECT_EQ(kept[i].oldValue, expected[i].oldValue);
+        EXPECT_EQ(kept[i].newValue, expected[i].newValue);
+        EXPECT_EQ(kept[i].text, expected[i].text);
+        EXPECT_TRUE(kept[i].time.isValid());
+        printed += entryTimeText(kept[i].time) + ' ' + kept[i].text + '\n';
+    }
+    EXPECT_EQ(w.out, printed);
     QFile file(journal);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(w.out.startsWith(QString::fromUtf8(file.readAll())));
+    const QByteArray csv = file.readAll();
+    EXPECT_TRUE(csv.startsWith(csvLine(journalColumns()).toUtf8()));
+    EXPECT_TRUE(csv.endsWith("\r\n"));
+}
+
+TEST(CtlWatch, PulledLineIsTheJournalsPortFailureAndExit2) {
+    SimLine line(ZARVO_SIM_PATH, {});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    QTemporaryDir dir;
+    const QString journal = dir.filePath("journal.csv");
+    QProcess* watch = start({"--port", port, "watch", "--journal", journal});
+    ASSERT_TRUE(waitWithoutEvents([&] { return journalOf(journal).entries.size() >= 3; }, 10000));
+    line.pullCable();
+    const Outcome w = finish(watch);
+    EXPECT_EQ(w.exitCode, 2);
+    EXPECT_TRUE(w.err.contains(QStringLiteral("порт пропал"))) << w.err.toStdString();
+    const std::vector<JournalEntry> kept = entriesOf(journal);
+    ASSERT_EQ(kept.size(), 4u);
+    const JournalEntry down =
+        linkDownEntry(QDateTime(), portFailedNote(port, portErrorText(QSerialPort::ResourceError)));
+    EXPECT_EQ(kept.back().text, down.text);
+    EXPECT_TRUE(w.out.endsWith(down.text + '\n')) << w.out.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What zarvoctl decides without a line: the scan's speeds and time, the file a read saves,
-// the registers a write sends (zarvo-dat's comparison, never a command) and what a field's
-// text stores.
+// the registers a write sends (zarvo-dat's comparison, never a command), what a field's
+// text stores and the journal watch keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,12 @@
 #include "ctl/ctl_plan.h"
 #include "ctl/ctl_watch.h"
 #include "image/list_items.h"
+#include "journal/journal_observer.h"
+#include "journal/state_changes.h"
+#include "link/exchange_line.h"
+#include "sim/controller_model.h"
 #include "support/case_name.h"
+#include "support/exchange_rig.h"
 #include "support/showable_image.h"
 
 namespace zarvo::ctl {
@@ -201,16 +206,87 @@ TEST(CtlTargets, UnknownNamesAreNotFound) {
     EXPECT_FALSE(findTarget(""));
 }
 
-TEST(CtlWatch, OneLinePerChangedStateAndNoneForSettings) {
-    Image before{};
-    setRegisterValue(before, FIRMWARE_REG, 0x0305);
-    Image after = before;
-    setRegisterValue(after, OUTPUT_REG(0), OUTPUT_BIT(0));
-    setRegisterValue(after, DELAY_ON_1(2), 40);  // a setting: not the state
-    const std::vector<QString> lines = stateChanges(before, after);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], QStringLiteral("ГЛОР-01 / Выход 1: выкл. → вкл."));
-    EXPECT_TRUE(stateChanges(after, after).empty());
+// The window's journal, fed by its exchange on a fake line to the simulated controller, and
+// watch's, fed by polls of the same controller, make the same entries in the same order: the
+// controller's identity, each lamp that changes, nothing for a setting or a mask, an outage with
+// its reason, and what changed meanwhile before the link's return.
+TEST(CtlWatch, MakesTheEntriesOfTheWindowsJournal) {
+    const QDateTime when(QDate(2025, 3, 14), QTime(9, 26, 53, 589));
+    test::ExchangeRig rig;
+    Journal window;
+    JournalObserver observer(rig.exchange, window, [](const Verdict& v) { return verdictText(v); });
+    observer.setClock([&] { return when; });
+    WatchJournal watched;
+    std::vector<JournalEntry> watch;
+    Verdict none;
+    none.kind = VerdictKind::NoReply;
+
+    auto poll = [&] {
+        Poll p;
+        if (rig.controller.connected) {
+            p.kind = Poll::Kind::Accepted;
+            p.device = rig.controller.registers();
+        } else {
+            p.reason = verdictText(none);
+        }
+        for (const JournalEntry& e : watched.polled(p, when)) watch.push_back(e);
+    };
+    // The window runs until it has taken in what the controller holds; watch polls it as often.
+    auto settle = [&](int periods) {
+        rig.steps(periods);
+        for (int i = 0; i < periods; ++i) poll();
+    };
+    // The controller leaves `failed` requests unanswered: the window's exchanges (the last
+    // of them evaluated in the period after) and watch's polls.
+    auto outage = [&](int failed) {
+        rig.controller.connected = false;
+        rig.steps(failed);
+        for (int i = 0; i < failed; ++i) poll();
+    };
+    Image& regs = rig.controller.registers();
+    regs = sim::ControllerModel(sim::ModelSettings{}).image();
+    setRegisterValue(regs, SERVICE_CMD_REG, 0);
+    settle(4);
+    setRegisterValue(regs, INPUT_REG(1), INPUT_BIT(0));
+    setRegisterValue(regs, DELAY_ON_1(2), 40);          // a setting
+    setRegisterValue(regs, START_MASK_REG(3), 0x0007);  // a mask, past the 96 registers
+    settle(3);
+    setRegisterValue(regs, OUTPUT_REG(1), OUTPUT_BIT(0) | OUTPUT_BIT(1));
+    setRegisterValue(regs, FAULT_REG(0), 0xFFFF);
+    setRegisterValue(regs, MODULE_COUNT_REG, 5);
+    settle(3);
+    outage(Exchange::LINK_HOLD - 1);  // the link holds
+    rig.controller.connected = true;
+    settle(3);
+    outage(Exchange::LINK_HOLD);              // the link goes down
+    setRegisterValue(regs, INPUT_REG(1), 0);  // while the link is down
+    setRegisterValue(regs, FIRMWARE_REG, 0x0306);
+    rig.controller.connected = true;
+    settle(3);
+
+    const std::deque<JournalEntry>& expected = window.entries();
+    ASSERT_GT(expected.size(), 12u);
+    const auto links = std::count_if(expected.begin(), expected.end(), [](const JournalEntry& e) {
+        return e.kind == JournalKind::Link;
+    });
+    EXPECT_EQ(links, 3) << "up, down once, up again";
+    ASSERT_EQ(watch.size(), expected.size());
+    for (std::size_t i = 0; i < watch.size(); ++i)
+        EXPECT_EQ(watch[i].text, expected[i].text) << "entry " << i;
+    EXPECT_TRUE(std::equal(watch.begin(), watch.end(), expected.begin()));
+}
+
+// Watch polls the 96 registers: nothing past them makes a state entry.
+TEST(CtlWatch, NoStateLiesPastTheRegistersPolled) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        Image before{};
+        for (std::uint8_t& b : before) b = static_cast<std::uint8_t>(random());
+        Image after = before;
+        for (int i = MAP_96.IMG_LEN; i < IMAGE_SIZE; ++i)
+            after[i] = static_cast<std::uint8_t>(random());
+        EXPECT_TRUE(stateChanges(before, after, IMAGE_SIZE, QDateTime()).empty());
+    }
 }
 
 }  // namespace

@@ -22,12 +22,17 @@ bool isException(int error) {
     return error > MODBUS_ENOBASE && error <= EMBXGTAR;
 }
 
+// In the words of the window's exchange where it has them, so that the journal of `watch`
+// gives the window's reason for a lost link.
 QString damageReason(int error) {
+    Verdict verdict;
     switch (error) {
         case ETIMEDOUT:
-            return QStringLiteral("нет ответа");
+            verdict.kind = VerdictKind::NoReply;
+            return verdictText(verdict);
         case EMBBADCRC:
-            return QStringLiteral("ответ искажён (неверная CRC)");
+            verdict.kind = VerdictKind::CrcError;
+            return verdictText(verdict);
         case EMBBADSLAVE:
             return QStringLiteral("ответ другого адреса");
         default:

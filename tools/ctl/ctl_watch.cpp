@@ -1,18 +1,27 @@
 #include "ctl/ctl_watch.h"
 
-#include <QDateTime>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
 
 #include "ctl/ctl_commands.h"
-#include "ctl/ctl_plan.h"
-#include "dat/dat_meaning.h"
 #include "image/list_items.h"
+#include "journal/journal.h"
+#include "journal/link_entries.h"
+#include "journal/state_changes.h"
+#include "link/exchange.h"
+#include "link/exchange_line.h"
+#include "link/port_errors.h"
 
 namespace zarvo::ctl {
 
 namespace {
+
+// Every state entry comes from the module blocks and the common registers (lamps, module
+// count, firmware); the masks past them are settings. So `watch` polls the 96 registers of
+// every firmware, where the window reads 116 from firmware 3 on for its settings, and makes
+// the same entries from them.
+constexpr MapSize WATCHED = MAP_96;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -20,74 +29,79 @@ void onStop(int) {
     stopRequested = 1;
 }
 
-// The entries of what the controller reports (not the settings), by section and field.
-std::vector<std::pair<QString, const dat::Entry*>> stateEntries(const dat::Description& d) {
-    std::vector<std::pair<QString, const dat::Entry*>> entries;
-    auto take = [&](const dat::Section& s) {
-        for (const dat::Entry& e : s.entries) {
-            // The lamps say what the raw fault and input registers hold, so those are left
-            // out; the module count has no field of its own.
-            const bool lamp = e.field && e.status;
-            const bool reported = lamp || e.reg == MODULE_COUNT_REG ||
-                                  (e.field && e.field->id == FieldId::VER) ||
-                                  (e.field && e.field->id == FieldId::PUSK);
-            if (reported) entries.emplace_back(s.name, &e);
+// A poll's outcome as the window's exchange and journal word it.
+Poll pollOf(const Result& r, const std::vector<std::uint16_t>& values, const QString& port) {
+    Poll poll;
+    switch (r.outcome) {
+        case Outcome::Done:
+            poll.kind = Poll::Kind::Accepted;
+            for (int reg = 0; reg < WATCHED.REG_CNT; ++reg)
+                setRegisterValue(poll.device, reg, values[static_cast<std::size_t>(reg)]);
+            break;
+        case Outcome::Refused: {
+            Verdict verdict;
+            verdict.kind = VerdictKind::Exception;
+            verdict.code = r.exceptionCode;
+            poll.reason = verdictText(verdict);
+            break;
         }
-    };
-    for (const dat::Section& s : d.modules) take(s);
-    take(d.common);
-    return entries;
-}
-
-QString stamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-}
-
-class Journal {
-public:
-    explicit Journal(const QString& path) : file_(path) {}
-    bool open(QString& error) {
-        if (file_.fileName().isEmpty()) return true;
-        if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return true;
-        error = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
-        return false;
+        case Outcome::NoReply:
+            poll.reason = r.reason;
+            break;
+        case Outcome::LineGone:
+            poll.kind = Poll::Kind::PortGone;
+            poll.reason = portFailedNote(port, portErrorText(QSerialPort::ResourceError));
+            break;
     }
-    void add(const QString& text) {
-        const QString line = stamp() + ' ' + text + '\n';
-        printOut(line);
-        if (file_.isOpen()) {
-            file_.write(line.toUtf8());
-            file_.flush();
-        }
-    }
-
-private:
-    QFile file_;
-};
+    return poll;
+}
 
 }  // namespace
 
-std::vector<QString> stateChanges(const Image& before, const Image& after) {
-    const dat::Description a = dat::describe(controllerFile(before, QString()));
-    const dat::Description b = dat::describe(controllerFile(after, QString()));
-    const auto was = stateEntries(a);
-    const auto now = stateEntries(b);
-    std::vector<QString> lines;
-    for (std::size_t i = 0; i < now.size() && i < was.size(); ++i) {
-        const dat::Entry& e = *now[i].second;
-        if (e.value == was[i].second->value) continue;
-        lines.push_back(QStringLiteral("%1 / %2: %3 → %4")
-                            .arg(now[i].first, e.caption, was[i].second->value, e.value));
+std::vector<JournalEntry> WatchJournal::polled(const Poll& poll, const QDateTime& when) {
+    std::vector<JournalEntry> entries;
+    switch (poll.kind) {
+        case Poll::Kind::Accepted:
+            if (seen_) entries = stateChanges(known_, poll.device, WATCHED.IMG_LEN, when);
+            if (!up_) entries.push_back(linkUpEntry(when));
+            if (!seen_) {
+                for (JournalEntry& e : identityEntries(poll.device, when))
+                    entries.push_back(std::move(e));
+            }
+            known_ = poll.device;
+            seen_ = up_ = true;
+            hold_ = Exchange::LINK_HOLD;
+            break;
+        case Poll::Kind::Failed:
+            if (hold_ > 0 && --hold_ == 0) {
+                up_ = false;
+                entries.push_back(linkDownEntry(when, poll.reason));
+            }
+            break;
+        case Poll::Kind::PortGone:
+            entries.push_back(linkDownEntry(when, poll.reason, up_));
+            up_ = false;
+            hold_ = 0;
+            break;
     }
-    return lines;
+    return entries;
 }
 
 int watch(const Request& q) {
-    Journal journal(q.journal);
+    Journal journal;
+    QObject::connect(&journal, &Journal::entryAdded, [](const JournalEntry& e) {
+        printOut(entryTimeText(e.time) + QLatin1Char(' ') + e.text + QLatin1Char('\n'));
+    });
+    QObject::connect(&journal, &Journal::fileFailed, [](const QString& error) {
+        printErr(QStringLiteral("zarvoctl: журнал не записывается: %1\n").arg(error));
+    });
     QString error;
-    if (!journal.open(error)) return fail(error);
+    if (!q.journal.isEmpty() && !journal.openFile(q.journal, error)) return fail(error);
+    // One request per poll, as the window sends it: the next poll is the retry.
+    LineSettings settings = q.line;
+    settings.retries = 0;
     ModbusLine line;
-    if (!line.open(q.line, error)) return fail(error);
+    if (!line.open(settings, error)) return fail(error);
     struct sigaction action {};
     action.sa_handler = onStop;
     sigemptyset(&action.sa_mask);
@@ -97,35 +111,19 @@ int watch(const Request& q) {
     const int index = speedIndexOf(q.line.baud);
     const int intervalMs = index >= 0 ? LINE_SPEEDS[static_cast<std::size_t>(index)].intervalMs
                                       : LINE_SPEEDS.back().intervalMs;
-    bool linked = false;
-    Image last{};
+    WatchJournal watched;
+    QElapsedTimer period;
     while (!stopRequested) {
+        period.start();
         std::vector<std::uint16_t> values;
-        Result r = line.read(0, MAP_96.REG_CNT, values);
-        Image image{};
-        if (r.outcome == Outcome::Done) {
-            for (int reg = 0; reg < MAP_96.REG_CNT; ++reg)
-                setRegisterValue(image, reg, values[static_cast<std::size_t>(reg)]);
-        }
-        if (r.outcome == Outcome::LineGone) {
-            journal.add(QStringLiteral("связь потеряна: ") + r.reason);
-            return EXIT_TROUBLE;
-        }
-        if (r.outcome != Outcome::Done) {
-            if (linked) journal.add(QStringLiteral("связь потеряна: ") + r.reason);
-            linked = false;
-        } else if (!linked) {
-            journal.add(QStringLiteral("связь есть: прошивка %1, модулей %2")
-                            .arg(dat::describe(controllerFile(image, QString())).firmware)
-                            .arg(moduleCountOf(image)));
-            linked = true;
-            last = image;
-        } else {
-            for (const QString& change : stateChanges(last, image)) journal.add(change);
-            last = image;
-        }
-        for (int slept = 0; slept < intervalMs && !stopRequested; slept += 10)
-            QThread::msleep(10);
+        const Result r = line.read(0, WATCHED.REG_CNT, values);
+        // Ctrl+C during a poll ends the watch; the poll is not judged.
+        if (stopRequested) break;
+        const Poll poll = pollOf(r, values, q.line.port);
+        for (const JournalEntry& e : watched.polled(poll, QDateTime::currentDateTime()))
+            journal.add(e);
+        if (poll.kind == Poll::Kind::PortGone) return fail(r.reason);
+        while (!stopRequested && period.elapsed() < intervalMs) QThread::msleep(10);
     }
     return EXIT_OK;
 }

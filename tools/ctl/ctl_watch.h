@@ -1,23 +1,46 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
 #include "image/register_image.h"
+#include "journal/journal_entry.h"
 
 namespace zarvo::ctl {
 
 struct Request;
 
-// One change of the controller's state between two polls, in zarvo-dat's words:
-// "ГЛОР-01 / Выход 1: выкл. → вкл.".
-// This stands in for the window's journal until that lives in the core: the same lines are
-// then made by the journal's own entries.
-std::vector<QString> stateChanges(const Image& before, const Image& after);
+// What one poll of `watch` came to.
+struct Poll {
+    enum class Kind {
+        Accepted,  // a read reply: `device` holds the registers polled
+        Failed,    // no usable reply: `reason` says why, in the words of the window's exchange
+        PortGone,  // the port itself failed: `reason` as the window's journal gives it
+    };
+    Kind kind = Kind::Failed;
+    Image device{};
+    QString reason;
+};
 
-// `watch`: polls the controller like the window until SIGINT or SIGTERM and prints every
-// change of its state (lamps, faults, inputs, module count, firmware, run command) and every
-// loss and return of the link, one time-stamped line each, also into `--journal FILE`.
+// The journal entries of `watch`, made of its polls in the order and the words the window's
+// journal makes them of its exchange's replies: the state changes between accepted reads, the
+// link coming up (with the controller's firmware and module count the first time), the link
+// going down after Exchange::LINK_HOLD failed polls in a row with the reason of the last, and
+// a port that failed.
+class WatchJournal {
+public:
+    std::vector<JournalEntry> polled(const Poll& poll, const QDateTime& when);
+
+private:
+    Image known_{};
+    bool seen_ = false;
+    bool up_ = false;
+    int hold_ = 0;  // failed polls left before the link counts as down
+};
+
+// `watch`: polls the controller like the window until SIGINT or SIGTERM and prints each entry
+// of its journal as one time-stamped line, also into `--journal FILE` as the window's CSV.
 int watch(const Request& request);
 
 }  // namespace zarvo::ctl
