@@ -1,6 +1,7 @@
 #include "link/cycle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "image/field_table.h"
 #include "link/verdict.h"
