@@ -57,16 +57,15 @@ void BM_ReadPeriod(benchmark::State& state) {
     ReplyPort port(reply.data(), static_cast<int>(reply.size()));
     NullInput input;
     Exchange ex(port, input);
-    // Two periods take the link up under the 116-register map and the device image in.
-    for (int i = 0; i < 2; ++i) {
-        ex.SEND_TIMTimer();
+    // One period: the evaluation of the reply in flight, the next send, and its reply.
+    const auto period = [&] {
+        ex.tick();
         ex.COMPORTRxChar(static_cast<int>(reply.size()));
-        ex.TIMEOUTTimer();
-    }
+    };
+    // Three periods take the link up under the 116-register map and the device image in.
+    for (int i = 0; i < 3; ++i) period();
     for (auto _ : state) {
-        ex.SEND_TIMTimer();
-        ex.COMPORTRxChar(static_cast<int>(reply.size()));
-        ex.TIMEOUTTimer();
+        period();
         benchmark::DoNotOptimize(ex.deviceImage());
     }
 }

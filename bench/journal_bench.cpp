@@ -55,13 +55,12 @@ void readPeriods(benchmark::State& state, bool journaled) {
     Journal journal;
     std::unique_ptr<JournalObserver> observer;
     if (journaled) observer = std::make_unique<JournalObserver>(ex, journal, nullptr);
+    // The evaluation of the reply in flight, the next send, and its reply.
     const auto period = [&] {
-        ex.SEND_TIMTimer();
+        ex.tick();
         ex.COMPORTRxChar(MAP_116.IMG_LEN + 5);
-        ex.TIMEOUTTimer();
     };
-    period();
-    period();
+    for (int i = 0; i < 3; ++i) period();
     for (auto _ : state) {
         period();
         benchmark::DoNotOptimize(ex.deviceImage());

@@ -23,7 +23,6 @@
 
 #include "fuzz/fuzz_input.h"
 #include "link/exchange.h"
-#include "support/exchange_access.h"
 #include "support/exchange_rig.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
@@ -95,7 +94,7 @@ struct Session {
     test::FakePort port;
     WindowInput input{*window.CTRL};
     Exchange exchange{port, input};
-    test::ExchangeState state = test::stateOf(exchange);
+    const CycleState& state = exchange.state();
     WindowView view{window, fields, dialogs, exchange};
     OperatorButtons buttons{*window.CTRL, exchange, dialogs};
 
@@ -424,7 +423,7 @@ private:
     }
 
     void check() {
-        const test::ExchangeState& e = s_.state;
+        const CycleState& e = s_.state;
         FUZZ_CHECK(e.RX_LEN >= 0 && e.RX_LEN <= IMAGE_SIZE, "RX_LEN within RX_BUF");
         FUZZ_CHECK(e.LINK_CNT >= 0 && e.LINK_CNT <= 10, "LINK_CNT within 0..10");
         FUZZ_CHECK(std::all_of(e.DEV_IMG.begin() + MAP_116.IMG_LEN, e.DEV_IMG.end(),

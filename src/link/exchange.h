@@ -4,44 +4,38 @@
 #include <vector>
 
 #include "image/register_image.h"
+#include "link/cycle.h"
 #include "link/exchange_event.h"
 #include "link/exchange_record.h"
-#include "link/frames.h"
 #include "link/operator_input.h"
 #include "link/port.h"
 
 namespace zarvo {
-
-namespace test {
-class ExchangeAccess;
-}
 
 // The poll-and-write cycle. Each send tick sends one request (a write of WR_REG while a write
 // is pending, otherwise a read of the whole map); the evaluation one interval later takes what
 // arrived as the reply. The cycle finds the first writable difference of SET_IMG from DEV_IMG
 // (in a command register: a command pressed and not yet sent) and writes it, one register per
 // two exchanges. SET_IMG changes from outside only through the operations below; what the
-// cycle changes it publishes by its signals. Timers are not owned
-// here: a clock calls tick() (see ExchangeClock) and follows runningChanged(), tests call the
-// handlers directly.
+// cycle changes it publishes by its signals. What the cycle decides is the plain functions of
+// `cycle` over the state (cycle.h); the exchange keeps the port, the operator's input and the
+// signals, and publishes each step's effects in their order. Timers are not owned here: a
+// clock calls tick() (see ExchangeClock) and follows runningChanged().
 class Exchange : public QObject {
     Q_OBJECT
 public:
     Exchange(Port& port, OperatorInput& input, QObject* parent = nullptr);
 
-    // Writes answered by an exception reply in a row before the register is given up.
-    static constexpr int MAX_REJECTS = 3;
-    static constexpr int LOAD_BAR_MAX = 70;
-    // Failed exchanges a module search waits for its accepted read.
-    static constexpr int FIND_REPLIES = 5;
+    static constexpr int MAX_REJECTS = cycle::MAX_REJECTS;
+    static constexpr int LOAD_BAR_MAX = cycle::LOAD_BAR_MAX;
+    static constexpr int FIND_REPLIES = cycle::FIND_REPLIES;
     // Failed exchanges in a row after an accepted read before the link counts as down.
-    static constexpr int LINK_HOLD = 10;
+    static constexpr int LINK_HOLD = cycle::LINK_UP;
 
     // One period of the clock: the evaluation of the request in flight, then the next send.
     void tick();
-    void SEND_TIMTimer();
+    // The port's receive event: `count` bytes are waiting.
     void COMPORTRxChar(int count);
-    void TIMEOUTTimer();
     // The port reported a read or resource error outside a read (the far end vanished).
     void receiveFailed();
 
@@ -79,14 +73,21 @@ public:
     void clearIndication();
 
     // --- Read-only state ---
-    const Image& deviceImage() const { return DEV_IMG; }
-    const Image& settingImage() const { return SET_IMG; }
+    // The whole cycle state, for tests and diagnostics.
+    const CycleState& state() const { return state_; }
+    const Image& deviceImage() const { return state_.DEV_IMG; }
+    const Image& settingImage() const { return state_.SET_IMG; }
     // An accepted read within the last ten exchanges.
-    bool linkUp() const { return LINK_CNT != 0; }
+    bool linkUp() const { return state_.LINK_CNT != 0; }
     // The send timer runs; once off, only restart() turns it on.
-    bool isSending() const { return SEND_TIM; }
+    bool isSending() const { return state_.SEND_TIM; }
     // A send or an evaluation is still to come: the clock must run.
-    bool isRunning() const { return SEND_TIM || TIMEOUT; }
+    bool isRunning() const { return state_.isRunning(); }
+
+    // --- For tests only ---
+    // The cycle goes on from `state`, for a test that needs a state the cycle never rests in;
+    // only the running state is published. Every other test reaches its state by exchanges.
+    void continueFromForTest(const CycleState& state);
 
 signals:
     // SET_IMG changed other than through the controls: the controller's image replaced it, a
@@ -112,63 +113,18 @@ signals:
     void exchanged(const ExchangeRecord& record);
 
 private:
-    friend class test::ExchangeAccess;
+    // The send tick and the evaluation, run by tick() in that order.
+    void SEND_TIMTimer();
+    void TIMEOUTTimer();
+    // The step's state becomes the exchange's, then its effects are published in order.
+    void apply(cycle::Step step);
+    void publish(const cycle::Effect& effect);
+    // Told when the outermost handler ends; a port failure with the port's name and reason.
+    void post(ExchangeEvent event);
 
-    // False when the reply was not taken in because a write is due.
-    bool evaluateRead();
-    void evaluateWrite();
-    void evaluateOther();
-    void evaluateBad();
-    // The first writable register to write: a difference of SET_IMG from DEV_IMG, or a command
-    // pressed and not yet sent. Sets WR_REG and WR_PEND as the scan goes.
-    void chooseWrite();
-    // A command pressed and not yet sent, of command register `reg`.
-    bool& pressed(int reg) { return pressed_[reg == RUN_CMD_REG ? 0 : 1]; }
-    void giveUpWrite();
-    // The port is gone for good: link counter 0 and the offline indication.
-    void linkLost();
-    void endUpload();
-    void moveLoadBar(int position);
-    // The operator's changes stored since the last read evaluation, into SET_IMG.
-    void takeSettings();
-    // SET_IMG's settings past the polled map := DEV_IMG's, before DEV_IMG is shown whole.
-    void takeShownSettings();
-    void post(const ExchangeEvent& event);
-    // The port's failure as the operator is told it.
-    void postPortFailed();
-    void publishExchange(bool readTaken);
-
-    // Buffers, all 256 bytes, 0 at start.
-    Image RX_BUF{};   // bytes of the reply in arrival order
-    Image RX_IMG{};   // register data of the last accepted read reply
-    Image DEV_IMG{};  // what the controller is known to hold
-    Image SET_IMG{};  // what the controller should hold
-
-    int RX_LEN = 0;        // bytes in RX_BUF since the last send
-    bool WR_PEND = false;  // a write of WR_REG is due at the next send
-    int WR_REG = 0;        // register to write; also the last difference the scan met
-    int LINK_CNT = 0;      // LINK_HOLD on an accepted read, -1 per failed exchange; 0 = down
-    int FIND_CNT = FIND_REPLIES;  // > 0: fit the module panels at the next accepted read
-    int REG_CNT = MAP_96.REG_CNT;
-    int IMG_LEN = MAP_96.IMG_LEN;
-    bool LOADING = false;  // an upload of a loaded configuration is running
-
-    bool SEND_TIM = true;  // the send timer runs; once off, only a restart turns it on
-    bool TIMEOUT = false;  // an evaluation is due one interval after the last send
-
-    Request sent_{};  // the request of the last send, for the evaluation's record
-
+    CycleState state_;
     Port& port_;
     OperatorInput& input_;
-    // The operator's changes waiting for the next read evaluation: the values and, per byte,
-    // the bits they set.
-    Image settings_{};
-    Image settingBits_{};
-    bool pressed_[2] = {};      // the run and the service command: pressed, not yet sent
-    int rejects_ = 0;           // exception replies to the pending write, in a row
-    bool uploadEnded_ = false;  // the reply being evaluated ended the upload
-    std::vector<int> refused_;  // registers given up during the running upload, in order
-    int loadBar_ = 0;           // the upload bar's position, as last published
 
     // Events and the running state are published when the outermost handler ends.
     class Scope;

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/frames.h"
-#include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
@@ -67,7 +67,7 @@ protected:
     FakePort port;
     ExchangeRecorder view;
     Exchange ex{port, view};
-    test::ExchangeState st = test::stateOf(ex);
+    const CycleState& st = ex.state();
 };
 
 TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
@@ -225,10 +225,16 @@ TEST_F(ExchangeTest, SecondServiceCommandBeforeTheNextSendIsSent) {
     controller[lowByteOf(SERVICE_CMD_REG)] = 0;
     ex.tick();  // confirmation, read sent; WR_REG stays 95
     answer();
-    ex.TIMEOUTTimer();  // accepted, nothing left to write
-    ASSERT_EQ(st.WR_REG, SERVICE_CMD_REG);
-    ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);  // factory restore confirmed now
-    ex.SEND_TIMTimer();                         // a read: the new command stays
+    // The next period's evaluation: accepted, nothing left to write. Its record is published
+    // before the period's send; the factory restore is confirmed right then.
+    bool pressDue = true;
+    QObject::connect(&ex, &Exchange::exchanged, &ex, [&] {
+        if (!std::exchange(pressDue, false)) return;
+        ASSERT_EQ(st.WR_REG, SERVICE_CMD_REG);
+        ex.storeCommand(SERVICE_CMD_REG, CMD_OFF);
+    });
+    ex.tick();  // then the send: a read, and the new command stays
+    ASSERT_FALSE(pressDue);
     EXPECT_EQ(port.lastWrite()[1], 3);
     EXPECT_EQ(ex.settingImage()[lowByteOf(SERVICE_CMD_REG)], CMD_OFF);
     answer();

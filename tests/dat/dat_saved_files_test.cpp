@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <memory>
 
-#include "support/exchange_access.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
@@ -46,7 +45,7 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     MainWindow& window = app->window();
     auto* online = window.findChild<Lamp*>("ONLINE");
     ASSERT_TRUE(waitUntil([&] { return online->color() == LampColor::Green; }, 10 * INTERVAL_MS));
-    ASSERT_TRUE(waitUntil([&] { return stateOf(app->exchange()).REG_CNT == 116; }, 10 * INTERVAL_MS));
+    ASSERT_TRUE(waitUntil([&] { return app->exchange().state().REG_CNT == 116; }, 10 * INTERVAL_MS));
     runEventsFor(3 * INTERVAL_MS);
 
     const QDir dir(QString::fromStdString(line.directory()));
@@ -62,7 +61,7 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     auto* source = window.findChild<QCheckBox*>("FIN0_1");
     source->setChecked(!source->isChecked());
     ASSERT_TRUE(waitUntil([&] { return writesLogged(line) >= 3; }, 12 * INTERVAL_MS));
-    ASSERT_TRUE(waitUntil([&] { return !stateOf(app->exchange()).WR_PEND; }, 4 * INTERVAL_MS));
+    ASSERT_TRUE(waitUntil([&] { return !app->exchange().state().WR_PEND; }, 4 * INTERVAL_MS));
     runEventsFor(2 * INTERVAL_MS);
     dialogs.saveName = after;
     window.findChild<QPushButton*>("SAVE_CFG")->click();

@@ -8,7 +8,6 @@
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "support/case_name.h"
-#include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
@@ -77,7 +76,7 @@ protected:
     FakePortEnumerator ports;
     test::ExchangeRecorder view;
     Exchange exchange{port, view};
-    test::ExchangeState state = test::stateOf(exchange);
+    const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
     LinkSettings link{*panel.COM, *panel.PCSPD, port, ports, exchange, clock, dialogs, [] {}};
@@ -192,7 +191,7 @@ TEST_F(PortKeeperTest, AdapterBackUnderAnotherNameIsOpenedAndSelected) {
 // attempts begin.
 TEST_F(PortKeeperTest, AttemptsBeginOnceTheDueEvaluationHasRun) {
     startWithLinkUp();
-    exchange.SEND_TIMTimer();
+    exchange.tick();  // the answered read is evaluated and the next request goes out
     ASSERT_TRUE(state.TIMEOUT);
     pullOut("ttyUSB0");
     exchange.receiveFailed();

@@ -5,7 +5,6 @@
 #include "image/list_items.h"
 #include "link/exchange.h"
 #include "link/frames.h"
-#include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
 #include "support/fake_port.h"
 #include "support/simulated_controller.h"
@@ -32,7 +31,7 @@ struct ExchangeRig {
     FakePort port;
     ExchangeRecorder view;
     Exchange exchange{port, view};
-    ExchangeState state = stateOf(exchange);
+    const CycleState& state = exchange.state();
     SimulatedController controller;
 
     // Evaluates the request in flight, sends the next one and lets the controller answer it.

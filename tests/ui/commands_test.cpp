@@ -32,9 +32,30 @@ public:
 
 class CommandsTest : public ::testing::Test {
 protected:
+    // Real exchanges with a controller reporting `moduleCount` modules until the link is up and
+    // the start-up's module search is done; an answered read is then in flight.
+    void linkUp(int moduleCount) {
+        setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG,
+                         static_cast<std::uint16_t>(moduleCount));
+        rig.steps(2);
+        ASSERT_EQ(rig.state.LINK_CNT, 10);
+    }
+    // Then the read in flight taken and failed exchanges down to `linkCnt`, with a module search
+    // requested five failures before the end, so that FIND_CNT is 0 again.
+    void failDownTo(int linkCnt) {
+        rig.controller.connected = false;
+        rig.step();
+        for (int failures = 10 - linkCnt; failures > 0; --failures) {
+            if (failures == Exchange::FIND_REPLIES) rig.exchange.requestModuleSearch();
+            rig.step();
+        }
+        rig.controller.connected = true;
+        ASSERT_EQ(rig.state.LINK_CNT, linkCnt);
+        ASSERT_EQ(rig.state.FIND_CNT, 0);
+    }
     void setLink(int linkCnt, int moduleCount) {
-        rig.state.LINK_CNT = linkCnt;
-        rig.state.DEV_IMG[lowByteOf(MODULE_COUNT_REG)] = static_cast<std::uint8_t>(moduleCount);
+        linkUp(moduleCount);
+        failDownTo(linkCnt);
     }
 
     ExchangeRig rig;
@@ -81,9 +102,12 @@ class ServiceCommandTest : public CommandsTest, public ::testing::WithParamInter
 
 TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
     const ServiceRow& row = GetParam();
-    setLink(row.linkCnt, row.moduleCount);
-    rig.state.FIND_CNT = 0;
-    rig.state.SET_IMG.fill(0);
+    linkUp(row.moduleCount);
+    // SET_IMG all 0: the operator's 0 for the module count (a register never written) is taken
+    // in by the read in flight, whose image is unchanged.
+    rig.view.editRegister(MODULE_COUNT_REG, 0);
+    failDownTo(row.linkCnt);
+    ASSERT_EQ(rig.exchange.settingImage(), Image{});
     dialogs.answer = row.answer;
     switch (row.button) {
         case Button::Reset:
@@ -117,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ServiceCommandTest, ::testing::ValuesIn(SERVICE_R
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
+    setRegisterValue(rig.controller.registers(), RUN_CMD_REG, 0x1200);  // taken into SET_IMG
     setLink(0, 0);
-    rig.state.SET_IMG[highByteOf(RUN_CMD_REG)] = 0x12;
+    ASSERT_EQ(rig.exchange.settingImage()[highByteOf(RUN_CMD_REG)], 0x12);
     commands.GO_BUTClick();
     EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_ON);
     EXPECT_EQ(pusk.color(), LampColor::Red);
@@ -261,8 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, EachPress, ::testing::ValuesIn(PRESS_ROWS), te
 // shown from elsewhere) is never written.
 TEST_F(CommandPressTest, ACommandRegisterDifferingWithoutAPressIsNeverWritten) {
     linkUp();
-    rig.state.SET_IMG[RUN_LOW] = CMD_ON;
-    rig.state.SET_IMG[SERVICE_LOW] = CMD_OFF;
+    // Values entered into the command registers as into any setting, without a press.
+    rig.view.edit(RUN_LOW, CMD_ON);
+    rig.view.edit(SERVICE_LOW, CMD_OFF);
     rig.steps(10);
     EXPECT_TRUE(rig.port.written.size() > 10);
     EXPECT_TRUE(commandFrames().empty());

@@ -55,8 +55,13 @@ protected:
 TEST_F(ConfigActionsTest, SaveWritesTheDeviceImageNotTheOperatorsPendingChanges) {
     linkUp();
     ASSERT_EQ(rig.state.REG_CNT, 116);
-    rig.state.SET_IMG[lowByteOf(DELAY_ON_1(2))] ^=
-        0xFF;                          // a change the controller has not confirmed
+    // A change the controller has not confirmed: its write goes out, and the save comes
+    // before the echo is evaluated.
+    rig.view.edit(
+        lowByteOf(DELAY_ON_1(2)),
+        static_cast<std::uint8_t>(rig.exchange.settingImage()[lowByteOf(DELAY_ON_1(2))] ^ 0xFF));
+    rig.step();
+    ASSERT_TRUE(rig.state.WR_PEND);
     dialogs.saveName = path("plant");  // typed without an extension
     actions.SAVE_CFGClick();
 
@@ -119,7 +124,11 @@ TEST_P(ConfigLoadActionTest, LoadFillsTheLeadingBytesShowsThemAndStartsTheUpload
     writeAll(path("in.dat"), file);
     Image before{};
     before.fill(0x33);
-    rig.state.SET_IMG = before;
+    // SET_IMG := before, through a load whose upload the offline reset then ends.
+    rig.exchange.loadConfiguration(before);
+    rig.exchange.clearIndication();
+    ASSERT_EQ(rig.exchange.settingImage(), before);
+    shownByLoad.clear();
     rig.view.bar = 17;  // an upload already under way starts over
 
     dialogs.openName = path("in.dat");

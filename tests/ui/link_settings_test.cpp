@@ -15,8 +15,8 @@
 #include "link/port_events.h"
 #include "link/serial_port.h"
 #include "support/case_name.h"
-#include "support/exchange_access.h"
 #include "support/exchange_recorder.h"
+#include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
 #include "support/pty_pair.h"
@@ -57,6 +57,24 @@ protected:
     void runExchange(int periods = 3) {
         for (int i = 0; i < periods; ++i) exchange.tick();
     }
+    // Exchange periods answered by a controller of the long map until the link is up and the
+    // map long; a request answered is then in flight.
+    void bringTheLinkUp() {
+        setRegisterValue(controller.registers(), FIRMWARE_REG, 0x0305);
+        for (int i = 0; i < 4 && !(state.LINK_CNT == 10 && state.REG_CNT == MAP_116.REG_CNT); ++i)
+            test::runPeriod(exchange, port, controller);
+        ASSERT_EQ(state.LINK_CNT, 10);
+        ASSERT_EQ(state.REG_CNT, MAP_116.REG_CNT);
+    }
+    // Then the operator's 15 for register 20 (SET_IMG byte 41): the read in flight finds it,
+    // and its write goes out.
+    void bringAWriteDue() {
+        bringTheLinkUp();
+        view.edit(41, 15);
+        exchange.tick();
+        ASSERT_TRUE(state.WR_PEND);
+        ASSERT_EQ(state.SET_IMG[41], 15);
+    }
 
     QStringList log;
     ControlPanel panel;
@@ -64,11 +82,12 @@ protected:
     FakePortEnumerator ports;
     test::ExchangeRecorder view;
     Exchange exchange{port, view};
-    test::ExchangeState state = test::stateOf(exchange);
+    const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
     LinkSettings link{*panel.COM, *panel.PCSPD, port,    ports,
                       exchange,   clock,        dialogs, [this] { log << "PlacePanels"; }};
+    test::SimulatedController controller;
 };
 
 struct EnumerationRow {
@@ -115,13 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsTheIndication) {
     ports.names = {"COM1"};
-    state.LINK_CNT = 7;
-    state.FIND_CNT = -2;
-    state.WR_PEND = true;
-    state.REG_CNT = 116;
-    state.IMG_LEN = 232;
-    state.RX_LEN = 40;
-    state.LOADING = true;
+    // Every counter away from its start value, through real exchanges on the port opened by
+    // hand: the link up under the long map, the module search done, an upload whose first
+    // write is due, and 40 bytes of a reply received. What that logged and wrote is forgotten.
+    port.setPortName("COM1");
+    port.open();
+    bringTheLinkUp();
+    Image file = exchange.settingImage();
+    setRegisterValue(file, DELAY_ON_1(2), 15);
+    exchange.loadConfiguration(file);
+    exchange.tick();
+    port.feed(std::vector<std::uint8_t>(40, 0x55));
+    exchange.COMPORTRxChar(40);
+    ASSERT_EQ(state.FIND_CNT, 0);
+    ASSERT_TRUE(state.WR_PEND);
+    ASSERT_EQ(state.IMG_LEN, 232);
+    ASSERT_EQ(state.RX_LEN, 40);
+    ASSERT_TRUE(state.LOADING);
+    port.calls.clear();
+    port.written.clear();
+    log.clear();
     link.FormCreate();
     EXPECT_EQ(port.calls, (QStringList{"name COM1", "open"}));
     EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
@@ -181,10 +213,7 @@ TEST_F(LinkSettingsTest, ChangingThePortOrTheSpeedRestartsTheExchange) {
     link.FormCreate();
     const auto change = [this](const char* what) {
         SCOPED_TRACE(what);
-        state.LINK_CNT = 7;
-        state.WR_PEND = true;
-        state.REG_CNT = MAP_116.REG_CNT;
-        state.SET_IMG[41] = 15;
+        bringAWriteDue();
         log.clear();
         port.calls.clear();
         if (QString::fromUtf8(what) == "port")
@@ -211,7 +240,11 @@ TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
     link.FormCreate();
     clock.start();
     log.clear();
-    state.LINK_CNT = 10;
+    // The link up with no request in flight: a state the cycle never rests in (every
+    // evaluation is followed by a send), so it is given to the exchange directly.
+    CycleState up = state;
+    up.LINK_CNT = 10;
+    exchange.continueFromForTest(up);
     port.missing = {"COM1"};
     panel.COM->setCurrentIndex(0);
     EXPECT_FALSE(port.isOpen());
@@ -230,7 +263,7 @@ TEST_F(LinkSettingsTest, FailedPortChangeLetsTheDueEvaluationRun) {
     ports.names = {"COM1", "COM3"};
     link.FormCreate();
     clock.start();
-    exchange.SEND_TIMTimer();
+    exchange.tick();  // a request goes out
     ASSERT_TRUE(state.TIMEOUT);
     port.failOpen = true;
     panel.COM->setCurrentIndex(0);
@@ -427,7 +460,7 @@ protected:
     FakePortEnumerator ports;
     test::ExchangeRecorder view;
     Exchange exchange{serial, view};
-    test::ExchangeState state = test::stateOf(exchange);
+    const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
     LinkSettings link{*panel.COM, *panel.PCSPD, serial, ports, exchange, clock, dialogs, [] {}};

@@ -1,0 +1,346 @@
+#include "link/cycle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "image/field_table.h"
+#include "link/verdict.h"
+
+namespace zarvo::cycle {
+
+namespace {
+
+// The steps below change one state in place and append their effects as they go.
+
+void moveLoadBar(CycleState& s, Effects& fx, int position) {
+    s.loadBar = position;
+    fx.push_back(LoadBarMoved{position});
+}
+
+void endUpload(CycleState& s, Effects& fx) {
+    s.LOADING = false;
+    moveLoadBar(s, fx, 0);
+}
+
+void clearIndicationIn(CycleState& s, Effects& fx) {
+    fx.push_back(IndicationCleared{});
+    endUpload(s, fx);
+}
+
+void linkLostIn(CycleState& s, Effects& fx) {
+    // Commands then refuse with "no link" instead of waiting for a send that never comes.
+    s.LINK_CNT = 0;
+    clearIndicationIn(s, fx);
+}
+
+void portFailedIn(CycleState& s, Effects& fx) {
+    s.SEND_TIM = false;
+    linkLostIn(s, fx);
+    // The exchange adds the port's name and the system's reason.
+    fx.push_back(ExchangeEvent{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}});
+}
+
+// The operator's changes stored since the last read evaluation, into SET_IMG.
+void takeSettings(CycleState& s) {
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        const std::uint8_t mask = s.settingBits[i];
+        s.SET_IMG[i] = static_cast<std::uint8_t>((s.SET_IMG[i] & ~mask) | (s.settings[i] & mask));
+    }
+    s.settingBits.fill(0);
+}
+
+// The controls are about to show DEV_IMG whole, past a short map too (the masks): SET_IMG
+// takes the bits they carry there as well, so that it holds what the window shows.
+void takeShownSettings(CycleState& s) {
+    static const Image carried = collectedBits();
+    for (int i = s.IMG_LEN; i < IMAGE_SIZE; ++i) {
+        s.SET_IMG[i] =
+            static_cast<std::uint8_t>((s.SET_IMG[i] & ~carried[i]) | (s.DEV_IMG[i] & carried[i]));
+    }
+}
+
+// The first writable register to write: a difference of SET_IMG from DEV_IMG, or a command
+// pressed and not yet sent. Sets WR_REG and WR_PEND as the scan goes.
+void chooseWrite(CycleState& s) {
+    for (int i = 0; i < s.IMG_LEN; ++i) {
+        const int reg = registerOfByte(i);
+        // A command register differs only by a press: neither a loaded file nor a value the
+        // controller still reports is ever written there, and a press is written even where
+        // the controller already reports its value.
+        const bool differs = isCommandRegister(reg) ? s.pressed(reg) : s.SET_IMG[i] != s.DEV_IMG[i];
+        if (!differs) continue;
+        s.WR_REG = reg;
+        if (isWritable(s.WR_REG)) {
+            if (!s.WR_PEND) s.rejects = 0;
+            s.WR_PEND = true;
+            break;
+        }
+    }
+}
+
+// False when the reply was not taken in because a write is due. `uploadEnded`: the upload
+// ended with success at this reply.
+bool evaluateRead(CycleState& s, Effects& fx, bool& uploadEnded) {
+    takeSettings(s);
+    chooseWrite(s);
+    if (s.LINK_CNT != 0 && s.WR_PEND) return false;  // a write is due: this reply is not taken
+
+    const bool linkWasDown = s.LINK_CNT == 0;
+    if (linkWasDown) s.WR_PEND = false;
+    s.LINK_CNT = LINK_UP;
+    std::copy_n(s.RX_BUF.begin() + READ_DATA_OFFSET, s.IMG_LEN, s.RX_IMG.begin());
+    const bool changed = !imagesEqual(s.RX_IMG, s.DEV_IMG, s.IMG_LEN);
+    if (changed) {
+        copyImage(s.DEV_IMG, s.RX_IMG, s.IMG_LEN);
+        copyImage(s.SET_IMG, s.DEV_IMG, s.IMG_LEN);
+        takeShownSettings(s);
+        // The controller changed while the link was down: the commands pressed meanwhile go
+        // with every other change made for the image known before.
+        s.presses = {};
+        fx.push_back(SettingsChanged{s.DEV_IMG});
+    }
+    // With the link up, a read taken in means nothing is left to write: the upload is done.
+    // A file loaded while the link was down has written nothing yet: it is given up when the
+    // controller's image replaces it, and goes on (bar and message to come) when it does not.
+    if (s.LOADING && (!linkWasDown || changed)) {
+        endUpload(s, fx);
+        uploadEnded = !linkWasDown;
+    }
+    if (s.FIND_CNT > 0) {
+        s.FIND_CNT = 0;
+        fx.push_back(ModulesFound{moduleCountOf(s.DEV_IMG)});
+    }
+    fx.push_back(ReadAccepted{s.DEV_IMG, s.SET_IMG});
+    if (s.REG_CNT == MAP_96.REG_CNT && mapSizeFor(s.RX_IMG).REG_CNT == MAP_116.REG_CNT) {
+        s.REG_CNT = MAP_116.REG_CNT;
+        s.IMG_LEN = MAP_116.IMG_LEN;
+        s.WR_PEND = false;
+    }
+    return true;
+}
+
+void evaluateWrite(CycleState& s, Effects& fx) {
+    s.DEV_IMG[highByteOf(s.WR_REG)] = s.SET_IMG[highByteOf(s.WR_REG)];
+    // The confirmed service command leaves 0 behind, as its send left in SET_IMG; a command
+    // stored while the write was on its way then still differs and is sent.
+    s.DEV_IMG[lowByteOf(s.WR_REG)] =
+        s.WR_REG == SERVICE_CMD_REG ? 0 : s.SET_IMG[lowByteOf(s.WR_REG)];
+    s.WR_PEND = false;
+    s.rejects = 0;
+    if (s.LOADING) moveLoadBar(s, fx, std::min(s.loadBar + 1, LOAD_BAR_MAX));
+}
+
+void evaluateBad(CycleState& s, Effects& fx) {
+    s.REG_CNT = MAP_96.REG_CNT;
+    s.IMG_LEN = MAP_96.IMG_LEN;
+    s.rejects = 0;
+    if (s.LINK_CNT > 0) --s.LINK_CNT;
+    if (s.LINK_CNT == 0) clearIndicationIn(s, fx);
+    --s.FIND_CNT;
+}
+
+void giveUpWrite(CycleState& s, Effects& fx) {
+    const int reg = s.WR_REG;
+    s.WR_PEND = false;
+    s.rejects = 0;
+    // Only the refused register goes back to the controller's value; the other differences
+    // are written on. The operator's changes are taken first, so that the redisplay keeps what
+    // the operator changed since the last read.
+    takeSettings(s);
+    s.SET_IMG[highByteOf(reg)] = s.DEV_IMG[highByteOf(reg)];
+    s.SET_IMG[lowByteOf(reg)] = s.DEV_IMG[lowByteOf(reg)];
+    fx.push_back(SettingsChanged{s.SET_IMG});
+    // An upload goes on to its end, whose message lists the refused registers.
+    if (s.LOADING) s.refused.push_back(reg);
+    fx.push_back(ExchangeEvent{ExchangeEvent::Kind::WriteRefused, reg, {}, {}, {}});
+}
+
+void evaluateOther(CycleState& s, Effects& fx) {
+    // An exception reply to a read brings no image: a failed exchange, as a bad reply is, so
+    // that a controller refusing the long map is polled with the short one, and one refusing
+    // every read loses the link.
+    if (!isWriteRequest(s.sent)) {
+        evaluateBad(s, fx);
+        return;
+    }
+    // An exception reply to a write: the pending write stays and is sent again, up to
+    // MAX_REJECTS times.
+    if (!s.WR_PEND) return;
+    if (++s.rejects >= MAX_REJECTS) giveUpWrite(s, fx);
+}
+
+ExchangeRecord recordOf(const CycleState& s, bool readTaken) {
+    ExchangeRecord record;
+    record.request =
+        QByteArray(reinterpret_cast<const char*>(s.sent.data()), static_cast<int>(s.sent.size()));
+    record.reply = QByteArray(reinterpret_cast<const char*>(s.RX_BUF.data()), s.RX_LEN);
+    record.verdict = classifyReply(s.sent, s.RX_BUF.data(), s.RX_LEN);
+    if (!readTaken) record.verdict.kind = VerdictKind::ReadPassed;
+    return record;
+}
+
+}  // namespace
+
+Send send(CycleState state, std::uint8_t address) {
+    Send out{std::move(state), {}};
+    CycleState& s = out.state;
+    out.request = s.WR_PEND ? buildWriteRequest(address, s.WR_REG, s.SET_IMG)
+                            : buildReadRequest(address, s.REG_CNT);
+    s.RX_LEN = 0;
+    // This write carries the press; a press from now on is a new one and is written again.
+    if (s.WR_PEND && isCommandRegister(s.WR_REG)) s.pressed(s.WR_REG) = false;
+    // The service command is one-shot: the write built above carries it, and it is cleared
+    // here so that it is never sent again. Only this send clears it: a command stored later
+    // is a new command, and a controller still reporting the old one is not answered with 0.
+    if (s.WR_PEND && s.WR_REG == SERVICE_CMD_REG) {
+        s.SET_IMG[lowByteOf(SERVICE_CMD_REG)] = 0;
+        s.WR_PEND = false;
+    }
+    s.TIMEOUT = true;
+    s.sent = out.request;
+    return out;
+}
+
+Step sendFailed(CycleState state) {
+    Step out{std::move(state), {}};
+    out.state.TIMEOUT = false;
+    portFailedIn(out.state, out.effects);
+    return out;
+}
+
+CycleState receive(CycleState state, const std::uint8_t* bytes, int count) {
+    const int kept = std::clamp(count, 0, IMAGE_SIZE - state.RX_LEN);
+    std::copy_n(bytes, kept, state.RX_BUF.begin() + state.RX_LEN);
+    state.RX_LEN += kept;
+    return state;
+}
+
+Step evaluate(CycleState state) {
+    Step out{std::move(state), {}};
+    out.effects.reserve(6);  // the most one evaluation has: an accepted read ending an upload
+    CycleState& s = out.state;
+    bool uploadEnded = false;
+    bool readTaken = true;
+    switch (checkReply(s.RX_BUF.data(), s.RX_LEN)) {
+        case ReplyKind::Read:
+            readTaken = evaluateRead(s, out.effects, uploadEnded);
+            break;
+        case ReplyKind::Write:
+            evaluateWrite(s, out.effects);
+            break;
+        case ReplyKind::Other:
+            evaluateOther(s, out.effects);
+            break;
+        case ReplyKind::Bad:
+            evaluateBad(s, out.effects);
+            break;
+    }
+    s.TIMEOUT = false;
+    out.effects.push_back(recordOf(s, readTaken));
+    s.RX_BUF.fill(0);
+    // The upload ended at this reply's acceptance; its message comes after every other step.
+    if (uploadEnded) {
+        out.effects.push_back(
+            ExchangeEvent{ExchangeEvent::Kind::UploadDone, -1, s.refused, {}, {}});
+        s.refused.clear();
+    }
+    return out;
+}
+
+CycleState storeSetting(CycleState state, int reg, std::uint16_t bits, std::uint16_t value) {
+    if (reg < 0 || reg >= IMAGE_SIZE / 2) return state;
+    for (const int byte : {highByteOf(reg), lowByteOf(reg)}) {
+        const int shift = byte == highByteOf(reg) ? 8 : 0;
+        const auto mask = static_cast<std::uint8_t>(bits >> shift);
+        const auto part = static_cast<std::uint8_t>(value >> shift);
+        state.settings[byte] =
+            static_cast<std::uint8_t>((state.settings[byte] & ~mask) | (part & mask));
+        state.settingBits[byte] |= mask;
+    }
+    return state;
+}
+
+CycleState storeCommand(CycleState state, int reg, std::uint8_t value) {
+    if (!isCommandRegister(reg)) return state;
+    state.SET_IMG[lowByteOf(reg)] = value;
+    state.pressed(reg) = true;
+    return state;
+}
+
+CycleState requestModuleSearch(CycleState state) {
+    state.FIND_CNT = FIND_REPLIES;
+    return state;
+}
+
+Step loadConfiguration(CycleState state, const Image& image) {
+    Step out{std::move(state), {}};
+    CycleState& s = out.state;
+    s.SET_IMG = image;
+    s.settingBits.fill(0);  // the controls show the file now
+    out.effects.push_back(SettingsChanged{s.SET_IMG});
+    s.LOADING = true;
+    s.refused.clear();
+    moveLoadBar(s, out.effects, 0);
+    return out;
+}
+
+Step openFailed(CycleState state) {
+    Step out{stopSending(std::move(state)), {}};
+    out.effects.push_back(ExchangeEvent{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}});
+    return out;
+}
+
+Step portFailed(CycleState state) {
+    Step out{std::move(state), {}};
+    portFailedIn(out.state, out.effects);
+    return out;
+}
+
+Step receiveFailed(CycleState state) {
+    // TIMEOUT stays as it is: an evaluation that is due still runs once.
+    if (!state.SEND_TIM) return {std::move(state), {}};  // already stopped and reported
+    return portFailed(std::move(state));
+}
+
+Step linkLost(CycleState state) {
+    Step out{std::move(state), {}};
+    linkLostIn(out.state, out.effects);
+    return out;
+}
+
+CycleState stopSending(CycleState state) {
+    state.SEND_TIM = false;
+    state.LINK_CNT = 0;  // no link without a port: commands refuse at once
+    return state;
+}
+
+CycleState resetState(CycleState state) {
+    state.RX_LEN = 0;
+    // A run command sent and not confirmed counts as pressed again: like any other change not
+    // confirmed, it is written after the restart unless the controller's image has changed.
+    if (state.WR_PEND && isCommandRegister(state.WR_REG)) state.pressed(state.WR_REG) = true;
+    state.WR_PEND = false;
+    state.LINK_CNT = 0;
+    state.REG_CNT = MAP_96.REG_CNT;
+    state.IMG_LEN = MAP_96.IMG_LEN;
+    state.FIND_CNT = FIND_REPLIES;
+    state.LOADING = false;
+    state.rejects = 0;
+    return state;
+}
+
+Step restart(CycleState state) {
+    Step out{resetState(std::move(state)), {}};
+    clearIndicationIn(out.state, out.effects);
+    out.state.TIMEOUT = false;
+    out.state.SEND_TIM = true;
+    return out;
+}
+
+Step clearIndication(CycleState state) {
+    Step out{std::move(state), {}};
+    clearIndicationIn(out.state, out.effects);
+    return out;
+}
+
+}  // namespace zarvo::cycle
