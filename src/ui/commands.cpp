@@ -1,8 +1,9 @@
 #include "ui/commands.h"
 
+#include <utility>
+
 #include "link/exchange.h"
 #include "ui/dialogs.h"
-#include "ui/widgets/lamp.h"
 
 namespace zarvo {
 
@@ -11,17 +12,17 @@ const char* const NOT_SUPPORTED_TEXT = "В данной версии проши�
 const char* const RESET_QUESTION_TEXT = "Сброс сигнала ПОЖАР! Продолжить?";
 const char* const RESTORE_QUESTION_TEXT = "Восстановление заводских настроек ГЛОР! Продолжить?";
 
-OperatorCommands::OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs)
-    : exchange_(exchange), pusk_(pusk), dialogs_(dialogs) {}
+OperatorCommands::OperatorCommands(Exchange& exchange, RunLampFn showRun, Dialogs& dialogs)
+    : exchange_(exchange), showRun_(std::move(showRun)), dialogs_(dialogs) {}
 
 void OperatorCommands::GO_BUTClick() {
     store(RUN_CMD_REG, CMD_ON);
-    pusk_.setColor(LampColor::Red);
+    showRun_(LampColor::Red);
 }
 
 void OperatorCommands::ST_BUTClick() {
     store(RUN_CMD_REG, CMD_OFF);
-    pusk_.setColor(LampColor::Green);
+    showRun_(LampColor::Green);
 }
 
 void OperatorCommands::RES_BUTClick() {

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "image/lamp_color.h"
+
 namespace zarvo {
 
 class Dialogs;
 class Exchange;
-class Lamp;
 
 extern const char* const NOT_CONNECTED_TEXT;
 extern const char* const NOT_SUPPORTED_TEXT;
@@ -18,7 +19,10 @@ extern const char* const RESTORE_QUESTION_TEXT;
 // exchange (or asks it for a module search), and the exchange writes it like any other change.
 class OperatorCommands {
 public:
-    OperatorCommands(Exchange& exchange, Lamp& pusk, Dialogs& dialogs);
+    // Puts a colour on `PUSK`.
+    using RunLampFn = std::function<void(LampColor color)>;
+
+    OperatorCommands(Exchange& exchange, RunLampFn showRun, Dialogs& dialogs);
 
     // Run command RUN_CMD_REG: start (CMD_ON) or stop (CMD_OFF); `PUSK` shows the request at once.
     void GO_BUTClick();
@@ -42,7 +46,7 @@ private:
     void store(int reg, unsigned char value);
 
     Exchange& exchange_;
-    Lamp& pusk_;
+    RunLampFn showRun_;
     Dialogs& dialogs_;
 };
 

@@ -32,6 +32,60 @@ ControlPanel::ControlPanel(QWidget* parent)
     ONLINE = makeLamp(this, "ONLINE", 16, 672, LampColor::Yellow);
     ONLINE->setToolTip(linkLampLegend());
     Labonline = makeLabel(this, "Labonline", QStringLiteral("Обмен"), 34, 672);
+
+    for (Button b : {Button::Go, Button::Stop, Button::Reset, Button::Restore, Button::Find,
+                     Button::SaveConfig, Button::LoadConfig}) {
+        connect(button(b), &QPushButton::clicked, this, [this, b] { emit buttonClicked(b); });
+    }
+    connect(SENDADR, &QLineEdit::textChanged, this, &ControlPanel::slaveAddressChanged);
+}
+
+void ControlPanel::setLinkLamp(LampColor color) {
+    ONLINE->setColor(color);
+}
+
+void ControlPanel::setRunLamp(LampColor color) {
+    PUSK->setColor(color);
+}
+
+void ControlPanel::clearVersion() {
+    VER->clear();
+}
+
+void ControlPanel::setLoadBar(int position) {
+    LOAD_BAR->setValue(position);
+}
+
+QString ControlPanel::slaveAddressText() const {
+    return SENDADR->text();
+}
+
+void ControlPanel::setSlaveAddressText(const QString& text) {
+    SENDADR->setText(text);
+}
+
+QString ControlPanel::buttonHint(Button b) const {
+    return button(b)->toolTip();
+}
+
+QPushButton* ControlPanel::button(Button b) const {
+    switch (b) {
+        case Button::Go:
+            return GO_BUT;
+        case Button::Stop:
+            return ST_BUT;
+        case Button::Reset:
+            return RES_BUT;
+        case Button::Restore:
+            return RESTORE;
+        case Button::Find:
+            return FIND;
+        case Button::SaveConfig:
+            return SAVE_CFG;
+        case Button::LoadConfig:
+            return LOAD_CFG;
+    }
+    return nullptr;
 }
 
 void ControlPanel::buildCommands() {

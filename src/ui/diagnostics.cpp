@@ -35,7 +35,7 @@ Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortContr
     };
     connect(window_.CTRL->COM, &QComboBox::currentIndexChanged, this, lineChanged);
     connect(window_.CTRL->PCSPD, &QComboBox::currentIndexChanged, this, lineChanged);
-    connect(window_.CTRL->SENDADR, &QLineEdit::textChanged, this, &Diagnostics::showLine);
+    connect(window_.CTRL, &ControlPanel::slaveAddressChanged, this, &Diagnostics::showLine);
     // A port that failed at start-up is named too.
     connect(&exchange, &Exchange::eventOccurred, this, &Diagnostics::showLine);
     showLine();
@@ -77,7 +77,7 @@ void Diagnostics::endTrace() {
 
 void Diagnostics::showLine() {
     // Called at every exchange: the text is made again only when what it shows changed.
-    const Line line{port_.portName(), port_.baudRate(), window_.CTRL->SENDADR->text()};
+    const Line line{port_.portName(), port_.baudRate(), window_.CTRL->slaveAddressText()};
     if (shownLine_ && *shownLine_ == line) return;
     shownLine_ = line;
     statusBar_->setLine(

@@ -36,19 +36,6 @@ FieldBindings::FieldBindings(MainWindow& window) : window_(window) {
     bindings_.reserve(fieldTable().size());
     for (const FieldDesc& field : fieldTable()) bindings_.push_back(bind(field));
     for (std::size_t i = 0; i < bindings_.size(); ++i) connectChanges(i);
-
-    for (int k = 0; k < MODULE_COUNT; ++k) {
-        ModulePanel* panel = window.DEV[static_cast<std::size_t>(k)];
-        connections_.push_back(QObject::connect(panel->OUT1, &Lamp::released, panel->OUT1,
-                                                [this, k] { OUT1_kMouseUp(k); }));
-        connections_.push_back(QObject::connect(panel->OUT2, &Lamp::released, panel->OUT2,
-                                                [this, k] { OUT2_kMouseUp(k); }));
-    }
-    for (int n = 1; n <= 4; ++n) {
-        Lamp* relay = window.DEV[0]->RELAY[static_cast<std::size_t>(n - 1)];
-        connections_.push_back(
-            QObject::connect(relay, &Lamp::released, relay, [this, n] { RELAYnMouseUp(n); }));
-    }
 }
 
 FieldBindings::~FieldBindings() {
@@ -109,7 +96,12 @@ void FieldBindings::connectChanges(std::size_t i) {
                 QObject::connect(b.entry, &LimitedLineEdit::committed, b.entry, commit));
             break;
         case FieldKind::ThreeStateLamp:
-        case FieldKind::TwoStateLamp:  // clicks: the toggles
+        case FieldKind::TwoStateLamp:
+            // The outputs and relays toggle on the release of any mouse button.
+            if (isSwitchedLamp(f))
+                connections_.push_back(
+                    QObject::connect(b.lamp, &Lamp::released, b.lamp, [this, i] { toggle(i); }));
+            break;
         case FieldKind::FaultLamp:
         case FieldKind::CommandLamp:
         case FieldKind::VersionLabel:
@@ -226,27 +218,31 @@ void FieldBindings::committed(std::size_t i) {
             registerValue(one, f.reg));
 }
 
-void FieldBindings::toggle(const Lamp* lamp) {
+void FieldBindings::toggle(std::size_t i) {
+    Binding& b = bindings_[i];
+    b.on = b.lamp->color() != LampColor::Red;
+    b.lamp->setColor(b.on ? LampColor::Red : LampColor::Green);
+    committed(i);
+}
+
+void FieldBindings::toggle(const FieldDesc& field) {
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        Binding& b = bindings_[i];
-        if (b.lamp != lamp || !isSwitchedLamp(*b.field)) continue;
-        b.on = b.lamp->color() != LampColor::Red;
-        b.lamp->setColor(b.on ? LampColor::Red : LampColor::Green);
-        committed(i);
+        if (bindings_[i].field != &field) continue;
+        toggle(i);
         return;
     }
 }
 
 void FieldBindings::OUT1_kMouseUp(int k) {
-    toggle(window_.DEV[static_cast<std::size_t>(k)]->OUT1);
+    toggle(fieldOf(FieldId::OUT1, k));
 }
 
 void FieldBindings::OUT2_kMouseUp(int k) {
-    toggle(window_.DEV[static_cast<std::size_t>(k)]->OUT2);
+    toggle(fieldOf(FieldId::OUT2, k));
 }
 
 void FieldBindings::RELAYnMouseUp(int n) {
-    toggle(window_.DEV[0]->RELAY[static_cast<std::size_t>(n - 1)]);
+    toggle(fieldOf(familyMember(FieldId::RELAY1, n - 1), 0));
 }
 
 }  // namespace zarvo

@@ -71,7 +71,10 @@ private:
     // `byOperator`: a change the operator just made, taken even from a list still dropped down.
     bool collect(const Binding& binding, Image& image, bool byOperator) const;
     void committed(std::size_t i);
-    void toggle(const Lamp* lamp);
+    // The output or relay of binding `i` (of `field`) switched: red becomes green, any other
+    // colour red.
+    void toggle(std::size_t i);
+    void toggle(const FieldDesc& field);
 
     MainWindow& window_;
     std::vector<Binding> bindings_;

@@ -15,10 +15,10 @@ namespace {
 
 // The words of a command: the tool tip of the button that gives it, as the window shows it.
 QString commandWords(const ControlPanel& panel, int reg, std::uint8_t value) {
+    using Button = ControlPanel::Button;
     const bool on = value == CMD_ON;
-    const QPushButton* button = reg == RUN_CMD_REG ? (on ? panel.GO_BUT : panel.ST_BUT)
-                                                   : (on ? panel.RES_BUT : panel.RESTORE);
-    return button->toolTip();
+    return panel.buttonHint(reg == RUN_CMD_REG ? (on ? Button::Go : Button::Stop)
+                                               : (on ? Button::Reset : Button::Restore));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorBut
         observer_.commandGiven(reg, value, commandWords(panel, reg, value));
     };
     buttons.commands.searchRequested = [this, &panel] {
-        observer_.moduleSearchGiven(panel.FIND->toolTip());
+        observer_.moduleSearchGiven(panel.buttonHint(ControlPanel::Button::Find));
     };
     buttons.config.fileDone = [this](bool saved, const QString& path, const QString& reason) {
         if (!reason.isEmpty())

@@ -141,4 +141,24 @@ std::vector<Lamp*> ModulePanel::lamps() const {
     return all;
 }
 
+void ModulePanel::grayOutputsAndInputs() {
+    OUT1->setColor(LampColor::Gray);
+    OUT2->setColor(LampColor::Gray);
+    for (Lamp* lamp : IN) lamp->setColor(LampColor::Gray);
+}
+
+void ModulePanel::grayState() {
+    STATE->setColor(LampColor::Gray);
+}
+
+void ModulePanel::grayMasterLamps() {
+    if (k_ != 0) return;
+    for (Lamp* relay : RELAY) relay->setColor(LampColor::Gray);
+    for (Lamp* lamp : {CS1, CS2, CU1, CU2}) lamp->setColor(LampColor::Gray);
+}
+
+bool ModulePanel::outputsGray() const {
+    return OUT1->color() == LampColor::Gray;
+}
+
 }  // namespace zarvo

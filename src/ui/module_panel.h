@@ -100,6 +100,15 @@ public:
     // Every lamp of the panel, module 0's included (OUT1, OUT2, IN, STATE, CS1..CU2, RELAY).
     std::vector<Lamp*> lamps() const;
 
+    // Gray for no data, lamp group by lamp group: `OUT1_k`, `OUT2_k` and `IN1_k` .. `IN5_k`;
+    // `STATE_k`; module 0's `RELAY1` .. `RELAY4`, `CS1`, `CS2`, `CU1` and `CU2` (nothing on
+    // modules 1..9).
+    void grayOutputsAndInputs();
+    void grayState();
+    void grayMasterLamps();
+    // `OUT1_k` is gray.
+    bool outputsGray() const;
+
 private:
     void buildDrive();
     void buildInputs();

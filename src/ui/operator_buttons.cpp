@@ -6,17 +6,35 @@ namespace zarvo {
 
 OperatorButtons::OperatorButtons(ControlPanel& panel, Exchange& exchange, Dialogs& dialogs,
                                  QObject* parent)
-    : QObject(parent), commands(exchange, *panel.PUSK, dialogs), config(exchange, dialogs) {
-    const auto on = [this](QPushButton* button, auto handler) {
-        connect(button, &QPushButton::clicked, this, handler);
-    };
-    on(panel.GO_BUT, [this] { commands.GO_BUTClick(); });
-    on(panel.ST_BUT, [this] { commands.ST_BUTClick(); });
-    on(panel.RES_BUT, [this] { commands.RES_BUTClick(); });
-    on(panel.RESTORE, [this] { commands.RESTOREClick(); });
-    on(panel.FIND, [this] { commands.FINDClick(); });
-    on(panel.SAVE_CFG, [this] { config.SAVE_CFGClick(); });
-    on(panel.LOAD_CFG, [this] { config.LOAD_CFGClick(); });
+    : QObject(parent),
+      commands(
+          exchange, [&panel](LampColor color) { panel.setRunLamp(color); }, dialogs),
+      config(exchange, dialogs) {
+    connect(&panel, &ControlPanel::buttonClicked, this, [this](ControlPanel::Button button) {
+        switch (button) {
+            case ControlPanel::Button::Go:
+                commands.GO_BUTClick();
+                break;
+            case ControlPanel::Button::Stop:
+                commands.ST_BUTClick();
+                break;
+            case ControlPanel::Button::Reset:
+                commands.RES_BUTClick();
+                break;
+            case ControlPanel::Button::Restore:
+                commands.RESTOREClick();
+                break;
+            case ControlPanel::Button::Find:
+                commands.FINDClick();
+                break;
+            case ControlPanel::Button::SaveConfig:
+                config.SAVE_CFGClick();
+                break;
+            case ControlPanel::Button::LoadConfig:
+                config.LOAD_CFGClick();
+                break;
+        }
+    });
 }
 
 }  // namespace zarvo

@@ -22,7 +22,7 @@ RememberedSettings::RememberedSettings(UserSettings& settings, MainWindow& windo
     connect(panel.PCSPD, &QComboBox::currentIndexChanged, this, [this, &panel](int index) {
         if (index >= 0) settings_.setValue(Key::Speed, panel.PCSPD->currentText());
     });
-    connect(panel.SENDADR, &QLineEdit::textChanged, this,
+    connect(&panel, &ControlPanel::slaveAddressChanged, this,
             [this](const QString& text) { settings_.setValue(Key::Address, text); });
     config_.folderChosen = [this](const QString& folder) {
         settings_.setValue(Key::Folder, folder);
@@ -39,7 +39,7 @@ void RememberedSettings::rememberToolWindow(QWidget& window, UserSettings::Key k
 
 void RememberedSettings::restore() {
     const QVariant address = settings_.value(Key::Address);
-    if (address.isValid()) window_.CTRL->SENDADR->setText(address.toString());
+    if (address.isValid()) window_.CTRL->setSlaveAddressText(address.toString());
     config_.setStartFolder(settings_.value(Key::Folder).toString());
     const QByteArray geometry = settings_.value(Key::WindowGeometry).toByteArray();
     if (!geometry.isEmpty()) window_.restoreLayout(geometry);

@@ -1,7 +1,5 @@
 #include "ui/window_view.h"
 
-#include <QLineEdit>
-#include <QProgressBar>
 #include <cstdio>
 #include <utility>
 
@@ -11,14 +9,13 @@
 #include "ui/field_bindings.h"
 #include "ui/indication.h"
 #include "ui/main_window.h"
-#include "ui/widgets/lamp.h"
 
 namespace zarvo {
 
-WindowInput::WindowInput(ControlPanel& ctrl) : ctrl_(ctrl) {}
+WindowInput::WindowInput(const ControlPanel& ctrl) : ctrl_(ctrl) {}
 
 QString WindowInput::slaveAddressText() const {
-    return ctrl_.SENDADR->text();
+    return ctrl_.slaveAddressText();
 }
 
 WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialogs,
@@ -47,7 +44,7 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
             [this](int moduleCount) { window_.FitModulePanels(moduleCount, false); });
     connect(&exchange, &Exchange::indicationCleared, this, [this] { ClearIndication(window_); });
     connect(&exchange, &Exchange::loadBarMoved, this,
-            [this](int position) { window_.CTRL->LOAD_BAR->setValue(position); });
+            [this](int position) { window_.CTRL->setLoadBar(position); });
     connect(&exchange, &Exchange::eventOccurred, this, &WindowView::onEvent);
     // The port is back (reopened by the keeper or picked by the operator) and polling resumes:
     // the port error box no longer holds.
@@ -67,7 +64,7 @@ void WindowView::onSettingsChanged(const Image& setting) {
 }
 
 void WindowView::onReadAccepted(const Image& device, const Image& setting) {
-    window_.CTRL->ONLINE->setColor(LampColor::Green);
+    window_.CTRL->setLinkLamp(LampColor::Green);
     // A used module still gray was grayed by the offline reset and nothing has been shown
     // since (the controller's image did not change): the display is painted again, the
     // settings from SET_IMG, which then holds the changes made while the link was down.

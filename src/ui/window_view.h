@@ -18,11 +18,11 @@ struct ExchangeEvent;
 // What the exchange reads from the window: the slave address from `SENDADR`.
 class WindowInput : public OperatorInput {
 public:
-    explicit WindowInput(ControlPanel& ctrl);
+    explicit WindowInput(const ControlPanel& ctrl);
     QString slaveAddressText() const override;
 
 private:
-    ControlPanel& ctrl_;
+    const ControlPanel& ctrl_;
 };
 
 // The window following the exchange: a replaced image on every control, an accepted read on

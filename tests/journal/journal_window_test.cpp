@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 
 #include "journal/journal_csv.h"
+#include "support/case_name.h"
+#include "support/exchange_recorder.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_port.h"
 #include "ui/journal_window.h"
 #include "ui/zarvo_app.h"
 
@@ -128,6 +131,52 @@ TEST(JournalInWindow, CommandsAndFilesOfTheOperatorAreEntries) {
     EXPECT_EQ(entries[1].kind, JournalKind::Command);
     EXPECT_EQ(entries[1].field, app.window().CTRL->GO_BUT->toolTip());
 }
+
+// Each command the buttons store, and the module search, is named in the journal by the tool
+// tip of its own button.
+struct CommandWordsRow {
+    const char* name;
+    int reg;  // -1: the module search
+    std::uint8_t value;
+    const char* button;
+};
+
+const CommandWordsRow COMMAND_WORDS_ROWS[] = {
+    {"Start", RUN_CMD_REG, CMD_ON, "GO_BUT"},
+    {"Stop", RUN_CMD_REG, CMD_OFF, "ST_BUT"},
+    {"FireAlarmReset", SERVICE_CMD_REG, CMD_ON, "RES_BUT"},
+    {"FactoryRestore", SERVICE_CMD_REG, CMD_OFF, "RESTORE"},
+    {"ModuleSearch", -1, 0, "FIND"},
+};
+
+class JournalCommandWords : public ::testing::TestWithParam<CommandWordsRow> {};
+
+TEST_P(JournalCommandWords, AreTheToolTipOfTheButtonThatGivesIt) {
+    const CommandWordsRow& row = GetParam();
+    MainWindow window;
+    FakePort port;
+    ExchangeRecorder view;
+    Exchange exchange(port, view);
+    FakeDialogs dialogs;
+    OperatorButtons buttons(*window.CTRL, exchange, dialogs);
+    LinkStatusBar statusBar;
+    JournalWiring journal(window, exchange, buttons, statusBar, dialogs);
+    if (row.reg < 0) {
+        buttons.commands.searchRequested();
+    } else {
+        buttons.commands.commandStored(row.reg, row.value);
+    }
+    const auto& entries = journal.journal().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind, JournalKind::Command);
+    const auto* button = window.CTRL->findChild<QPushButton*>(QString::fromLatin1(row.button));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(entries[0].field, button->toolTip());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, JournalCommandWords, ::testing::ValuesIn(COMMAND_WORDS_ROWS),
+                         CaseName());
 
 }  // namespace
 }  // namespace zarvo::test

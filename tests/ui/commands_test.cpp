@@ -61,7 +61,7 @@ protected:
     ExchangeRig rig;
     Lamp pusk{nullptr, LampColor::Gray};
     AnsweringDialogs dialogs;
-    OperatorCommands commands{rig.exchange, pusk, dialogs};
+    OperatorCommands commands{rig.exchange, [this](LampColor c) { pusk.setColor(c); }, dialogs};
 };
 
 enum class Button { Reset, Restore, Find };
