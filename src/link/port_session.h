@@ -40,7 +40,8 @@ public:
     static constexpr int RETRY_MS = 1000;
     static constexpr int LIST_EVERY = 5;
 
-    // The port is at SerialPort's start speed, 9600 baud, and the clock at its interval.
+    // The speed entry in use is that of the port's speed now (9600 baud, the start entry of the
+    // speed list, with the clock at its interval).
     PortSession(PortControl& port, PortEnumerator& enumerator, Exchange& exchange,
                 ExchangeClock& clock, QObject* parent = nullptr);
 
@@ -71,7 +72,7 @@ public:
 
     QString portName() const;
     int baudRate() const;
-    // The entry of the speed table in use, -1 when none was picked.
+    // The entry of the speed table last chosen, -1 for a pick outside it.
     int speedIndex() const { return speedIndex_; }
     const QStringList& namedPorts() const { return named_; }
     bool isRetrying() const { return timer_.isActive(); }
