@@ -17,9 +17,12 @@
 #include <fstream>
 
 #include "link/exchange.h"
+#include "link/exchange_clock.h"
 #include "link/exchange_record.h"
 #include "link/frames.h"
 #include "link/port_control.h"
+#include "link/port_enumerator.h"
+#include "link/port_session.h"
 #include "ui/diagnostics.h"
 #include "ui/dialogs.h"
 #include "ui/field_bindings.h"
@@ -86,7 +89,10 @@ struct Program {
     Exchange exchange{port, input};
     NoDialogs dialogs;
     WindowView view{window, fields, dialogs, exchange};
-    Diagnostics diagnostics{window, exchange, port, dialogs};
+    ExchangeClock clock{exchange};  // never started: poll() drives the exchange
+    SystemPortEnumerator ports;     // never read: the session is not started
+    PortSession session{port, ports, exchange, clock};
+    Diagnostics diagnostics{window, exchange, session, dialogs};
 
     Program() {
         window.show();

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include "link/port.h"
+
 namespace zarvo {
 
-// What the link settings do with the serial port besides the exchange's reads and writes:
+// What the port session does with the serial port besides the exchange's reads and writes:
 // choose it, set its speed, open and close it. The name and the speed take effect at the next
 // open.
 class PortControl {
@@ -20,6 +22,8 @@ public:
     // Releases the port; nothing happens when it is not open.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed, as far as the port knows; empty when unknown.
+    virtual PortFailure lastFailure() const { return {}; }
 };
 
 }  // namespace zarvo

@@ -5,16 +5,16 @@
 
 #include "image/number_entry.h"
 #include "link/exchange.h"
-#include "link/port_control.h"
+#include "link/port_session.h"
 #include "ui/main_window.h"
 
 namespace zarvo {
 
-Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortControl& port,
+Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortSession& session,
                          Dialogs& dialogs, QObject* parent)
     : QObject(parent),
       window_(window),
-      port_(port),
+      session_(session),
       statusBar_(new LinkStatusBar(&window)),
       monitor_(new TrafficMonitor(dialogs, &window)) {
     window_.setStatusBar(statusBar_);
@@ -27,17 +27,15 @@ Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortContr
     connect(inMonitor, &QShortcut::activated, this, &Diagnostics::toggleMonitor);
 
     connect(&exchange, &Exchange::exchanged, this, &Diagnostics::onExchanged);
-    // After the link settings' own handlers, which were connected first: the port has its
-    // new settings.
-    const auto lineChanged = [this] {
+    // Published once the pick has been applied: the port has its new settings.
+    connect(&session_, &PortSession::lineChosen, this, [this] {
         statusBar_->resetCounts();
         showLine();
-    };
-    connect(window_.CTRL->COM, &QComboBox::currentIndexChanged, this, lineChanged);
-    connect(window_.CTRL->PCSPD, &QComboBox::currentIndexChanged, this, lineChanged);
+    });
     connect(window_.CTRL, &ControlPanel::slaveAddressChanged, this, &Diagnostics::showLine);
-    // A port that failed at start-up is named too.
-    connect(&exchange, &Exchange::eventOccurred, this, &Diagnostics::showLine);
+    // A port that failed at start-up is named too, and one that came back under another name.
+    connect(&session_, &PortSession::opened, this, &Diagnostics::showLine);
+    connect(&session_, &PortSession::failed, this, &Diagnostics::showLine);
     showLine();
 }
 
@@ -77,7 +75,7 @@ void Diagnostics::endTrace() {
 
 void Diagnostics::showLine() {
     // Called at every exchange: the text is made again only when what it shows changed.
-    const Line line{port_.portName(), port_.baudRate(), window_.CTRL->slaveAddressText()};
+    const Line line{session_.portName(), session_.baudRate(), window_.CTRL->slaveAddressText()};
     if (shownLine_ && *shownLine_ == line) return;
     shownLine_ = line;
     statusBar_->setLine(

@@ -14,17 +14,17 @@ namespace zarvo {
 class Dialogs;
 class Exchange;
 class MainWindow;
-class PortControl;
+class PortSession;
 
 // What the window shows of the line beside the exchange: the status bar with the counters
 // and the line settings, "Монитор обмена" (the status bar's button and Ctrl+M), and the trace
-// file. All of it follows the exchange's records; the counters start again at 0 when the port
-// or the speed changes.
+// file. All of it follows the exchange's records and the port session; the counters start
+// again at 0 when the operator picks another port or speed.
 class Diagnostics : public QObject {
     Q_OBJECT
 public:
-    Diagnostics(MainWindow& window, Exchange& exchange, const PortControl& port, Dialogs& dialogs,
-                QObject* parent = nullptr);
+    Diagnostics(MainWindow& window, Exchange& exchange, const PortSession& session,
+                Dialogs& dialogs, QObject* parent = nullptr);
 
     // Every exchange from now on is appended to `trace` too.
     void setTrace(std::unique_ptr<TraceFile> trace);
@@ -42,7 +42,7 @@ private:
     void showLine();
 
     MainWindow& window_;
-    const PortControl& port_;
+    const PortSession& session_;
     LinkStatusBar* statusBar_;  // owned by the window
     TrafficMonitor* monitor_;   // owned by the window
     std::unique_ptr<TraceFile> trace_;

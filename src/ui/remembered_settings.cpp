@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "image/list_items.h"
 #include "ui/config_actions.h"
 #include "ui/main_window.h"
 
@@ -9,20 +10,29 @@ namespace zarvo {
 
 using Key = UserSettings::Key;
 
+namespace {
+
+// The speed as it is kept: the text of its entry in PCSPD.
+QString speedText(int index) {
+    return QString::number(LINE_SPEEDS[static_cast<std::size_t>(index)].baud);
+}
+
+}  // namespace
+
 RememberedSettings::RememberedSettings(UserSettings& settings, MainWindow& window,
-                                       ConfigActions& config, QObject* parent)
+                                       ConfigActions& config, PortSession& session, QObject* parent)
     : QObject(parent), settings_(settings), window_(window), config_(config) {
     restore();
-    ControlPanel& panel = *window_.CTRL;
-    // Filling COM is no change by the operator (its signals are blocked meanwhile): what
-    // arrives here is a port picked.
-    connect(panel.COM, &QComboBox::currentIndexChanged, this, [this, &panel](int index) {
-        if (index >= 0) settings_.setValue(Key::Port, panel.COM->currentText());
+    // The session publishes only the operator's choices here: a port it takes by itself (at
+    // start-up, or an adapter back under another name) is not remembered.
+    connect(&session, &PortSession::portChosen, this, [this](const QString& port) {
+        if (!port.isEmpty()) settings_.setValue(Key::Port, port);
     });
-    connect(panel.PCSPD, &QComboBox::currentIndexChanged, this, [this, &panel](int index) {
-        if (index >= 0) settings_.setValue(Key::Speed, panel.PCSPD->currentText());
+    connect(&session, &PortSession::speedChosen, this, [this](int index) {
+        if (index >= 0 && index < LINE_SPEED_COUNT)
+            settings_.setValue(Key::Speed, speedText(index));
     });
-    connect(&panel, &ControlPanel::slaveAddressChanged, this,
+    connect(window_.CTRL, &ControlPanel::slaveAddressChanged, this,
             [this](const QString& text) { settings_.setValue(Key::Address, text); });
     config_.folderChosen = [this](const QString& folder) {
         settings_.setValue(Key::Folder, folder);
@@ -51,12 +61,10 @@ RememberedLink RememberedSettings::link() const {
     RememberedLink link;
     link.port = settings_.value(Key::Port).toString();
     const QVariant speed = settings_.value(Key::Speed);
-    if (speed.isValid()) link.speedIndex = window_.CTRL->PCSPD->findText(speed.toString());
+    if (!speed.isValid()) return link;
+    for (int index = 0; index < LINE_SPEED_COUNT; ++index)
+        if (speedText(index) == speed.toString()) link.speedIndex = index;
     return link;
-}
-
-void RememberedSettings::rememberCommandLinePort(const QStringList& ports) {
-    if (!ports.isEmpty()) settings_.setValue(Key::Port, ports.first());
 }
 
 bool RememberedSettings::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <map>
 
-#include "ui/link_settings.h"
+#include "link/port_session.h"
 #include "ui/user_settings.h"
 
 namespace zarvo {
@@ -14,13 +14,14 @@ class MainWindow;
 
 // Keeps the operator's choices between runs: the port, the link speed and the slave address
 // of "Связь", the folder of the configuration dialogs, and where the window and its tool
-// windows ("Монитор обмена", "Журнал") stand. It puts back what the last run left as it is made (the port and the speed
-// through link(), for FormCreate), and writes each value when it changes.
+// windows ("Монитор обмена", "Журнал") stand. It puts back what the last run left as it is made
+// (the port and the speed through link(), for the session's start), and writes each value when
+// it changes: the port and the speed as the port session publishes the operator's choices.
 class RememberedSettings : public QObject {
     Q_OBJECT
 public:
     RememberedSettings(UserSettings& settings, MainWindow& window, ConfigActions& config,
-                       QObject* parent = nullptr);
+                       PortSession& session, QObject* parent = nullptr);
 
     // A window of its own beside the main one: put back where it stood, before it is first
     // shown; remembered under `key` whenever it moves, once shown.
@@ -28,8 +29,6 @@ public:
 
     // The port and the speed entry of the last run.
     RememberedLink link() const;
-    // A port given on the command line is the operator's choice as much as one picked.
-    void rememberCommandLinePort(const QStringList& ports);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

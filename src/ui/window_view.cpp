@@ -46,8 +46,8 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
     connect(&exchange, &Exchange::loadBarMoved, this,
             [this](int position) { window_.CTRL->setLoadBar(position); });
     connect(&exchange, &Exchange::eventOccurred, this, &WindowView::onEvent);
-    // The port is back (reopened by the keeper or picked by the operator) and polling resumes:
-    // the port error box no longer holds.
+    // The port is back (reopened by the port session or picked by the operator) and polling
+    // resumes: the port error box no longer holds.
     connect(&exchange, &Exchange::runningChanged, this, [this, &exchange](bool running) {
         if (!running || !exchange.isSending() || !portBoxOpen_) return;
         portBoxOpen_ = false;

@@ -6,6 +6,7 @@
 
 #include "link/port_events.h"
 #include "ui/dialogs.h"
+#include "ui/form_create.h"
 
 namespace zarvo {
 
@@ -18,25 +19,21 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       view_(window_, fields_, dialogs, exchange_),
       clock_(exchange_),
       buttons_(*window_.CTRL, exchange_, dialogs),
-      link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, port_, *enumerator_, exchange_, clock_,
-            dialogs, [this] { window_.PlacePanels(); }),
-      keeper_(port_, *enumerator_, exchange_, link_),
+      session_(port_, *enumerator_, exchange_, clock_),
+      link_(*window_.CTRL->COM, *window_.CTRL->PCSPD, session_, dialogs),
       ports_(ports),
-      diagnostics_(window_, exchange_, port_, dialogs),
+      diagnostics_(window_, exchange_, session_, dialogs),
       journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs),
       guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
-                                                                  buttons_.config)
+                                                                  buttons_.config, session_)
                            : nullptr) {
     if (remembered_) {
         remembered_->rememberToolWindow(diagnostics_.monitor(), UserSettings::Key::MonitorGeometry);
         remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);
     }
     deliverPortEvents(port_, exchange_, clock_, &clock_);
-    QObject::connect(&window_, &MainWindow::closing, &link_, [this] {
-        keeper_.stop();
-        link_.FormClose();
-    });
+    QObject::connect(&window_, &MainWindow::closing, &session_, &PortSession::close);
     buttons_.config.saved = [this](const QString& fileName) {
         window_.statusBar()->showMessage(
             QStringLiteral("Сохранено: %1").arg(QFileInfo(fileName).fileName()), SAVED_MESSAGE_MS);
@@ -46,12 +43,9 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
 void ZarvoApp::start() {
     // The send timer runs from the window's creation; FormCreate stops it if the port fails.
     clock_.start();
-    if (!remembered_) {
-        link_.FormCreate(ports_);
-        return;
-    }
-    link_.FormCreate(ports_, remembered_->link());
-    remembered_->rememberCommandLinePort(ports_);
+    const auto placePanels = [this] { window_.PlacePanels(); };
+    FormCreate(session_, exchange_, placePanels, ports_,
+               remembered_ ? remembered_->link() : RememberedLink{});
 }
 
 ZarvoApp::~ZarvoApp() {

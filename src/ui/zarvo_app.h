@@ -6,6 +6,7 @@
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/port_enumerator.h"
+#include "link/port_session.h"
 #include "link/serial_port.h"
 #include "ui/diagnostics.h"
 #include "ui/field_bindings.h"
@@ -13,7 +14,6 @@
 #include "ui/link_settings.h"
 #include "ui/main_window.h"
 #include "ui/operator_buttons.h"
-#include "ui/port_keeper.h"
 #include "ui/remembered_settings.h"
 #include "ui/user_guide.h"
 #include "ui/window_view.h"
@@ -24,8 +24,8 @@ class Dialogs;
 class UserSettings;
 
 // The whole program but the event loop: the window with its controls, the field bindings,
-// the serial port, the exchange and its clock, the operator's buttons, the link settings and
-// the keeper that reopens a port that went away, wired together. start() sets it going.
+// the serial port, the exchange and its clock, the operator's buttons, the port session that
+// owns the port and the link settings that show it, wired together. start() sets it going.
 class ZarvoApp {
 public:
     // `ports` are the names given with --port; `enumerator` lists the computer's ports (the
@@ -62,12 +62,12 @@ private:
     WindowView view_;
     ExchangeClock clock_;
     OperatorButtons buttons_;
+    PortSession session_;
     LinkSettings link_;
-    PortKeeper keeper_;
     QStringList ports_;
-    Diagnostics diagnostics_;  // after the link settings: it follows their port changes
-    JournalWiring journal_;    // after the diagnostics: its button joins their status bar
-    UserGuide guide_;          // F1; after the status bar, where it says what failed
+    Diagnostics diagnostics_;
+    JournalWiring journal_;  // after the diagnostics: its button joins their status bar
+    UserGuide guide_;        // F1; after the status bar, where it says what failed
     std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };
 

@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "link/exchange_clock.h"
 #include "link/port_control.h"
+#include "link/port_session.h"
+#include "support/fake_serial_port.h"
 #include "support/window_rig.h"
 #include "ui/diagnostics.h"
 #include "link/exchange_line.h"
@@ -18,7 +21,7 @@
 namespace zarvo {
 namespace {
 
-// The link settings' view of the port: only its name and speed are read here.
+// A port that opens under any name at any speed: the session's line is all that is read here.
 class NamedPort : public PortControl {
 public:
     void setPortName(const QString& name) override { name_ = name; }
@@ -52,7 +55,10 @@ protected:
     test::BoundWindowRig bound;
     test::ExchangeRig& rig = bound.rig;
     NamedPort port;
-    Diagnostics diagnostics{bound.window, rig.exchange, port, bound.dialogs};
+    test::FakePortEnumerator ports;
+    ExchangeClock clock{rig.exchange};
+    PortSession session{port, ports, rig.exchange, clock};
+    Diagnostics diagnostics{bound.window, rig.exchange, session, bound.dialogs};
     LinkStatusBar& bar = diagnostics.statusBar();
     TrafficMonitor& monitor = diagnostics.monitor();
 };
@@ -87,19 +93,15 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
 }
 
 TEST_F(DiagnosticsTest, CountersStartAgainWhenThePortOrTheSpeedChanges) {
-    ComboBox& com = *bound.window.CTRL->COM;
-    com.addItems({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")});
     rig.steps(3);
     ASSERT_EQ(bar.counts().requests, 2);
-    port.setPortName(QStringLiteral("/dev/ttyUSB1"));
-    com.setCurrentIndex(com.findText(QStringLiteral("/dev/ttyUSB1")));
+    session.choosePort(QStringLiteral("/dev/ttyUSB1"));
     EXPECT_EQ(bar.counts().requests, 0) << "port changed";
     EXPECT_EQ(bar.lineText(), QString::fromUtf8("ttyUSB1 · 9600 8N1 · адрес 1"));
 
     rig.steps(2);
     ASSERT_GT(bar.counts().requests, 0);
-    port.setBaudRate(19200);
-    bound.window.CTRL->PCSPD->setCurrentIndex(4);
+    session.chooseSpeed(4);
     EXPECT_EQ(bar.counts().requests, 0) << "speed changed";
     EXPECT_EQ(bar.lineText(), QString::fromUtf8("ttyUSB1 · 19200 8N1 · адрес 1"));
 

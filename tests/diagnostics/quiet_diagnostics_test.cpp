@@ -11,7 +11,10 @@
 #include <map>
 #include <vector>
 
+#include "link/exchange_clock.h"
 #include "link/port_control.h"
+#include "link/port_session.h"
+#include "support/fake_serial_port.h"
 #include "support/window_rig.h"
 #include "ui/diagnostics.h"
 
@@ -104,7 +107,10 @@ protected:
     test::BoundWindowRig bound;
     test::ExchangeRig& rig = bound.rig;
     NamedPort port;
-    Diagnostics diagnostics{bound.window, rig.exchange, port, bound.dialogs};
+    test::FakePortEnumerator ports;
+    ExchangeClock clock{rig.exchange};
+    PortSession session{port, ports, rig.exchange, clock};
+    Diagnostics diagnostics{bound.window, rig.exchange, session, bound.dialogs};
     LinkStatusBar& bar = diagnostics.statusBar();
     TrafficMonitor& monitor = diagnostics.monitor();
     qint64 nowMs = 100000;

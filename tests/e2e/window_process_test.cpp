@@ -15,6 +15,7 @@
 #include <string>
 
 #include "link/port_lock.h"
+#include "link/port_session.h"
 #include "link/serial_port.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
@@ -22,7 +23,6 @@
 #include "support/pty_pair.h"
 #include "support/wait.h"
 #include "ui/exchange_messages.h"
-#include "ui/port_keeper.h"
 #include "ui/zarvo_app.h"
 
 namespace zarvo::test {
@@ -141,7 +141,7 @@ TEST_F(WindowProcess, SecondMasterOnTheRealDeviceIsRefusedWithTheHoldersPid) {
     ::kill(window, SIGKILL);
     ASSERT_NE(waitForEnd(5000), -1);
     ASSERT_TRUE(waitUntil([&] { return second->exchange().isSending(); },
-                          3 * PortKeeper::RETRY_MS + INTERVAL_MS));
+                          3 * PortSession::RETRY_MS + INTERVAL_MS));
     EXPECT_EQ(lockHolder(device), ::getpid());
     EXPECT_EQ(dialogs.closedMessages, QStringList{QString::fromUtf8(PORT_ERROR_TEXT)});
     EXPECT_EQ(dialogs.messages.size(), 1u) << "no second box";

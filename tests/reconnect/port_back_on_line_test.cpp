@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "link/frames.h"
+#include "link/port_session.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
 #include "support/frame_bytes.h"
@@ -16,7 +17,6 @@
 #include "support/test_input.h"
 #include "support/wait.h"
 #include "ui/exchange_messages.h"
-#include "ui/port_keeper.h"
 #include "ui/widgets/lamp.h"
 #include "ui/zarvo_app.h"
 
@@ -76,7 +76,7 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
     // Typed while the line is gone: module 2's first delay, register 20 (4 from the factory).
     test::typeEntry(app_->window().findChild<LimitedLineEdit*>(QStringLiteral("TD1_2")),
                     QStringLiteral("12"));
-    runEventsFor(3 * PortKeeper::RETRY_MS);
+    runEventsFor(3 * PortSession::RETRY_MS);
     EXPECT_EQ(portErrorBoxes(), 1) << "the attempts are quiet";
     EXPECT_TRUE(dialogs_.closedMessages.isEmpty()) << "the box stays while the port is away";
 
@@ -85,7 +85,7 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
     back.start();
     // At most one attempt period and one send interval; one interval more for a busy machine.
     ASSERT_TRUE(waitUntil([this] { return !line_->requests().empty(); },
-                          PortKeeper::RETRY_MS + 2 * INTERVAL_MS))
+                          PortSession::RETRY_MS + 2 * INTERVAL_MS))
         << "no read within " << back.elapsed() << " ms";
     EXPECT_EQ(line_->requests().front(), "01 03 00 00 00 60 45 E2");
     EXPECT_EQ(dialogs_.closedMessages, QStringList{QString::fromUtf8(PORT_ERROR_TEXT)})
@@ -101,7 +101,7 @@ TEST_F(PortBackOnLine, TornDownLineMadeAgainResumesWithoutASecondBox) {
     // The reopened port reports its next failure again, once.
     line_->pullCable();
     ASSERT_TRUE(waitUntil([this] { return portErrorBoxes() == 2; }, 6 * INTERVAL_MS));
-    runEventsFor(2 * PortKeeper::RETRY_MS);
+    runEventsFor(2 * PortSession::RETRY_MS);
     EXPECT_EQ(portErrorBoxes(), 2);
 }
 

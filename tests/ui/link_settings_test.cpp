@@ -1,5 +1,5 @@
-// The link settings against the real lists of the control panel, a fake port, a fake port
-// list and a real exchange and clock.
+// The link settings, the port session's view, against the real lists of the control panel,
+// with the session on a fake port and a fake port list, and a real exchange and clock.
 #include "ui/link_settings.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/port_events.h"
+#include "link/port_session.h"
 #include "link/serial_port.h"
 #include "support/case_name.h"
 #include "support/exchange_recorder.h"
@@ -22,6 +23,7 @@
 #include "support/pty_pair.h"
 #include "support/wait.h"
 #include "ui/control_panel.h"
+#include "ui/form_create.h"
 
 namespace zarvo {
 namespace {
@@ -75,6 +77,11 @@ protected:
         ASSERT_TRUE(state.WR_PEND);
         ASSERT_EQ(state.SET_IMG[41], 15);
     }
+    // The window's creation handler, the panel placing logged.
+    void formCreate(const QStringList& named = {}) {
+        const auto placePanels = [this] { log << "PlacePanels"; };
+        FormCreate(session, exchange, placePanels, named);
+    }
 
     QStringList log;
     ControlPanel panel;
@@ -85,8 +92,8 @@ protected:
     const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
-    LinkSettings link{*panel.COM, *panel.PCSPD, port,    ports,
-                      exchange,   clock,        dialogs, [this] { log << "PlacePanels"; }};
+    PortSession session{port, ports, exchange, clock};
+    LinkSettings link{*panel.COM, *panel.PCSPD, session, dialogs};
     test::SimulatedController controller;
 };
 
@@ -106,7 +113,7 @@ class PortList : public LinkSettingsTest, public ::testing::WithParamInterface<E
 TEST_P(PortList, IsSortedAsTextAndTheChosenEntryIsOpened) {
     const EnumerationRow& row = GetParam();
     ports.names = row.present;
-    link.FormCreate(row.commandLine);
+    formCreate(row.commandLine);
     EXPECT_EQ(comItems(), row.listed);
     EXPECT_EQ(panel.COM->currentText(), row.opened);
     EXPECT_EQ(port.portName(), row.opened);
@@ -154,7 +161,7 @@ TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsThe
     port.calls.clear();
     port.written.clear();
     log.clear();
-    link.FormCreate();
+    formCreate();
     EXPECT_EQ(port.calls, (QStringList{"name COM1", "open"}));
     EXPECT_EQ(log, (QStringList{"PlacePanels", "ClearIndication"}));
     EXPECT_EQ(state.LINK_CNT, 0);
@@ -174,7 +181,7 @@ TEST_F(LinkSettingsTest, StartUpPlacesThePanelsThenResetsTheExchangeAndClearsThe
 
 TEST_F(LinkSettingsTest, NoPortAtAllStopsTheExchangeWithOneBox) {
     clock.start();
-    link.FormCreate();
+    formCreate();
     EXPECT_TRUE(comItems().isEmpty());
     EXPECT_EQ(panel.COM->currentIndex(), -1);
     EXPECT_EQ(port.portName(), "");
@@ -193,7 +200,7 @@ TEST_F(LinkSettingsTest, NoPortAtAllStopsTheExchangeWithOneBox) {
 TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensAndTheExchangeStarts) {
     ports.names = {"COM1", "COM3"};
     port.missing = {"COM3"};
-    link.FormCreate();
+    formCreate();
     EXPECT_EQ(portErrorBoxes(), 1);
     EXPECT_FALSE(state.SEND_TIM);
 
@@ -210,7 +217,7 @@ TEST_F(LinkSettingsTest, BusyPortAtStartThenAFreeOneOpensAndTheExchangeStarts) {
 // the images kept.
 TEST_F(LinkSettingsTest, ChangingThePortOrTheSpeedRestartsTheExchange) {
     ports.names = {"COM1", "COM3"};
-    link.FormCreate();
+    formCreate();
     const auto change = [this](const char* what) {
         SCOPED_TRACE(what);
         bringAWriteDue();
@@ -237,7 +244,7 @@ TEST_F(LinkSettingsTest, ChangingThePortOrTheSpeedRestartsTheExchange) {
 
 TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
     ports.names = {"COM1", "COM3"};
-    link.FormCreate();
+    formCreate();
     clock.start();
     log.clear();
     // The link up with no request in flight: a state the cycle never rests in (every
@@ -261,7 +268,7 @@ TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
 // for it.
 TEST_F(LinkSettingsTest, FailedPortChangeLetsTheDueEvaluationRun) {
     ports.names = {"COM1", "COM3"};
-    link.FormCreate();
+    formCreate();
     clock.start();
     exchange.tick();  // a request goes out
     ASSERT_TRUE(state.TIMEOUT);
@@ -287,7 +294,7 @@ class SpeedList : public LinkSettingsTest, public ::testing::WithParamInterface<
 TEST_P(SpeedList, SetsTheBaudAndTheIntervalAndReopens) {
     const SpeedRow& row = GetParam();
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     // Start from another entry, so that every row is a change.
     panel.PCSPD->setCurrentIndex(row.item == "1200" ? 6 : 0);
     port.calls.clear();
@@ -311,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
 // one at which it does not changes nothing of the clock.
 TEST_F(LinkSettingsTest, SpeedChangeRestartsTheClockWhenThePortOpens) {
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     clock.start();
     panel.PCSPD->setCurrentText("1200");
     EXPECT_TRUE(clock.isActive());
@@ -336,7 +343,7 @@ TEST_F(LinkSettingsTest, SpeedChangeRestartsTheClockWhenThePortOpens) {
 // it and stops the exchange.
 TEST_F(LinkSettingsTest, SpeedChangeFailuresAreSilentUntilTheNextSend) {
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     port.failOpen = true;
     panel.PCSPD->setCurrentText("2400");
     EXPECT_FALSE(port.isOpen());
@@ -350,7 +357,7 @@ TEST_F(LinkSettingsTest, SpeedChangeFailuresAreSilentUntilTheNextSend) {
 
 TEST_F(LinkSettingsTest, RefusedSpeedLeavesTheIntervalAndThePortClosed) {
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     port.failBaud = true;
     port.calls.clear();
     panel.PCSPD->setCurrentText("1200");
@@ -361,7 +368,7 @@ TEST_F(LinkSettingsTest, RefusedSpeedLeavesTheIntervalAndThePortClosed) {
 
 TEST_F(LinkSettingsTest, SpeedChangeWithNoEntrySelectedOnlyReopens) {
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     port.calls.clear();
     panel.PCSPD->setCurrentIndex(-1);
     EXPECT_EQ(port.calls, (QStringList{"close", "open"}));
@@ -373,7 +380,7 @@ TEST_F(LinkSettingsTest, SpeedChangeWithNoEntrySelectedOnlyReopens) {
 // no such guard.
 TEST_F(LinkSettingsTest, OpenSpeedListIgnoresChangesButOpenPortListDoesNot) {
     ports.names = {"COM1", "COM3"};
-    link.FormCreate();
+    formCreate();
     port.calls.clear();
     panel.PCSPD->showPopup();
     ASSERT_TRUE(panel.PCSPD->isDroppedDown());
@@ -393,7 +400,7 @@ TEST_F(LinkSettingsTest, OpenSpeedListIgnoresChangesButOpenPortListDoesNot) {
 // entry, so an entry chosen in the open list is applied, with either style of list.
 TEST_F(LinkSettingsTest, ASpeedPickedInTheOpenListIsAppliedAsTheListCloses) {
     ports.names = {"COM1"};
-    link.FormCreate();
+    formCreate();
     for (const char* styleName : {"Fusion", "Windows"}) {
         SCOPED_TRACE(styleName);
         std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
@@ -418,7 +425,7 @@ TEST_F(LinkSettingsTest, ASpeedPickedInTheOpenListIsAppliedAsTheListCloses) {
 
 TEST_F(LinkSettingsTest, UnreadablePortListSkipsTheRestOfStartUp) {
     ports.fail = true;
-    link.FormCreate({"COM4"});
+    formCreate({"COM4"});
     EXPECT_EQ(dialogs.fileErrors, QStringList{"Ошибка обращения к системному реестру."});
     EXPECT_TRUE(port.calls.isEmpty());
     EXPECT_TRUE(log.isEmpty());
@@ -432,10 +439,10 @@ TEST_F(LinkSettingsTest, UnreadablePortListSkipsTheRestOfStartUp) {
 
 TEST_F(LinkSettingsTest, ClosingTheWindowClosesThePortOpenOrNot) {
     ports.names = {"COM1"};
-    link.FormCreate();
-    link.FormClose();
+    formCreate();
+    session.close();
     EXPECT_FALSE(port.isOpen());
-    link.FormClose();
+    session.close();
     EXPECT_EQ(port.calls.count("close"), 2);
     EXPECT_EQ(portErrorBoxes(), 0);
 }
@@ -463,12 +470,14 @@ protected:
     const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
-    LinkSettings link{*panel.COM, *panel.PCSPD, serial, ports, exchange, clock, dialogs, [] {}};
+    PortSession session{serial, ports, exchange, clock};
+    LinkSettings link{*panel.COM, *panel.PCSPD, session, dialogs};
     QSerialPort peer;
 };
 
 TEST_F(PulledCable, StopsTheExchangeWithOneBoxAndClosesThePort) {
-    link.FormCreate({pair.near});
+    const auto placePanels = [] {};
+    FormCreate(session, exchange, placePanels, {pair.near});
     ASSERT_TRUE(serial.isOpen());
     clock.start();
     QByteArray requests;
@@ -491,7 +500,7 @@ TEST_F(PulledCable, StopsTheExchangeWithOneBoxAndClosesThePort) {
     EXPECT_EQ(view.messageTexts(), QStringList{PORT_ERROR_TEXT});
     EXPECT_TRUE(dialogs.messages.empty());
     // The window stays usable: the port list still works, and closing the window is quiet.
-    link.FormClose();
+    session.close();
     EXPECT_EQ(view.messages.size(), 1u);
 }
 

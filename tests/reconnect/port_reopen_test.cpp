@@ -1,7 +1,7 @@
-// The keeper that reopens a port that went away, with the link settings on the real lists of
-// the control panel, a fake port and port list, a real exchange and clock, and a simulated
-// controller. The keeper's once-a-second attempts are driven by hand.
-#include "ui/port_keeper.h"
+// The port session reopening a port that went away, with its view, the link settings, on the
+// real lists of the control panel, a fake port and port list, a real exchange and clock, and a
+// simulated controller. The session's once-a-second attempts are driven by hand.
+#include "link/port_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "support/fake_serial_port.h"
 #include "ui/control_panel.h"
 #include "ui/exchange_messages.h"
+#include "ui/form_create.h"
 #include "ui/link_settings.h"
 
 namespace zarvo {
@@ -25,9 +26,9 @@ using test::FakeSerialPort;
 
 const char* const READ_96 = "01 03 00 00 00 60 45 E2";
 
-class PortKeeperTest : public ::testing::Test {
+class PortReopenTest : public ::testing::Test {
 protected:
-    PortKeeperTest() {
+    PortReopenTest() {
         view.record(exchange);
         setRegisterValue(controller.registers(), DELAY_ON_1(2), 10);
         setRegisterValue(controller.registers(), MODULE_COUNT_REG, 3);
@@ -41,8 +42,12 @@ protected:
     void steps(int count) {
         for (int i = 0; i < count; ++i) step();
     }
+    void formCreate(const QStringList& named = {}) {
+        const auto placePanels = [] {};
+        FormCreate(session, exchange, placePanels, named);
+    }
     void startWithLinkUp() {
-        link.FormCreate();
+        formCreate();
         clock.start();
         steps(4);
         ASSERT_EQ(state.LINK_CNT, 10);
@@ -79,18 +84,18 @@ protected:
     const CycleState& state = exchange.state();
     ExchangeClock clock{exchange};
     FakeDialogs dialogs;
-    LinkSettings link{*panel.COM, *panel.PCSPD, port, ports, exchange, clock, dialogs, [] {}};
-    PortKeeper keeper{port, ports, exchange, link};
+    PortSession session{port, ports, exchange, clock};
+    LinkSettings link{*panel.COM, *panel.PCSPD, session, dialogs};
     test::SimulatedController controller;
 };
 
 // Pulled while polling: one box, then quiet attempts on the same port for as long as it stays
 // away; once it is back, the exchange starts as after start-up with its images kept, and a
 // delay typed meanwhile is written to the unchanged controller.
-TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnItsReturn) {
+TEST_F(PortReopenTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnItsReturn) {
     startWithLinkUp();
     ASSERT_EQ(port.portName(), "ttyUSB0");
-    ASSERT_FALSE(keeper.isRetrying());
+    ASSERT_FALSE(session.isRetrying());
     const int fits = view.fits;
 
     pullOut("ttyUSB0");
@@ -99,14 +104,14 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
     EXPECT_EQ(view.informativeTexts.back(), QString::fromUtf8(PORT_REOPEN_TEXT));
     EXPECT_FALSE(state.SEND_TIM);
     EXPECT_FALSE(clock.isActive());
-    EXPECT_TRUE(keeper.isRetrying());
+    EXPECT_TRUE(session.isRetrying());
 
     // A minute away: one attempt a second, each the same work on the same port, no box.
     const std::size_t sent = port.written.size();
     view.edit(lowByteOf(20), 15);
     port.calls.clear();
     for (int second = 0; second < 60; ++second) {
-        keeper.retry();
+        session.retry();
         step();
     }
     EXPECT_EQ(portErrorBoxes(), 1);
@@ -114,15 +119,15 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
     EXPECT_EQ(port.calls.count("close"), 60);
     EXPECT_EQ(port.calls.count("open"), 60);
     EXPECT_EQ(port.calls.size(), 120) << "the name stays ttyUSB0";
-    EXPECT_EQ(ports.reads, 1 + 60 / PortKeeper::LIST_EVERY) << "the list is read now and then";
-    EXPECT_TRUE(keeper.isRetrying());
+    EXPECT_EQ(ports.reads, 1 + 60 / PortSession::LIST_EVERY) << "the list is read now and then";
+    EXPECT_TRUE(session.isRetrying());
     EXPECT_EQ(port.portName(), "ttyUSB0");
 
     plugIn("ttyUSB0");
     const int clears = view.clears;
-    keeper.retry();
+    session.retry();
     EXPECT_TRUE(port.isOpen());
-    EXPECT_FALSE(keeper.isRetrying());
+    EXPECT_FALSE(session.isRetrying());
     EXPECT_TRUE(state.SEND_TIM);
     EXPECT_FALSE(state.TIMEOUT);
     EXPECT_EQ(state.LINK_CNT, 0);
@@ -146,39 +151,39 @@ TEST_F(PortKeeperTest, PulledAdapterIsTriedQuietlyAndTheExchangeStartsAfreshOnIt
 }
 
 // Busy or not permitted at start-up: it stays listed, and it is tried until it opens.
-TEST_F(PortKeeperTest, PortThatCannotBeOpenedAtStartUpIsTriedUntilItOpens) {
+TEST_F(PortReopenTest, PortThatCannotBeOpenedAtStartUpIsTriedUntilItOpens) {
     port.missing = {"ttyUSB0"};
     clock.start();
-    link.FormCreate();
+    formCreate();
     EXPECT_EQ(portErrorBoxes(), 1);
     EXPECT_EQ(view.informativeTexts.back(), QString::fromUtf8(PORT_REOPEN_TEXT));
-    ASSERT_TRUE(keeper.isRetrying());
-    for (int second = 0; second < 5; ++second) keeper.retry();
+    ASSERT_TRUE(session.isRetrying());
+    for (int second = 0; second < 5; ++second) session.retry();
     EXPECT_EQ(port.portName(), "ttyUSB0");
     EXPECT_FALSE(state.SEND_TIM);
 
     port.missing.clear();
-    keeper.retry();
+    session.retry();
     EXPECT_TRUE(state.SEND_TIM);
-    EXPECT_FALSE(keeper.isRetrying());
+    EXPECT_FALSE(session.isRetrying());
     step();
     EXPECT_EQ(requestsFrom(0), std::vector<std::string>{READ_96});
     EXPECT_EQ(portErrorBoxes(), 1);
 }
 
 // The adapter comes back under another name: that one is opened, and COM shows it.
-TEST_F(PortKeeperTest, AdapterBackUnderAnotherNameIsOpenedAndSelected) {
+TEST_F(PortReopenTest, AdapterBackUnderAnotherNameIsOpenedAndSelected) {
     startWithLinkUp();
     pullOut("ttyUSB0");
     step();
-    keeper.retry();
+    session.retry();
     EXPECT_EQ(port.portName(), "ttyUSB0") << "built-in ports are no stand-in for the adapter";
 
     plugIn("ttyUSB1");
     port.calls.clear();
-    for (int second = 1; second < PortKeeper::LIST_EVERY; ++second) keeper.retry();
+    for (int second = 1; second < PortSession::LIST_EVERY; ++second) session.retry();
     EXPECT_FALSE(port.calls.contains("name ttyUSB1")) << "until the list is read again";
-    keeper.retry();
+    session.retry();
     EXPECT_EQ(port.calls.mid(port.calls.size() - 4),
               (QStringList{"close", "open", "name ttyUSB1", "open"}));
     EXPECT_TRUE(state.SEND_TIM);
@@ -189,20 +194,20 @@ TEST_F(PortKeeperTest, AdapterBackUnderAnotherNameIsOpenedAndSelected) {
 
 // A receive failure with a request in flight: that request is evaluated first, then the
 // attempts begin.
-TEST_F(PortKeeperTest, AttemptsBeginOnceTheDueEvaluationHasRun) {
+TEST_F(PortReopenTest, AttemptsBeginOnceTheDueEvaluationHasRun) {
     startWithLinkUp();
     exchange.tick();  // the answered read is evaluated and the next request goes out
     ASSERT_TRUE(state.TIMEOUT);
     pullOut("ttyUSB0");
     exchange.receiveFailed();
     EXPECT_EQ(portErrorBoxes(), 1);
-    EXPECT_FALSE(keeper.isRetrying());
+    EXPECT_FALSE(session.isRetrying());
     exchange.tick();
-    EXPECT_TRUE(keeper.isRetrying());
+    EXPECT_TRUE(session.isRetrying());
 }
 
-TEST_F(PortKeeperTest, PortListIsReadAgainEachTimeItDropsDownAndNothingIsReopened) {
-    link.FormCreate({"/tmp/zarvo/pty"});
+TEST_F(PortReopenTest, PortListIsReadAgainEachTimeItDropsDownAndNothingIsReopened) {
+    formCreate({"/tmp/zarvo/pty"});
     port.calls.clear();
     ports.names = {"ttyS0", "ttyUSB0", "ttyACM0"};
     panel.COM->showPopup();
@@ -218,7 +223,7 @@ TEST_F(PortKeeperTest, PortListIsReadAgainEachTimeItDropsDownAndNothingIsReopene
     EXPECT_TRUE(port.calls.isEmpty());
 
     // A port in use that left the list is no longer selected; the list stays if unreadable.
-    link.FormCreate();
+    formCreate();
     ports.names = {"ttyS0"};
     panel.COM->showPopup();
     EXPECT_EQ(panel.COM->currentIndex(), -1);
@@ -232,11 +237,11 @@ TEST_F(PortKeeperTest, PortListIsReadAgainEachTimeItDropsDownAndNothingIsReopene
 
 // After a failure the operator drops the list down, sees the adapter under its new name and
 // picks it: the exchange resumes on it, without another box.
-TEST_F(PortKeeperTest, PortPickedAfterAFailureOpensAndTheExchangeResumes) {
+TEST_F(PortReopenTest, PortPickedAfterAFailureOpensAndTheExchangeResumes) {
     startWithLinkUp();
     pullOut("ttyUSB0");
     step();
-    ASSERT_TRUE(keeper.isRetrying());
+    ASSERT_TRUE(session.isRetrying());
     ports.names << "ttyACM0";
     panel.COM->showPopup();
     panel.COM->setCurrentIndex(panel.COM->findText("ttyACM0"));
@@ -244,7 +249,7 @@ TEST_F(PortKeeperTest, PortPickedAfterAFailureOpensAndTheExchangeResumes) {
     EXPECT_EQ(port.portName(), "ttyACM0");
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(state.SEND_TIM);
-    EXPECT_FALSE(keeper.isRetrying());
+    EXPECT_FALSE(session.isRetrying());
     const std::size_t sent = port.written.size();
     steps(3);
     EXPECT_EQ(requestsFrom(sent).front(), READ_96);
@@ -261,7 +266,7 @@ void PrintTo(const LineChangeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LineChange : public PortKeeperTest, public ::testing::WithParamInterface<LineChangeCase> {};
+class LineChange : public PortReopenTest, public ::testing::WithParamInterface<LineChangeCase> {};
 
 // A delay typed for the controller on the old line, its write unanswered there, when the
 // operator picks another port or speed: the exchange starts afresh on the new line, and the
@@ -307,19 +312,18 @@ INSTANTIATE_TEST_SUITE_P(, LineChange,
                                            LineChangeCase{"OtherSpeedSameController", true, true}),
                          test::CaseName());
 
-TEST_F(PortKeeperTest, ClosingTheWindowEndsTheAttempts) {
+TEST_F(PortReopenTest, ClosingTheWindowEndsTheAttempts) {
     startWithLinkUp();
     pullOut("ttyUSB0");
     step();
-    ASSERT_TRUE(keeper.isRetrying());
-    keeper.stop();
-    EXPECT_FALSE(keeper.isRetrying());
-    link.FormClose();
+    ASSERT_TRUE(session.isRetrying());
+    session.close();
+    EXPECT_FALSE(session.isRetrying());
     plugIn("ttyUSB0");
     panel.COM->setCurrentIndex(0);  // a failure after the close starts nothing either
     port.missing << "ttyS0";
     panel.COM->setCurrentIndex(1);
-    EXPECT_FALSE(keeper.isRetrying());
+    EXPECT_FALSE(session.isRetrying());
 }
 
 }  // namespace
