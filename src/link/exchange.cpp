@@ -163,11 +163,6 @@ void Exchange::clearIndication() {
     apply(cycle::clearIndication(std::move(state_)));
 }
 
-void Exchange::continueFromForTest(const CycleState& state) {
-    Scope scope(*this);
-    state_ = state;
-}
-
 void Exchange::TIMEOUTTimer() {
     Scope scope(*this);
     apply(cycle::evaluate(std::move(state_)));

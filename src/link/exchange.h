@@ -84,10 +84,6 @@ public:
     // A send or an evaluation is still to come: the clock must run.
     bool isRunning() const { return state_.isRunning(); }
 
-    // --- For tests only ---
-    // The cycle goes on from `state`, for a test that needs a state the cycle never rests in;
-    // only the running state is published. Every other test reaches its state by exchanges.
-    void continueFromForTest(const CycleState& state);
 
 signals:
     // SET_IMG changed other than through the controls: the controller's image replaced it, a

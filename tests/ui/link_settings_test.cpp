@@ -246,21 +246,20 @@ TEST_F(LinkSettingsTest, ChangingToAPortThatFailsStopsTheExchangeWithOneBox) {
     ports.names = {"COM1", "COM3"};
     formCreate();
     clock.start();
+    bringTheLinkUp();  // a request answered is in flight
     log.clear();
-    // The link up with no request in flight: a state the cycle never rests in (every
-    // evaluation is followed by a send), so it is given to the exchange directly.
-    CycleState up = state;
-    up.LINK_CNT = 10;
-    exchange.continueFromForTest(up);
     port.missing = {"COM1"};
     panel.COM->setCurrentIndex(0);
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(state.SEND_TIM);
     EXPECT_EQ(state.LINK_CNT, 0) << "the commands must refuse: there is no link";
-    EXPECT_FALSE(clock.isActive());
     EXPECT_EQ(log, QStringList{"ClearIndication"});
+    const std::size_t sent = port.written.size();
+    exchange.tick();  // the request in flight is still evaluated, and nothing more is sent
+    EXPECT_EQ(state.LINK_CNT, 0) << "its reply does not bring the link back";
+    EXPECT_FALSE(clock.isActive());
     runExchange();
-    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(port.written.size(), sent);
     EXPECT_EQ(portErrorBoxes(), 1);
 }
 
