@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "image/register_image.h"
-#include "ui/field_bindings.h"
-#include "ui/main_window.h"
+#include "ui/bindings/field_bindings.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 namespace {

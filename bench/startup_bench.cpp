@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "link/port_enumerator.h"
-#include "ui/dialogs.h"
-#include "ui/zarvo_app.h"
+#include "ui/operator/dialogs.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -14,8 +14,8 @@
 #include "fuzz/fuzz_input.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
-#include "ui/config_actions.h"
-#include "ui/exchange_messages.h"
+#include "ui/operator/config_actions.h"
+#include "ui/operator/exchange_messages.h"
 
 namespace zarvo::fuzz {
 namespace {

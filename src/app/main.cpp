@@ -5,11 +5,11 @@
 
 #include "journal/journal_file.h"
 #include "stop_signals.h"
-#include "ui/command_line.h"
-#include "ui/qt_dialogs.h"
-#include "ui/trace_file.h"
-#include "ui/user_settings.h"
-#include "ui/zarvo_app.h"
+#include "ui/window/command_line.h"
+#include "ui/operator/qt_dialogs.h"
+#include "ui/monitor/trace_file.h"
+#include "ui/port/user_settings.h"
+#include "ui/window/zarvo_app.h"
 
 namespace {
 

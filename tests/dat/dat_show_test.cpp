@@ -13,8 +13,8 @@
 #include "dat/dat_meaning.h"
 #include "dat/dat_render.h"
 #include "support/showable_image.h"
-#include "ui/field_bindings.h"
-#include "ui/main_window.h"
+#include "ui/bindings/field_bindings.h"
+#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
 
 namespace zarvo::dat {

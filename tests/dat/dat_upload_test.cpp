@@ -11,7 +11,7 @@
 #include "support/fake_dialogs.h"
 #include "support/showable_image.h"
 #include "support/window_rig.h"
-#include "ui/config_actions.h"
+#include "ui/operator/config_actions.h"
 
 namespace zarvo::dat {
 namespace {

@@ -15,7 +15,7 @@
 #include "link/port_session.h"
 #include "support/fake_serial_port.h"
 #include "support/window_rig.h"
-#include "ui/diagnostics.h"
+#include "ui/monitor/diagnostics.h"
 #include "link/exchange_line.h"
 
 namespace zarvo {

@@ -8,7 +8,7 @@
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
-#include "ui/zarvo_app.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
-#include "ui/traffic_monitor.h"
+#include "ui/monitor/traffic_monitor.h"
 
 namespace zarvo {
 namespace {

@@ -2,7 +2,7 @@
 // a socat pty pair; assertions on the simulator's request log and on the window's controls.
 #include <gtest/gtest.h>
 
-#include "ui/zarvo_app.h"
+#include "ui/window/zarvo_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +24,7 @@
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
 
 namespace zarvo::test {

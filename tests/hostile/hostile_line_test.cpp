@@ -25,7 +25,7 @@
 #include "support/frame_bytes.h"
 #include "support/pty_pair.h"
 #include "ui/widgets/lamp.h"
-#include "ui/zarvo_app.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -14,8 +14,8 @@
 #include "support/exchange_recorder.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_port.h"
-#include "ui/journal_window.h"
-#include "ui/zarvo_app.h"
+#include "ui/journal/journal_window.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
 namespace {

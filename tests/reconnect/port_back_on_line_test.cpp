@@ -16,9 +16,9 @@
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
-#include "ui/exchange_messages.h"
+#include "ui/operator/exchange_messages.h"
 #include "ui/widgets/lamp.h"
-#include "ui/zarvo_app.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
 namespace {

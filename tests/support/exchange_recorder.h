@@ -9,7 +9,7 @@
 #include "image/lamp_color.h"
 #include "link/exchange.h"
 #include "link/operator_input.h"
-#include "ui/exchange_messages.h"
+#include "ui/operator/exchange_messages.h"
 
 namespace zarvo::test {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/operator/dialogs.h"
 
 namespace zarvo::test {
 

@@ -1,4 +1,4 @@
-#include "ui/commands.h"
+#include "ui/operator/commands.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -7,8 +7,8 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/golden_frames.h"
-#include "ui/control_panel.h"
-#include "ui/operator_buttons.h"
+#include "ui/window/control_panel.h"
+#include "ui/operator/operator_buttons.h"
 #include "ui/widgets/lamp.h"
 
 namespace zarvo {

@@ -1,4 +1,4 @@
-#include "ui/config_actions.h"
+#include "ui/operator/config_actions.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

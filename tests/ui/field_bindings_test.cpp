@@ -9,10 +9,10 @@
 
 #include "image/field_table.h"
 #include "image/list_items.h"
-#include "ui/field_bindings.h"
-#include "ui/indication.h"
+#include "ui/bindings/field_bindings.h"
+#include "ui/bindings/indication.h"
 #include "image/field_codec.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 #include "ui/widgets/limited_line_edit.h"
 
 #include "support/showable_image.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "image/field_captions.h"
-#include "ui/field_tooltips.h"
-#include "ui/main_window.h"
+#include "ui/bindings/field_tooltips.h"
+#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
 
 namespace zarvo {

@@ -1,4 +1,4 @@
-#include "ui/indication.h"
+#include "ui/bindings/indication.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include "support/fake_dialogs.h"
 #include "support/test_input.h"
 #include "support/window_rig.h"
-#include "ui/field_bindings.h"
-#include "ui/main_window.h"
-#include "ui/window_view.h"
+#include "ui/bindings/field_bindings.h"
+#include "ui/window/main_window.h"
+#include "ui/window/window_view.h"
 
 namespace zarvo {
 namespace {

@@ -12,8 +12,8 @@
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 
-#include "ui/field_tooltips.h"
-#include "ui/main_window.h"
+#include "ui/bindings/field_tooltips.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 namespace {

@@ -1,6 +1,6 @@
 // The link settings, the port session's view, against the real lists of the control panel,
 // with the session on a fake port and a fake port list, and a real exchange and clock.
-#include "ui/link_settings.h"
+#include "ui/port/link_settings.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -22,8 +22,8 @@
 #include "support/fake_serial_port.h"
 #include "support/pty_pair.h"
 #include "support/wait.h"
-#include "ui/control_panel.h"
-#include "ui/form_create.h"
+#include "ui/window/control_panel.h"
+#include "ui/window/form_create.h"
 
 namespace zarvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "image/field_captions.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/qt_dialogs.h"
+#include "ui/operator/qt_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

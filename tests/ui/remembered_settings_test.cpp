@@ -13,8 +13,8 @@
 #include "image/list_items.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
-#include "ui/user_settings.h"
-#include "ui/zarvo_app.h"
+#include "ui/port/user_settings.h"
+#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "support/case_name.h"
 #include "support/test_input.h"
-#include "ui/field_bindings.h"
-#include "ui/main_window.h"
+#include "ui/bindings/field_bindings.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 namespace {

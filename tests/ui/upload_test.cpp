@@ -6,7 +6,7 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/golden_frames.h"
-#include "ui/config_actions.h"
+#include "ui/operator/config_actions.h"
 
 namespace zarvo {
 namespace {

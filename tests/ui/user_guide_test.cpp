@@ -1,6 +1,6 @@
 // F1 opens the user guide: the build's copy for a program run from the build, the installed
 // page beside an installed program; the browser is a seam here, never started.
-#include "ui/user_guide.h"
+#include "ui/window/user_guide.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

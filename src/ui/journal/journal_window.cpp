@@ -1,0 +1,166 @@
+#include "ui/journal/journal_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "journal/journal_csv.h"
+#include "ui/widgets/close_keys.h"
+#include "ui/operator/dialogs.h"
+
+namespace zarvo {
+
+JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), journal_(journal), dialogs_(dialogs), model_(journal) {
+    setObjectName("JOURNAL");
+    setWindowTitle(QStringLiteral("Журнал"));
+    resize(1100, 520);
+
+    shown_.setSourceModel(&model_);
+    table_.setObjectName("JOURNAL_TABLE");
+    table_.setModel(&shown_);
+    table_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_.setWordWrap(false);
+    table_.verticalHeader()->hide();
+    table_.horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics metrics = table_.fontMetrics();
+    table_.setColumnWidth(JournalModel::Time,
+                          metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000  ")));
+    table_.setColumnWidth(JournalModel::Module,
+                          metrics.horizontalAdvance(QStringLiteral("ГЛОР-МР №0  ")));
+
+    module_ = new QComboBox(this);
+    module_->setObjectName("JOURNAL_MODULE");
+    module_->addItem(QStringLiteral("Все модули"), JournalFilter::ALL);
+    module_->addItem(moduleWord(COMMON_FIELD), COMMON_FIELD);
+    for (int k = 0; k < MODULE_COUNT; ++k) module_->addItem(moduleWord(k), k);
+    connect(module_, &QComboBox::currentIndexChanged, this,
+            [this] { shown_.setModule(module_->currentData().toInt()); });
+    kind_ = new QComboBox(this);
+    kind_->setObjectName("JOURNAL_KIND");
+    kind_->addItem(QStringLiteral("Все записи"), JournalFilter::ALL);
+    for (int i = 0; i < JOURNAL_KIND_COUNT; ++i)
+        kind_->addItem(kindWord(static_cast<JournalKind>(i)), i);
+    connect(kind_, &QComboBox::currentIndexChanged, this,
+            [this] { shown_.setKind(kind_->currentData().toInt()); });
+    search_ = new QLineEdit(this);
+    search_->setObjectName("JOURNAL_SEARCH");
+    search_->setPlaceholderText(QStringLiteral("Поиск"));
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { shown_.setSearch(t); });
+    auto* copyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    copyButton->setObjectName("JOURNAL_COPY");
+    connect(copyButton, &QPushButton::clicked, this, &JournalWindow::copySelection);
+    auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), this);
+    saveButton->setObjectName("JOURNAL_SAVE");
+    connect(saveButton, &QPushButton::clicked, this, &JournalWindow::save);
+    auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
+    connect(copyShortcut, &QShortcut::activated, this, &JournalWindow::copySelection);
+    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    closeButton->setObjectName("JOURNAL_CLOSE");
+    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    addCloseKeys(*this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(module_);
+    bar->addWidget(kind_);
+    bar->addWidget(search_, 1);
+    bar->addWidget(copyButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(&table_);
+
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(FLUSH_MS);
+    connect(&flushTimer_, &QTimer::timeout, this, &JournalWindow::flush);
+}
+
+void JournalWindow::entryAdded() {
+    if (isVisible() && !flushTimer_.isActive()) flushTimer_.start();
+}
+
+void JournalWindow::flush() {
+    const QScrollBar* bar = table_.verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    model_.sync();
+    if (atEnd) table_.scrollToBottom();
+}
+
+void JournalWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    model_.sync();
+    table_.scrollToBottom();
+}
+
+void JournalWindow::setModuleFilter(int module) {
+    module_->setCurrentIndex(std::max(0, module_->findData(module)));
+}
+
+void JournalWindow::setKindFilter(int kind) {
+    kind_->setCurrentIndex(std::max(0, kind_->findData(kind)));
+}
+
+void JournalWindow::setSearch(const QString& text) {
+    search_->setText(text);
+}
+
+QStringList JournalWindow::shownCsv(bool selectedOnly) const {
+    std::vector<int> rows;
+    if (selectedOnly) {
+        for (const QModelIndex& index : table_.selectionModel()->selectedRows())
+            rows.push_back(shown_.mapToSource(index).row());
+        std::sort(rows.begin(), rows.end());
+    } else {
+        for (int row = 0; row < shown_.rowCount(); ++row)
+            rows.push_back(shown_.mapToSource(shown_.index(row, 0)).row());
+    }
+    QStringList lines{csvLine(journalColumns())};
+    for (int row : rows) lines << csvLine(model_.entry(row));
+    return lines;
+}
+
+void JournalWindow::copySelection() {
+    // The selected lines without the header, to paste among others.
+    const QStringList lines = shownCsv(true).mid(1);
+    if (lines.isEmpty()) return;
+    QApplication::clipboard()->setText(lines.join(QString()));
+}
+
+bool JournalWindow::saveTo(const QString& path, QString& error) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(shownCsv(false).join(QString()).toUtf8()) >= 0 && file.flush() &&
+        file.error() == QFileDevice::NoError)
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+void JournalWindow::save() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить журнал"),
+                                     QStringLiteral("журнал.csv"), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!saveTo(path, error))
+        dialogs_.fileError(QStringLiteral("Не удалось сохранить журнал в файл «%1».").arg(path),
+                           error);
+}
+
+}  // namespace zarvo

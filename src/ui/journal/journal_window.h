@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/journal/journal_model.h"
+
+namespace zarvo {
+
+class Dialogs;
+
+// "Журнал": a window of its own with this run's entries, the newest at the bottom and
+// followed while the last row is in sight; filters by module and by kind, a search field,
+// copy and "Сохранить…" (the rows shown, as CSV). Closes with Esc. While hidden it does no
+// table work: the entries wait in the journal's store and come in when it is shown.
+class JournalWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int FLUSH_MS = 150;
+
+    JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // A new entry is in the store: taken in within FLUSH_MS when shown, else at the showing.
+    void entryAdded();
+    // Takes the entries waiting into the table.
+    void flush();
+
+    void setModuleFilter(int module);  // JournalFilter::ALL for every module
+    void setKindFilter(int kind);      // JournalFilter::ALL for every kind
+    void setSearch(const QString& text);
+
+    // The rows shown as CSV lines, the header first; only the selected ones for `selectedOnly`.
+    QStringList shownCsv(bool selectedOnly) const;
+    void copySelection();
+    bool saveTo(const QString& path, QString& error) const;
+
+    const JournalModel& model() const { return model_; }
+    const JournalFilter& filter() const { return shown_; }
+    QTableView& table() { return table_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void save();
+
+    const Journal& journal_;
+    Dialogs& dialogs_;
+    JournalModel model_;
+    JournalFilter shown_;
+    QTableView table_;
+    QComboBox* module_;
+    QComboBox* kind_;
+    QLineEdit* search_;
+    QTimer flushTimer_;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,96 @@
+#include "ui/journal/journal_wiring.h"
+
+#include <QShortcut>
+#include <cstdio>
+
+#include "ui/window/control_panel.h"
+#include "link/exchange_line.h"
+#include "ui/monitor/link_status_bar.h"
+#include "ui/window/main_window.h"
+#include "ui/operator/operator_buttons.h"
+
+namespace zarvo {
+
+namespace {
+
+// The words of a command: the tool tip of the button that gives it, as the window shows it.
+QString commandWords(const ControlPanel& panel, int reg, std::uint8_t value) {
+    using Button = ControlPanel::Button;
+    const bool on = value == CMD_ON;
+    return panel.buttonHint(reg == RUN_CMD_REG ? (on ? Button::Go : Button::Stop)
+                                               : (on ? Button::Reset : Button::Restore));
+}
+
+}  // namespace
+
+JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorButtons& buttons,
+                             LinkStatusBar& statusBar, Dialogs& dialogs, QObject* parent)
+    : QObject(parent),
+      observer_(exchange, journal_, [](const Verdict& v) { return verdictText(v); }),
+      window_(new JournalWindow(journal_, dialogs, &window)),
+      button_(new QPushButton(QStringLiteral("Журнал"), &statusBar)),
+      failure_(new QLabel(&statusBar)) {
+    connect(&journal_, &Journal::entryAdded, window_, &JournalWindow::entryAdded);
+    connect(&journal_, &Journal::fileFailed, this, &JournalWiring::fileFailed);
+
+    button_->setObjectName("JOURNAL_OPEN");
+    button_->setToolTip(QStringLiteral("Ctrl+J"));
+    button_->setFocusPolicy(Qt::NoFocus);
+    statusBar.addPermanentWidget(button_);
+    connect(button_, &QPushButton::clicked, this, &JournalWiring::showWindow);
+    failure_->setObjectName("JOURNAL_FAILED");
+    failure_->hide();
+    statusBar.addPermanentWidget(failure_);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), &window);
+    shortcut->setObjectName("JOURNAL_SHORTCUT");
+    connect(shortcut, &QShortcut::activated, this, &JournalWiring::toggleWindow);
+    auto* inWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), window_);
+    inWindow->setObjectName("JOURNAL_SHORTCUT_IN_WINDOW");
+    connect(inWindow, &QShortcut::activated, this, &JournalWiring::toggleWindow);
+
+    const ControlPanel& panel = *window.CTRL;
+    buttons.commands.commandStored = [this, &panel](int reg, std::uint8_t value) {
+        observer_.commandGiven(reg, value, commandWords(panel, reg, value));
+    };
+    buttons.commands.searchRequested = [this, &panel] {
+        observer_.moduleSearchGiven(panel.buttonHint(ControlPanel::Button::Find));
+    };
+    buttons.config.fileDone = [this](bool saved, const QString& path, const QString& reason) {
+        if (!reason.isEmpty())
+            observer_.fileFailed(path, reason);
+        else if (saved)
+            observer_.fileSaved(path);
+        else
+            observer_.fileLoaded(path);
+    };
+}
+
+bool JournalWiring::writeTo(const QString& path) {
+    QString error;
+    if (journal_.openFile(path, error)) return true;
+    fileFailed(error);
+    return false;
+}
+
+void JournalWiring::fileFailed(const QString& error) {
+    std::fprintf(stderr, "zarvo: журнал не записывается: %s\n", error.toLocal8Bit().constData());
+    failure_->setText(QStringLiteral("Журнал не записывается"));
+    failure_->setToolTip(error);
+    failure_->show();
+}
+
+void JournalWiring::toggleWindow() {
+    if (window_->isVisible()) {
+        window_->close();
+    } else {
+        showWindow();
+    }
+}
+
+void JournalWiring::showWindow() {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace zarvo

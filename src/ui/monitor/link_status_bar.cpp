@@ -1,0 +1,150 @@
+#include "ui/monitor/link_status_bar.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QScrollArea>
+
+namespace zarvo {
+
+namespace {
+
+struct CounterLabel {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+// By LinkStatusBar::Counter.
+const CounterLabel COUNTER_LABELS[] = {
+    {"COUNT_REQUESTS", "Запросов", "Запросы прибору, по одному за интервал обмена"},
+    {"COUNT_ACCEPTED", "Принято", "Ответы на чтение с верной контрольной суммой"},
+    {"COUNT_CONFIRMED", "Записано", "Записи, подтверждённые прибором"},
+    {"COUNT_NO_REPLY", "Нет ответа",
+     "Ни одного байта: адрес, скорость, провода A/B, питание прибора"},
+    {"COUNT_DAMAGED", "Искажено",
+     "Ошибка CRC, короткий, длинный или слитый ответ: помехи, второй ведущий, скорость"},
+    {"COUNT_EXCEPTIONS", "Исключений", "Прибор отказал: значение или регистр не принят"},
+};
+
+QString counterText(int counter, const QString& value) {
+    return QStringLiteral("%1: %2").arg(QString::fromUtf8(COUNTER_LABELS[counter].caption), value);
+}
+
+// `digits` digits, each as wide as the font's widest digit.
+QString widestNumber(const QFontMetrics& metrics, int digits) {
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    return QString(digits, widest);
+}
+
+}  // namespace
+
+LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName("LINK_STATUS");
+    setSizeGripEnabled(false);
+    // The counters and the line stand in a strip that is cut off on the right where the window
+    // is narrower than they are (a small or scaled screen), instead of holding the window wider
+    // than the screen; the buttons stay in sight.
+    auto* fields = new QWidget;
+    auto* row = new QHBoxLayout(fields);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        labels_[i] = new QLabel(fields);
+        labels_[i]->setObjectName(QString::fromLatin1(COUNTER_LABELS[i].name));
+        labels_[i]->setToolTip(QString::fromUtf8(COUNTER_LABELS[i].hint));
+        row->addWidget(labels_[i]);
+    }
+    line_ = new QLabel(fields);
+    line_->setObjectName("LINE_SETTINGS");
+    row->addWidget(line_);
+    traceNote_ = new QLabel(fields);
+    traceNote_->setObjectName("TRACE_NOTE");
+    traceNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    traceNote_->hide();
+    row->addWidget(traceNote_);
+    row->addStretch(1);
+    auto* strip = new QScrollArea(this);
+    strip->setObjectName("LINK_STATUS_FIELDS");
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setFocusPolicy(Qt::NoFocus);
+    strip->setWidgetResizable(true);
+    strip->setWidget(fields);
+    strip->viewport()->setAutoFillBackground(false);
+    fields->setAutoFillBackground(false);
+    addWidget(strip, 1);
+    monitor_ = new QPushButton(QStringLiteral("Монитор обмена"), this);
+    monitor_->setObjectName("MONITOR_OPEN");
+    monitor_->setToolTip(QStringLiteral("Ctrl+M"));
+    monitor_->setFocusPolicy(Qt::NoFocus);
+    addPermanentWidget(monitor_);
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        labels_[i]->setText(counterText(i, QStringLiteral("0")));
+        fitCounter(i, COUNT_DIGITS);
+    }
+    strip->setFixedHeight(fields->sizeHint().height());
+}
+
+void LinkStatusBar::fitCounter(int counter, int digits) {
+    QLabel& label = *labels_[counter];
+    const QString text = label.text();
+    label.setText(counterText(counter, widestNumber(label.fontMetrics(), digits)));
+    label.setFixedSize(label.sizeHint());
+    label.setText(text);
+    digits_[counter] = digits;
+}
+
+void LinkStatusBar::count(VerdictKind kind) {
+    counts_.add(kind);
+    countsChanged();
+}
+
+void LinkStatusBar::resetCounts() {
+    counts_ = {};
+    countsChanged();
+}
+
+LinkStatusBar::Values LinkStatusBar::values() const {
+    return {counts_.requests, counts_.accepted,  counts_.confirmed,
+            counts_.noReply,  counts_.damaged,   counts_.exceptions};
+}
+
+void LinkStatusBar::countsChanged() {
+    if (values() == shown_) {
+        refresh_.cancel();
+    } else {
+        refresh_.changed();
+    }
+}
+
+void LinkStatusBar::setLine(const QString& text) {
+    if (line_->text() != text) line_->setText(text);
+}
+
+void LinkStatusBar::setTraceNote(const QString& text) {
+    traceNote_->setText(text);
+    traceNote_->setVisible(!text.isEmpty());
+}
+
+void LinkStatusBar::showCounts() {
+    const Values now = values();
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        if (now[i] == shown_[i]) continue;
+        const QString number = QString::number(now[i]);
+        if (number.size() > digits_[i]) fitCounter(i, static_cast<int>(number.size()));
+        labels_[i]->setText(counterText(i, number));
+    }
+    shown_ = now;
+}
+
+QString lineSettingsText(const QString& portName, int baud, int address) {
+    const QString name =
+        portName.isEmpty() ? QStringLiteral("нет порта") : QFileInfo(portName).fileName();
+    return QStringLiteral("%1 · %2 8N1 · адрес %3").arg(name).arg(baud).arg(address);
+}
+
+}  // namespace zarvo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <array>
+
+#include "link/exchange_record.h"
+#include "ui/monitor/refresh_throttle.h"
+
+namespace zarvo {
+
+// The status bar under the panel strip: the exchange's counters, the port with its line
+// settings, and the button that opens "Монитор обмена".
+//
+// The counters are shown at most once per REFRESH_MS, in the wake-up of an exchange, and only
+// when a value changed (RefreshThrottle), in fields of a fixed size that holds a count of
+// COUNT_DIGITS digits in the widest digit of the font: a new text repaints its label and
+// nothing else (a label whose size may change makes the whole window lay itself out again).
+// A count that outgrows its field widens it, once per digit.
+class LinkStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    static constexpr int REFRESH_MS = 1000;
+    // 9 999 999 exchanges: eight weeks at two a second.
+    static constexpr int COUNT_DIGITS = 7;
+
+    explicit LinkStatusBar(QWidget* parent = nullptr);
+
+    void count(VerdictKind kind);
+    void resetCounts();
+    const ExchangeCounts& counts() const { return counts_; }
+    // As "ttyUSB0 · 9600 8N1 · адрес 1".
+    void setLine(const QString& text);
+    QString lineText() const { return line_->text(); }
+    // A note that stays until the end of the run: the trace file has stopped, and why.
+    void setTraceNote(const QString& text);
+    QString traceNote() const { return traceNote_->text(); }
+    QPushButton* monitorButton() const { return monitor_; }
+
+    // For tests: the clock the refreshes are timed by, whether a change waits for the late
+    // refresh, and the late refresh (shows the counts now).
+    void setClock(RefreshThrottle::Clock clock) { refresh_.setClock(std::move(clock)); }
+    bool isRefreshPending() const { return refresh_.isPending(); }
+    void refresh() { refresh_.run(); }
+
+private:
+    enum Counter { Requests, Accepted, Confirmed, NoReply, Damaged, Exceptions, COUNTER_COUNT };
+    using Values = std::array<int, COUNTER_COUNT>;
+    Values values() const;
+    void countsChanged();
+    void showCounts();
+    // The counter's label gets the size of its caption with a count of `digits` digits.
+    void fitCounter(int counter, int digits);
+
+    ExchangeCounts counts_;
+    std::array<QLabel*, COUNTER_COUNT> labels_{};
+    std::array<int, COUNTER_COUNT> digits_{};  // the counts each label has room for
+    Values shown_{};
+    RefreshThrottle refresh_{REFRESH_MS, [this] { showCounts(); }};
+    QLabel* line_;
+    QLabel* traceNote_;
+    QPushButton* monitor_;
+};
+
+// The line settings as the status bar shows them: the port's name without its directory.
+QString lineSettingsText(const QString& portName, int baud, int address);
+
+}  // namespace zarvo

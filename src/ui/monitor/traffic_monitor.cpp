@@ -1,0 +1,188 @@
+#include "ui/monitor/traffic_monitor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/widgets/close_keys.h"
+#include "ui/operator/dialogs.h"
+#include "link/exchange_line.h"
+#include "ui/monitor/traffic_delegate.h"
+
+namespace zarvo {
+
+namespace {
+
+// The widest texts of the first three columns: a time, a request of eight bytes, a long reply
+// as its cell shows it. The columns get their widths from them once; the verdict takes the rest.
+const char* const WIDEST_TIME = "00:00:00.000";
+const char* const WIDEST_REQUEST = "00 00 00 00 00 00 00 00";
+const char* const WIDEST_REPLY = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 … (000 байт)";
+
+}  // namespace
+
+TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+    setObjectName("MONITOR");
+    setWindowTitle(QStringLiteral("Монитор обмена"));
+    resize(1000, 480);
+
+    shown_.setSourceModel(&model_);
+    shown_.setFilterRole(TrafficModel::FailureRole);
+    table_.setObjectName("MONITOR_TABLE");
+    table_.setModel(&shown_);
+    table_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_.setWordWrap(false);
+    table_.verticalHeader()->hide();
+    table_.horizontalHeader()->setStretchLastSection(true);
+    table_.setItemDelegate(new TrafficDelegate(&table_));
+    const QFontMetrics metrics = table_.fontMetrics();
+    const int padding = 4 * (table_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const auto widthOf = [&](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + padding;
+    };
+    table_.setColumnWidth(TrafficModel::TimeColumn, widthOf(WIDEST_TIME));
+    table_.setColumnWidth(TrafficModel::RequestColumn, widthOf(WIDEST_REQUEST));
+    table_.setColumnWidth(TrafficModel::ReplyColumn, widthOf(WIDEST_REPLY));
+
+    pause_ = new QPushButton(QStringLiteral("Пауза"), this);
+    pause_->setObjectName("MONITOR_PAUSE");
+    pause_->setCheckable(true);
+    connect(pause_, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
+    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), this);
+    clearButton->setObjectName("MONITOR_CLEAR");
+    connect(clearButton, &QPushButton::clicked, this, &TrafficMonitor::clear);
+    onlyErrors_ = new QCheckBox(QStringLiteral("Только ошибки"), this);
+    onlyErrors_->setObjectName("MONITOR_ONLY_ERRORS");
+    connect(onlyErrors_, &QCheckBox::toggled, this, &TrafficMonitor::setOnlyErrors);
+    auto* copyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    copyButton->setObjectName("MONITOR_COPY");
+    connect(copyButton, &QPushButton::clicked, this, &TrafficMonitor::copySelection);
+    auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), this);
+    saveButton->setObjectName("MONITOR_SAVE");
+    connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
+    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    closeButton->setObjectName("MONITOR_CLOSE");
+    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    addCloseKeys(*this);
+    auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
+    connect(copyShortcut, &QShortcut::activated, this, &TrafficMonitor::copySelection);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(pause_);
+    buttons->addWidget(clearButton);
+    buttons->addWidget(onlyErrors_);
+    buttons->addStretch();
+    buttons->addWidget(copyButton);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(&table_);
+}
+
+void TrafficMonitor::add(const ExchangeRecord& record) {
+    pending_.push_back(record);
+    if (pending_.size() > TrafficModel::CAPACITY) pending_.pop_front();
+    if (!paused_ && isVisible()) flushes_.changed();
+}
+
+void TrafficMonitor::flush() {
+    if (pending_.empty()) {
+        flushes_.cancel();
+        return;
+    }
+    flushes_.done();
+    const QScrollBar* bar = table_.verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
+    pending_.clear();
+    if (atEnd) table_.scrollToBottom();
+}
+
+void TrafficMonitor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!paused_) flush();
+    table_.scrollToBottom();
+}
+
+void TrafficMonitor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    flushes_.cancel();
+}
+
+void TrafficMonitor::setPaused(bool paused) {
+    paused_ = paused;
+    if (pause_->isChecked() != paused) pause_->setChecked(paused);
+    if (paused) {
+        flushes_.cancel();
+    } else {
+        flush();
+    }
+}
+
+void TrafficMonitor::setOnlyErrors(bool onlyErrors) {
+    if (onlyErrors_->isChecked() != onlyErrors) onlyErrors_->setChecked(onlyErrors);
+    shown_.setFilterFixedString(onlyErrors ? QStringLiteral("true") : QString());
+}
+
+void TrafficMonitor::clear() {
+    pending_.clear();
+    model_.clear();
+}
+
+QStringList TrafficMonitor::shownLines(bool selectedOnly) const {
+    std::vector<int> rows;
+    if (selectedOnly) {
+        for (const QModelIndex& index : table_.selectionModel()->selectedRows())
+            rows.push_back(shown_.mapToSource(index).row());
+        std::sort(rows.begin(), rows.end());
+    } else {
+        for (int row = 0; row < shown_.rowCount(); ++row)
+            rows.push_back(shown_.mapToSource(shown_.index(row, 0)).row());
+    }
+    QStringList lines;
+    for (int row : rows) lines << exchangeLine(model_.record(row));
+    return lines;
+}
+
+void TrafficMonitor::copySelection() {
+    const QStringList lines = shownLines(true);
+    if (lines.isEmpty()) return;
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+bool TrafficMonitor::saveTo(const QString& path, QString& error) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        error = file.errorString();
+        return false;
+    }
+    for (const QString& line : shownLines(false)) file.write((line + QLatin1Char('\n')).toUtf8());
+    if (file.flush() && file.error() == QFileDevice::NoError) return true;
+    error = file.errorString();
+    return false;
+}
+
+void TrafficMonitor::save() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить обмен"),
+                                     QStringLiteral("обмен.txt"), QStringLiteral("Текст (*.txt)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!saveTo(path, error))
+        dialogs_.fileError(QStringLiteral("Не удалось сохранить обмен в файл «%1».").arg(path),
+                           error);
+}
+
+}  // namespace zarvo
