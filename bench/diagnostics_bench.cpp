@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostics' cost on the real window, offscreen, one poll at a time (evaluation, send,
 // reception, events and painting processed):
 //   - CPU per poll with "Монитор обмена" closed, with it open and filling (a batch per poll,

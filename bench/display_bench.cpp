@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display refresh and collection on the real window, offscreen:
 //   a refresh in which every control changes, one in which none does, and one collection.
 #include <benchmark/benchmark.h>

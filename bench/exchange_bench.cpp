@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One period of an unchanged 116-register read (send, reception, evaluation) without display
 // refresh, and the CRC over the same length.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the journal adds to a poll: one period of an unchanged 116-register read with and
 // without the journal's observer, and the comparison of two device images when nothing
 // changed and when every status bit changed (about ninety entries, written to a file).

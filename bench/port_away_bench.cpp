@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work the port session does while a port is away: one attempt to open a port that is
 // not there, once a second, and one reading of the system's port list, every few attempts.
 // Their costs per second are the program's load while it waits for the port.

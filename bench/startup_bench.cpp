@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the whole program, offscreen: from the application object to the window shown
 // and painted once, and the process's peak memory after it. The first start is timed by hand
 // (it pays for fonts and styles once); further window creations run under Google Benchmark.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws docs/journal-window.png: the window on the simulated controller whose inputs and faults
 # come and go, with "Журнал" open over it, in a private X server; and docs/protocol-first-page.png:
 # the first page of the commissioning protocol made of the example files and that journal.

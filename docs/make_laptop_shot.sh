@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws docs/window-laptop-150.png: the window on the simulated controller as a 1366 x 768
 # laptop shows it at 150 % (QT_SCALE_FACTOR=1.5), in a private X server of that size.
 #   docs/make_laptop_shot.sh [BUILD_DIR]

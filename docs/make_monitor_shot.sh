@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws docs/window-and-monitor.png: the window on the simulated controller, with faults on the
 # line, and "Монитор обмена" beside it, in a private X server.
 #   docs/make_monitor_shot.sh [BUILD_DIR]

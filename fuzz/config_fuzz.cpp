@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A configuration file of any content, size and kind (a file, an empty one, none, a directory,
 // a link, a device) loaded with the link up or down, then uploaded by the real exchange to a
 // simulated controller over a fake line. Only writable registers inside the polled map that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange with the window's real field bindings, commands and configuration actions,
 // driven by a fuzz input read as a script: ticks answered by a simulated controller, by
 // arbitrary bytes or by damaged replies, all delivered in arbitrary pieces; operator entries

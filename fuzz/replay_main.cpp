@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over every file of the directories given on the command line: the
 // committed corpus and the inputs that once broke an invariant. Built with any compiler, so
 // the targets are a plain regression test where there is no libFuzzer.

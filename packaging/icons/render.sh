@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the icon's PNG sizes from zarvo.svg next to it (needs rsvg-convert, librsvg2-bin).
 #   packaging/icons/render.sh
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZARVO: watches and configures a fire-automation drive controller over a serial line.
 #include <QApplication>
 #include <cstdio>

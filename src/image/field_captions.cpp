@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/field_captions.h"
 
 #include "image/field_codec.h"

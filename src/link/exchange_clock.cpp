@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/exchange_clock.h"
 
 #include "link/exchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle's planner on states built directly: what is sent now, and what a reply does.
 #include "link/cycle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange fed with whatever a noisy or broken line may bring: random bytes, replies cut
 // short or run together, good-CRC replies of random content, echoes and exception replies. The
 // window shows what it was given and the operator touches nothing, so nothing may ever be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange cycle against a fake port and a fake window, one tick at a time.
 #include <gtest/gtest.h>
 

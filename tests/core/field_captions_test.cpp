@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of the fields: every row has its caption, description and place; the places, the
 // module names, the value words and the map a firmware polls.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Request frames, the CRC and the reply check, against golden frames.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes waiting to be written: kept over an outage when the controller did not change
 // meanwhile, and not thrown away with a register the controller refuses.
 #include <gtest/gtest.h>

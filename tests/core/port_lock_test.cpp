@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One master on one line: the lock on the port's real device, whatever name leads to it.
 #include "link/port_lock.h"
 

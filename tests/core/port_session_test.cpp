@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port session without a window: what it opens at start-up, how it reopens a port that
 // went away, the one place the exchange restarts, and what it publishes, on a fake port and
 // port list and a real exchange and clock. The once-a-second attempts are driven by hand.

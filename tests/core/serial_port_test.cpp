@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port on a real line: a socat pseudo-terminal pair, one end for the port under
 // test, the other for a peer in the test.
 #include <gtest/gtest.h>

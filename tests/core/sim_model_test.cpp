@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated controller's register model, driven directly with a virtual clock.
 #include <gtest/gtest.h>
 

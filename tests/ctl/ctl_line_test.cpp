@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zarvoctl as a user runs it, against the simulated controller on a pty pair: the scan, the
 // read against the window's bytes, write and verify, refusals, damaged and dropped replies, a
 // pulled line, a second master, and watch against the journal's entries.

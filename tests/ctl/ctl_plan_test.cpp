@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What zarvoctl decides without a line: the scan's speeds and time, the file a read saves,
 // the registers a write sends (zarvo-dat's comparison, never a command), what a field's
 // text stores and the journal watch keeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program zarvo-dat as a user runs it: exit statuses, messages for files it cannot read,
 // files of other sizes, the input files left untouched, and the PDF sheet.
 #include <gtest/gtest.h>

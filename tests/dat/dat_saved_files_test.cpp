@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files saved by the window against the simulated controller, before and after the operator's
 // changes, read by zarvo-dat: the diff names exactly the registers the operator changed.
 // With ZARVO_DAT_EXAMPLES set to a folder, the two files are also copied there (the README's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commissioning protocol of zarvo-dat sheet: its sections with and without a journal, the
 // warning for a journal of another controller, and the signature block whole on one page
 // whatever the length of what comes before it.

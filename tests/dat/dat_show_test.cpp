@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON of `zarvo-dat show` against the window: for random showable images, every field
 // says what its control in the window shows after ShowImage, with the control's own caption.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `zarvo-dat diff A B` against the exchange's own upload: a window holding A (the real field
 // bindings behind the real exchange, on a fake line to a controller that holds A) loads B;
 // the registers written must be exactly the ones the diff lists, under both map sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar's counters and line settings, and the traffic monitor's table, filter, pause,
 // copy and save, over the real window and exchange on a fake line.
 #include <gtest/gtest.h>

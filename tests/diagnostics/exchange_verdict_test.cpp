@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of every evaluation: the request, the bytes as they arrived and the verdict,
 // from a table of replies through the real exchange on a fake line.
 #include <gtest/gtest.h>

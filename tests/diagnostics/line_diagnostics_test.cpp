@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnostics on a real line: the trace file against the frames the simulated controller
 // received, with its faults switched on; the port's reason in the error box; a trace file that
 // cannot be opened.

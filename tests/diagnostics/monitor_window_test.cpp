@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool windows beside the main one, "Монитор обмена" and "Журнал": each closes by its
 // button, Esc and Ctrl+W, and its key (Ctrl+M, Ctrl+J) opens and closes it from the main window
 // and from itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the diagnostics cost the window while the line runs steadily, counted in the events
 // that do the work (layouts, paints, the model's row signals), not in time: the hidden monitor
 // does nothing with its records until it is shown, and the status bar's counters repaint their

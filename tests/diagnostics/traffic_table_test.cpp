@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's table paints only what rows coming in change: what is on the screen after each
 // batch must be what a paint of the whole table gives, while it fills, once its ring is full,
 // scrolled up, filtered, opened after rows came in while it was closed, and with a row selected.

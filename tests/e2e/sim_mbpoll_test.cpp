@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated controller checked by an independent Modbus master (mbpoll, on libmodbus)
 // over a socat pty pair: its registers, its refusals and its fault switches.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window, its exchange and the real serial port, against the simulated controller on
 // a socat pty pair; assertions on the simulator's request log and on the window's controls.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a program of its own, started as a child process on a socat line: what other
 // programs do to it (a stop signal, a second master on the same device, a trace reader that
 // goes away) neither kills it nor hangs it, and a stop closes it as its close button does.

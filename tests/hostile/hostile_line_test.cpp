@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on a pseudo-terminal whose far end is a hostile peer: random bytes for each
 // request, a flood of bytes regardless of requests, good-CRC frames of the wrong length,
 // address and function, replies cut off halfway, then a normal controller. Nothing may crash,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's core without a window: the CSV and its parser, the state entries between two
 // device images, the run's file and the retention of old journals.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal fed by the exchange behind the real window, on a fake line to the simulated
 // controller: what the controller reports, what the operator types, an outage and a refusal.
 #include <gtest/gtest.h>

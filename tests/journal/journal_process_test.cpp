@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a process on a line to the simulated controller whose inputs and faults come
 // and go: its journal file is CSV that a CSV parser reads, a kill leaves every entry written
 // before it, and zarvo-dat sheet makes the signed protocol of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Журнал": the table of the run's entries, which does no work while hidden, its filters, its
 // CSV, Esc; and the journal in the whole window: the status bar's button and the note when the
 // file cannot be written.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree, unpacks it into a temporary root and runs the
 # unpacked programs against the system's libraries; checks what the package holds, that its
 # dependencies came from the binaries with no build or test package among them, and that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on a socat line to the simulator, the line torn down while polling and
 // made again on the same path: the window comes back by itself. The port list is a fake one,
 // so no port of the machine is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which port is opened at start-up and which is tried again after a failure, from fake lists
 // of ports: built-in ones without a vendor identifier, USB adapters with one.
 #include "link/port_choice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port session reopening a port that went away, with its view, the link settings, on the
 // real lists of the control panel, a fake port and port list, a real exchange and clock, and a
 // simulated controller. The session's once-a-second attempts are driven by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main of the core's tests: a QCoreApplication for the event loop of the port and the
 // socat launcher; no widget and no display.
 #include <gtest/gtest.h>

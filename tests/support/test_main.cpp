@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main of the window's tests: a QApplication, on the offscreen platform unless the caller
 // chose another, so widget tests run without a display. The offscreen screen is a desktop's
 // 1920 × 1080 (Qt's own is 800 × 800, smaller than the window's normal size); the tests of

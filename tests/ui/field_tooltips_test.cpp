@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of a register field says what the field is and where it lives, in the field
 // table's own words; every lamp says what its colours mean; the panels' own hints stay.
 #include <gtest/gtest.h>

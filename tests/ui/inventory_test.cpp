@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's controls against the inventory: names, kinds, parents, captions, geometry,
 // visibility, the typed members, radio groups, lists, hints, tab stops and caption room.
 #include <gtest/gtest.h>

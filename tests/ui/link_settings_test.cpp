@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link settings, the port session's view, against the real lists of the control panel,
 // with the session on a fake port and a fake port list, and a real exchange and clock.
 #include "ui/port/link_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator changes in the window, as the controller gets it: an entry only when it is
 // whole, each control's change on its own; and what the lamps show after a display that came
 // from SET_IMG (a loaded file): the controller's faults and inputs, the file's settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panels show the fields' own words: every group box, caption, choice and module name the
 // window shows for a field is the one its words give, on the control they name.
 #include <gtest/gtest.h>

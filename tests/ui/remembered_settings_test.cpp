@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's choices kept between runs: each written when it changes, put back by the next
 // run, the command line over them, a port that is gone left to the start-up choice, and all
 // forgotten by --reset-settings. The settings of this program go to a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel strip: placing, collapsing and opening, fitting to the module count, the
 // background picture and the minimum window height.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on screens of every size and scale: it opens inside the available area, the strip
 // scrolls inside it in both directions, maximised it fills that area, and on a screen large
 // enough it keeps its normal size. Each screen is the offscreen platform's, in a child process

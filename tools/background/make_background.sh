@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the window's background picture: a blurred, seeded grey plasma tinted steel blue, darkened
 # towards the bottom, 2560 x 1360, baseline JPEG. The seed makes the picture reproducible.
 #   tools/background/make_background.sh [OUT.jpg]

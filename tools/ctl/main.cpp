@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zarvoctl: find, read, configure and check a controller from the command line, as fast as
 // the line and the controller allow.
 #include <QCommandLineParser>

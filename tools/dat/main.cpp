@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zarvo-dat: a configuration file (.dat) in words, the difference of two such files as the
 // window would upload it, and a printable commissioning sheet.
 #include <QCommandLineParser>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Renders the user guide (Markdown) to one HTML page with Debian's python3-markdown.
 
     render_guide.py GUIDE.md OUT.html

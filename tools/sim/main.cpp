@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zarvo-sim: a simulated drive controller on a serial line, for the demo and the tests.
 #include <chrono>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/rtu_slave.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/module_panel.h"
 
 #include "image/field_captions.h"
