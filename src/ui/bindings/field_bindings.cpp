@@ -2,9 +2,12 @@
 #include "ui/bindings/field_bindings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "image/field_codec.h"
 #include "ui/window/main_window.h"
@@ -31,12 +34,31 @@ bool isSwitchedLamp(const FieldDesc& f) {
            f.collected();
 }
 
+// Control `j` of a field: a radio group's button or a mask box by its index, else the one.
+const QWidget* controlOf(const FieldControls& c, const FieldDesc& f, int j) {
+    switch (f.kind) {
+        case FieldKind::ThreeStateLamp:
+        case FieldKind::TwoStateLamp:
+        case FieldKind::FaultLamp:
+        case FieldKind::CommandLamp: return c.lamp;
+        case FieldKind::CheckBox: return c.box;
+        case FieldKind::RadioGroup:
+        case FieldKind::MaskBoxes: return c.buttons[static_cast<std::size_t>(j)];
+        case FieldKind::DriveTypeList:
+        case FieldKind::IndexList: return c.list;
+        case FieldKind::NumberEdit: return c.edit;
+        case FieldKind::VersionLabel: return c.label;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FieldBindings::FieldBindings(MainWindow& window) : window_(window) {
     bindings_.reserve(fieldTable().size());
     for (const FieldDesc& field : fieldTable()) bindings_.push_back(bind(field));
     for (std::size_t i = 0; i < bindings_.size(); ++i) connectChanges(i);
+    shownOrder_ = partsInWindowOrder();
 }
 
 FieldBindings::~FieldBindings() {
@@ -110,13 +132,38 @@ void FieldBindings::connectChanges(std::size_t i) {
     }
 }
 
+std::vector<FieldBindings::Part> FieldBindings::partsInWindowOrder() const {
+    struct Placed {
+        Part part;
+        QPoint at;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        const Binding& b = bindings_[i];
+        const FieldDesc& f = *b.field;
+        const bool buttons = f.kind == FieldKind::RadioGroup || f.kind == FieldKind::MaskBoxes;
+        for (int j = 0; j < (buttons ? f.choiceCount : 1); ++j) {
+            const QWidget* control = controlOf(b, f, j);
+            placed.push_back({{i, j}, control->mapTo(&window_, QPoint(0, 0))});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    std::vector<Part> parts;
+    parts.reserve(placed.size());
+    for (const Placed& p : placed) parts.push_back(p.part);
+    return parts;
+}
+
 void FieldBindings::ShowImage(const Image& device, const Image& setting) {
     // The caller's buffers may change while controls emit signals.
     const Image shownDevice = device;
     const Image shownSetting = setting;
     const bool nested = showing_;
     showing_ = true;
-    for (Binding& binding : bindings_) show(binding, shownDevice, shownSetting);
+    for (const Part& part : shownOrder_)
+        show(bindings_[part.binding], part.control, shownDevice, shownSetting);
     showing_ = nested;
 }
 
@@ -126,7 +173,8 @@ void FieldBindings::CollectImage(Image& image) const {
     }
 }
 
-void FieldBindings::show(Binding& b, const Image& device, const Image& setting) {
+// Shows one control of the binding: `control` picks a radio group's button or a mask box.
+void FieldBindings::show(Binding& b, int control, const Image& device, const Image& setting) {
     const FieldDesc& f = *b.field;
     const Image& image = shownImageOf(device, setting, f);
     switch (f.kind) {
@@ -147,7 +195,7 @@ void FieldBindings::show(Binding& b, const Image& device, const Image& setting) 
             // With no button for the image's value the group keeps its choice, but that choice
             // is not the image's value.
             b.held = choice < 0;
-            if (!b.held) setChecked(b.buttons[static_cast<std::size_t>(choice)], true);
+            if (choice == control) setChecked(b.buttons[static_cast<std::size_t>(control)], true);
             break;
         }
         case FieldKind::DriveTypeList:
@@ -161,10 +209,8 @@ void FieldBindings::show(Binding& b, const Image& device, const Image& setting) 
             b.entry->showText(textOf(image, f));
             break;
         case FieldKind::MaskBoxes:
-            for (int box = 0; box < f.choiceCount; ++box) {
-                setChecked(b.buttons[static_cast<std::size_t>(box)],
-                           isMaskBoxCheckedIn(image, f, box));
-            }
+            setChecked(b.buttons[static_cast<std::size_t>(control)],
+                       isMaskBoxCheckedIn(image, f, control));
             break;
         case FieldKind::VersionLabel: {
             const QString text = textOf(image, f);

@@ -66,9 +66,17 @@ private:
         bool on = false;
     };
 
+    // One control of a binding: a radio group's button or a mask box by its index, else 0.
+    struct Part {
+        std::size_t binding;
+        int control;
+    };
+
     Binding bind(const FieldDesc& field) const;
     void connectChanges(std::size_t i);
-    void show(Binding& binding, const Image& device, const Image& setting);
+    // Every control of every binding, in the order ShowImage touches them.
+    std::vector<Part> partsInWindowOrder() const;
+    void show(Binding& binding, int control, const Image& device, const Image& setting);
     // `byOperator`: a change the operator just made, taken even from a list still dropped down.
     bool collect(const Binding& binding, Image& image, bool byOperator) const;
     void committed(std::size_t i);
@@ -79,6 +87,11 @@ private:
 
     MainWindow& window_;
     std::vector<Binding> bindings_;
+    // Top to bottom, left to right in the window: the repaint manager adds each changed
+    // control to the window's repaint region in the order they changed, and a rectangle below
+    // or to the right of the rest is appended where any other is merged with every rectangle
+    // already there.
+    std::vector<Part> shownOrder_;
     std::vector<QMetaObject::Connection> connections_;  // every control's change
     CommitFn commit_;
     bool showing_ = false;  // the controls' signals during ShowImage are no operator's change

@@ -2,6 +2,8 @@
 #include "ui/widgets/combo_box.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -22,6 +24,40 @@ public:
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setItemDelegate(new ItemDelegate(this));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// The style's polish may clear the attribute; it is set again after.
+bool ComboBox::event(QEvent* event) {
+    const bool done = QComboBox::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+}
+
+// Draws the picture as QComboBox::paintEvent draws the list: the frame and the button, then
+// the text (the placeholder while no item is chosen).
+void ComboBox::paintEvent(QPaintEvent*) {
+    const PictureSetting setting(*this);
+    ListLook look{{}, setting};
+    initStyleOption(&look.option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        look.option.palette.setBrush(QPalette::ButtonText, look.option.palette.placeholderText());
+        look.option.currentText = placeholderText();
+    }
+    const QStyleOptionComboBox option = look.option;
+    const QPixmap& picture = pictures_.pictureOf(std::move(look), [&] {
+        QPixmap drawn = setting.blank(*this);
+        QStylePainter painter(&drawn, this);
+        PictureSetting::prepare(painter, *this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox frame;
+        initStyleOption(&frame);
+        painter.drawComplexControl(QStyle::CC_ComboBox, frame);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return drawn;
+    });
+    QPainter(this).drawPixmap(0, 0, picture);
 }
 
 // The view lives in the popup window; it is visible exactly while the popup is shown,

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/group_box.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zarvo {
 
 GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
-void GroupBox::paintEvent(QPaintEvent*) {
+void GroupBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const int frameTop = metrics.height() / 2;
@@ -18,6 +19,8 @@ void GroupBox::paintEvent(QPaintEvent*) {
     painter.drawRect(1, frameTop + 1, width() - 2, height() - frameTop - 2);
     if (title().isEmpty()) return;
     const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    // A control of the box repainting is no reason to lay out and draw the caption again.
+    if (!event->region().intersects(caption)) return;
     painter.fillRect(caption, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter, title());

@@ -15,6 +15,7 @@ const QColor LimitedLineEdit::UNCOMMITTED_BASE(255, 255, 200);
 LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setFrame(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(false);  // a drop would bypass the limit
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(IDLE_COMMIT_MS);
@@ -26,6 +27,16 @@ LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
         current_ = text;
     });
     connect(this, &QLineEdit::textEdited, this, &LimitedLineEdit::onEdited);
+}
+
+// Without a frame the style fills the whole entry with its base colour: it paints every pixel
+// it owns, so the group box and the panel beneath need not repaint with it. The style's polish
+// may clear the attribute; it is set again after.
+bool LimitedLineEdit::event(QEvent* event) {
+    const bool done = QLineEdit::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
 }
 
 void LimitedLineEdit::onEdited(const QString& text) {

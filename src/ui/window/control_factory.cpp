@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "image/field_captions.h"
+#include "ui/widgets/cached_button.h"
 #include "ui/widgets/group_box.h"
 
 namespace zarvo {
@@ -62,7 +63,7 @@ QGroupBox* makeGroupBox(QWidget* parent, const QString& name, const QString& tit
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& text,
                         const QRect& geometry) {
-    auto* box = ownRows(placed(new QCheckBox(text, parent), name, geometry));
+    auto* box = ownRows(placed(new CachedButton<QCheckBox>(text, parent), name, geometry));
     box->setFocusPolicy(Qt::ClickFocus);
     return box;
 }
@@ -71,7 +72,8 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& tex
 // alone is the tab stop, and a group with nothing selected has none.
 QRadioButton* makeRadioButton(QWidget* parent, const QString& name, const QString& text,
                               const QRect& geometry) {
-    QRadioButton* button = ownRows(placed(new QRadioButton(text, parent), name, geometry));
+    QRadioButton* button =
+        ownRows(placed(new CachedButton<QRadioButton>(text, parent), name, geometry));
     button->setFocusPolicy(Qt::ClickFocus);
     QObject::connect(button, &QAbstractButton::toggled, button, [button](bool checked) {
         button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
