@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where an idle window's time per poll goes: the window polls zarvo-sim over a socat pty pair
 # (replies in one piece), on a private Xvfb, with a steady image, the monitor closed and no
 # trace; perf samples it for SECONDS (default 120) and the samples are put into groups of

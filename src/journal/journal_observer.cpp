@@ -2,9 +2,10 @@
 #include "journal/journal_observer.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
-#include "image/field_codec.h"
 #include "image/field_captions.h"
+#include "image/field_codec.h"
 #include "journal/link_entries.h"
 #include "journal/state_changes.h"
 
@@ -70,9 +71,10 @@ void JournalObserver::onReadAccepted(const Image& device) {
     if (downPending_) linkDown(QString());
     const int length = mapSizeFor(device).IMG_LEN;
     const bool first = knownLength_ == 0;
-    if (!first) {
-        // Of the two maps, the bytes both polled.
-        const int compared = std::min(knownLength_, length);
+    // Of the two maps, the bytes both polled. The clock is read only for a change: the local
+    // time costs a look at the time zone, at every poll of a steady controller otherwise.
+    const int compared = std::min(knownLength_, length);
+    if (!first && !std::equal(known_.begin(), known_.begin() + compared, device.begin())) {
         for (const JournalEntry& e : stateChanges(known_, device, compared, clock_()))
             journal_.add(e);
     }
@@ -147,8 +149,7 @@ void JournalObserver::commandGiven(int reg, std::uint8_t value, const QString& w
 
 void JournalObserver::commandConfirmed(int reg, std::uint8_t value) {
     const auto given = commandWords_.find({reg, value});
-    const QString name =
-        given != commandWords_.end() ? given->second : words(REGISTER).arg(reg);
+    const QString name = given != commandWords_.end() ? given->second : words(REGISTER).arg(reg);
     add(JournalKind::Command, COMMON_FIELD, name, QString(), QString::number(value),
         words(CONFIRMED));
 }
@@ -168,7 +169,8 @@ void JournalObserver::onModulesFound(int count) {
 
 void JournalObserver::writeRefused(int reg) {
     Image attempted = known_;
-    if (refusedValue_ >= 0) setRegisterValue(attempted, reg, static_cast<std::uint16_t>(refusedValue_));
+    if (refusedValue_ >= 0)
+        setRegisterValue(attempted, reg, static_cast<std::uint16_t>(refusedValue_));
     bool any = false;
     const auto range = fieldsByRegister().equal_range(reg);
     for (auto it = range.first; it != range.second; ++it) {
@@ -179,8 +181,9 @@ void JournalObserver::writeRefused(int reg) {
         any = true;
         add(JournalKind::Write, f.module, wordsOf(f).caption, before, after, words(REFUSED));
     }
-    if (!any) add(JournalKind::Write, NO_MODULE, words(REGISTER).arg(reg), QString(), QString(),
-                  words(REFUSED));
+    if (!any)
+        add(JournalKind::Write, NO_MODULE, words(REGISTER).arg(reg), QString(), QString(),
+            words(REFUSED));
     refusedValue_ = -1;
 }
 

@@ -56,6 +56,8 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
         labels_[i] = new QLabel(fields);
         labels_[i]->setObjectName(QString::fromLatin1(COUNTER_LABELS[i].name));
         labels_[i]->setToolTip(QString::fromUtf8(COUNTER_LABELS[i].hint));
+        // Opaque: a new count repaints the label alone, not the bar and the window under it.
+        labels_[i]->setAutoFillBackground(true);
         row->addWidget(labels_[i]);
     }
     line_ = new QLabel(fields);
@@ -110,8 +112,8 @@ void LinkStatusBar::resetCounts() {
 }
 
 LinkStatusBar::Values LinkStatusBar::values() const {
-    return {counts_.requests, counts_.accepted,  counts_.confirmed,
-            counts_.noReply,  counts_.damaged,   counts_.exceptions};
+    return {counts_.requests, counts_.accepted, counts_.confirmed,
+            counts_.noReply,  counts_.damaged,  counts_.exceptions};
 }
 
 void LinkStatusBar::countsChanged() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QEvent>
@@ -45,7 +46,7 @@ protected:
             QStylePainter painter(&drawn, this);
             PictureSetting::prepare(painter, *this);
             painter.drawControl(std::is_base_of_v<QRadioButton, Button> ? QStyle::CE_RadioButton
-                                                                         : QStyle::CE_CheckBox,
+                                                                        : QStyle::CE_CheckBox,
                                 option);
             return drawn;
         });
