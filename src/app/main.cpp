@@ -6,10 +6,10 @@
 
 #include "journal/journal_file.h"
 #include "stop_signals.h"
-#include "ui/window/command_line.h"
-#include "ui/operator/qt_dialogs.h"
 #include "ui/monitor/trace_file.h"
+#include "ui/operator/qt_dialogs.h"
 #include "ui/port/user_settings.h"
+#include "ui/window/command_line.h"
 #include "ui/window/zarvo_app.h"
 
 namespace {

@@ -8,17 +8,20 @@ namespace zarvo {
 namespace {
 
 struct Scan {
-    bool complete = false;       // the whole text was a well-formed number
+    bool complete = false;  // the whole text was a well-formed number
     bool negative = false;
-    std::uint64_t magnitude = 0; // of the digits read so far, saturated above 2^32
+    std::uint64_t magnitude = 0;  // of the digits read so far, saturated above 2^32
 };
 
 int digitValue(QChar c, int base) {
     const char16_t u = c.unicode();
     int v = -1;
-    if (u >= '0' && u <= '9') v = u - '0';
-    else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
-    else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
+    if (u >= '0' && u <= '9')
+        v = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        v = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        v = u - 'A' + 10;
     return v < base ? v : -1;
 }
 
@@ -47,7 +50,8 @@ Scan scan(QStringView text) {
     for (; i < n; ++i) {
         const int d = digitValue(text[i], base);
         if (d < 0) break;
-        s.magnitude = s.magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        s.magnitude =
+            s.magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
         if (s.magnitude > saturation) s.magnitude = saturation;
     }
     s.complete = i == n && i > firstDigit;

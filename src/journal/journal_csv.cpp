@@ -9,8 +9,7 @@ const char* const COLUMNS[] = {"время", "модуль", "поле", "был
 constexpr int COLUMN_COUNT = 7;
 
 QString quoted(const QString& field) {
-    const bool needsQuotes = field.contains(QLatin1Char(',')) ||
-                             field.contains(QLatin1Char('"')) ||
+    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
                              field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
     if (!needsQuotes) return field;
     QString inner = field;

@@ -25,7 +25,7 @@ constexpr int NO_MODULE = -2;
 // One entry of the journal: when, where, what changed from what to what, and the same as one
 // sentence for the operator.
 struct JournalEntry {
-    QDateTime time;  // local time, to the millisecond
+    QDateTime time;          // local time, to the millisecond
     int module = NO_MODULE;  // 0..9, COMMON_FIELD, or NO_MODULE
     QString field;           // the caption the window shows for the field; may be empty
     QString oldValue;        // in the field's own words; may be empty

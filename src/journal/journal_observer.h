@@ -58,7 +58,7 @@ private:
     Journal& journal_;
     VerdictWords verdictWords_;
     Clock clock_;
-    Image known_{};      // the controller as the last accepted read and the writes since left it
+    Image known_{};        // the controller as the last accepted read and the writes since left it
     int knownLength_ = 0;  // bytes of known_ polled; 0 before the first accepted read
     bool up_ = false;
     bool downPending_ = false;  // the link went down; its reason comes with the next signal

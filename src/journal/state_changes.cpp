@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "image/field_codec.h"
 #include "image/field_captions.h"
+#include "image/field_codec.h"
 
 namespace zarvo {
 
@@ -67,8 +67,7 @@ std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, 
                                     valueWords(*f, before), valueWords(*f, after)));
     }
     if (lowByteOf(MODULE_COUNT_REG) < length && moduleCountOf(before) != moduleCountOf(after)) {
-        entries.push_back(makeEntry(when, JournalKind::State, COMMON_FIELD,
-                                    moduleCountCaption(),
+        entries.push_back(makeEntry(when, JournalKind::State, COMMON_FIELD, moduleCountCaption(),
                                     QString::number(moduleCountOf(before)),
                                     QString::number(moduleCountOf(after))));
     }

@@ -22,5 +22,4 @@ std::vector<JournalEntry> stateChanges(const Image& before, const Image& after, 
 // an old value, so that a journal names the controller it was kept on.
 std::vector<JournalEntry> identityEntries(const Image& device, const QDateTime& when);
 
-
 }  // namespace zarvo

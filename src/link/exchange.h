@@ -85,7 +85,6 @@ public:
     // A send or an evaluation is still to come: the clock must run.
     bool isRunning() const { return state_.isRunning(); }
 
-
 signals:
     // SET_IMG changed other than through the controls: the controller's image replaced it, a
     // refused register went back to the controller's value, or a configuration was loaded.

@@ -51,8 +51,8 @@ bool PortLock::acquire(const QString& name) {
     reason_.clear();
     // Non-blocking and without becoming the controlling terminal: the lock's descriptor only
     // carries the lock, the port itself is opened separately.
-    const int fd = ::open(QFile::encodeName(device_).constData(),
-                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == EBUSY) {

@@ -78,7 +78,7 @@ TEST_F(ExchangeTest, TracedCycleWritesOneChangedDelay) {
     EXPECT_EQ(port.lastWrite(), READ_116);
 
     view.edit(41, 15);  // operator types 15 into the delay field
-    ex.tick();            // evaluation: found register 20, reply not accepted; write goes out
+    ex.tick();          // evaluation: found register 20, reply not accepted; write goes out
     EXPECT_EQ(port.lastWrite(), golden::WRITE_20_15);
     EXPECT_TRUE(st.WR_PEND);
     EXPECT_EQ(st.WR_REG, 20);

@@ -32,9 +32,7 @@ protected:
         ASSERT_EQ(rig.state.LINK_CNT, 10);
         ASSERT_EQ(rig.state.REG_CNT, MAP_116.REG_CNT);
     }
-    void typeValue(int reg, std::uint16_t value) {
-        rig.view.editRegister(reg, value);
-    }
+    void typeValue(int reg, std::uint16_t value) { rig.view.editRegister(reg, value); }
     // What the load does: the file into SET_IMG, shown, and its upload started.
     void loadFile(const std::vector<std::pair<int, std::uint16_t>>& values) {
         Image file = rig.exchange.settingImage();

@@ -2,12 +2,12 @@
 // zarvoctl as a user runs it, against the simulated controller on a pty pair: the scan, the
 // read against the window's bytes, write and verify, refusals, damaged and dropped replies, a
 // pulled line, a second master, and watch against the journal's entries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-#include <fcntl.h>
-#include <poll.h>
 
 #include <QDir>
 #include <QFile>
@@ -158,8 +158,7 @@ TEST_P(CtlScan, FindsTheControllerOnlyAtItsAddressAndSpeed) {
     ASSERT_TRUE(line.ok()) << line.error();
     const QString port = QString::fromStdString(line.directory()) + "/gated";
     SpeedGate gate(line.appPort(), 19200, port);
-    const Outcome r =
-        ctl(port, {"scan", "--bauds", GetParam().bauds, "--addresses", "20-30"});
+    const Outcome r = ctl(port, {"scan", "--bauds", GetParam().bauds, "--addresses", "20-30"});
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8(GetParam().found))) << r.out.toStdString();
 }
@@ -188,7 +187,8 @@ TEST_P(CtlRead, SavesTheBytesTheWindowSaves) {
     settings.seed = 21;
     settings.moduleCount = 5;
     settings.firmware = GetParam().firmware[0] == '3' ? 0x0305 : 0x020A;  // 2.10: minor 10
-    SimLine line(ZARVO_SIM_PATH, {"--seed", "21", "--modules", "5", "--firmware", GetParam().firmware});
+    SimLine line(ZARVO_SIM_PATH,
+                 {"--seed", "21", "--modules", "5", "--firmware", GetParam().firmware});
     ASSERT_TRUE(line.ok()) << line.error();
     const QString path = QString::fromStdString(line.directory()) + "/read.dat";
     const Outcome r = ctl(QString::fromStdString(line.appPort()), {"read", "-o", path});
@@ -238,7 +238,8 @@ TEST_P(CtlWrite, WritesTheFileAndVerifiesIt) {
     ASSERT_TRUE(line.ok()) << line.error();
     const QString port = QString::fromStdString(line.appPort());
     const QDir dir(QString::fromStdString(line.directory()));
-    ASSERT_EQ(ctl(port, {"--timeout", "200", "read", "-o", dir.filePath("before.dat")}).exitCode, 0);
+    ASSERT_EQ(ctl(port, {"--timeout", "200", "read", "-o", dir.filePath("before.dat")}).exitCode,
+              0);
     Image wanted = fileImage(dir.filePath("before.dat"));
     for (int reg : changedRegisters())
         setRegisterValue(wanted, reg, static_cast<std::uint16_t>(registerValue(wanted, reg) ^ 3));
@@ -276,13 +277,15 @@ TEST_P(CtlWrite, WritesTheFileAndVerifiesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CtlWrite,
-    ::testing::Values(
-        WriteCase{"clean", {}, 0, -1, false},
-        WriteCase{"refused_register", {"--reject-write", std::to_string(DELAY_ON_1(3))}, 1,
-                  DELAY_ON_1(3), false},
-        WriteCase{"dropped_replies", {"--drop-every", "4"}, 0, -1, true},
-        WriteCase{"corrupted_replies", {"--corrupt-every", "3"}, 0, -1, true},
-        WriteCase{"replies_50_ms_late", {"--late", "50"}, 0, -1, false}),
+    ::testing::Values(WriteCase{"clean", {}, 0, -1, false},
+                      WriteCase{"refused_register",
+                                {"--reject-write", std::to_string(DELAY_ON_1(3))},
+                                1,
+                                DELAY_ON_1(3),
+                                false},
+                      WriteCase{"dropped_replies", {"--drop-every", "4"}, 0, -1, true},
+                      WriteCase{"corrupted_replies", {"--corrupt-every", "3"}, 0, -1, true},
+                      WriteCase{"replies_50_ms_late", {"--late", "50"}, 0, -1, false}),
     test::CaseName());
 
 TEST(CtlWriteSafety, WithoutATerminalOnlyWithYes) {
@@ -292,7 +295,8 @@ TEST(CtlWriteSafety, WithoutATerminalOnlyWithYes) {
     Image wanted{};
     setRegisterValue(wanted, DELAY_ON_1(0), 7);
     writeImage(dir.filePath("wanted.dat"), wanted);
-    const Outcome w = ctl(QString::fromStdString(line.appPort()), {"write", dir.filePath("wanted.dat")});
+    const Outcome w =
+        ctl(QString::fromStdString(line.appPort()), {"write", dir.filePath("wanted.dat")});
     EXPECT_EQ(w.exitCode, 2);
     EXPECT_TRUE(w.err.contains("--yes")) << w.err.toStdString();
     EXPECT_EQ(writesLogged(line), 0);

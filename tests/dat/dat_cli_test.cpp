@@ -206,7 +206,8 @@ TEST_F(DatProgram, DiffSettingsLeavesOutTheStatusRows) {
     setRegisterValue(a, FIRMWARE_REG, 0x0305);
     Image b = a;
     setRegisterValue(b, FAULT_REG(1), 0x0F0F);  // recorded by the controller
-    setRegisterValue(b, DELAY_ON_1(2), static_cast<std::uint16_t>(registerValue(a, DELAY_ON_1(2)) ^ 1));
+    setRegisterValue(b, DELAY_ON_1(2),
+                     static_cast<std::uint16_t>(registerValue(a, DELAY_ON_1(2)) ^ 1));
     const QString aPath = write("a.dat", bytesOf(a));
     const QString bPath = write("b.dat", bytesOf(b));
 
@@ -272,13 +273,15 @@ TEST_F(DatProgram, SignatureBlockStandsOnOnePage) {
         for (int k = used; k < MODULE_COUNT; ++k) image[lowByteOf(CONFIG_REG(k))] &= 0xC0;
         const QString path = write(QStringLiteral("m%1.dat").arg(used), bytesOf(image));
         for (const bool diff : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << used << " modules used, " << (diff ? "diff" : "show"));
+            SCOPED_TRACE(::testing::Message()
+                         << used << " modules used, " << (diff ? "diff" : "show"));
             const QString pdf = dir.filePath(QStringLiteral("m%1-%2.pdf").arg(used).arg(diff));
-            const Outcome r = diff ? run({"diff", "--pdf", pdf, empty, path})
-                                   : run({"show", "--pdf", pdf, path});
+            const Outcome r =
+                diff ? run({"diff", "--pdf", pdf, empty, path}) : run({"show", "--pdf", pdf, path});
             ASSERT_NE(r.exitCode, 2) << r.err.toStdString();
             const Outcome info = run({pdf}, "pdfinfo");
-            const QString pages = QRegularExpression("Pages:\\s+(\\d+)").match(info.out).captured(1);
+            const QString pages =
+                QRegularExpression("Pages:\\s+(\\d+)").match(info.out).captured(1);
             const Outcome last = run({"-f", pages, "-l", pages, pdf, "-"}, "pdftotext");
             const QString text = last.out.simplified();
             for (const char* part : {"Подписи", "Дата:", "Наладчик:", "Представитель заказчика:"})

@@ -21,8 +21,8 @@
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
+#include "ui/window/main_window.h"
 #include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
@@ -46,7 +46,8 @@ TEST(SavedFiles, DiffOfTwoSavesNamesTheOperatorsChanges) {
     MainWindow& window = app->window();
     auto* online = window.findChild<Lamp*>("ONLINE");
     ASSERT_TRUE(waitUntil([&] { return online->color() == LampColor::Green; }, 10 * INTERVAL_MS));
-    ASSERT_TRUE(waitUntil([&] { return app->exchange().state().REG_CNT == 116; }, 10 * INTERVAL_MS));
+    ASSERT_TRUE(
+        waitUntil([&] { return app->exchange().state().REG_CNT == 116; }, 10 * INTERVAL_MS));
     runEventsFor(3 * INTERVAL_MS);
 
     const QDir dir(QString::fromStdString(line.directory()));

@@ -31,8 +31,8 @@ std::vector<JournalEntry> journalOf(const Image& device, int changes) {
     for (int i = 0; i < changes; ++i) {
         Image after = before;
         setRegisterValue(after, INPUT_REG(1), static_cast<std::uint16_t>(i % 2 == 0));
-        for (const JournalEntry& e : stateChanges(before, after, MAP_116.IMG_LEN,
-                                                   START.addSecs(i + 1)))
+        for (const JournalEntry& e :
+             stateChanges(before, after, MAP_116.IMG_LEN, START.addSecs(i + 1)))
             entries.push_back(e);
         before = after;
     }
@@ -46,9 +46,9 @@ QStringList pdfPages(const QString& pdf) {
     QStringList pages;
     for (int page = 1;; ++page) {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
-                                               QString::number(page), QStringLiteral("-l"),
-                                               QString::number(page), pdf, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
         if (!p.waitForFinished(30000) || p.exitCode() != 0) break;
         pages << QString::fromUtf8(p.readAllStandardOutput());
     }

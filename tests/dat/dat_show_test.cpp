@@ -15,8 +15,8 @@
 #include "dat/dat_render.h"
 #include "support/showable_image.h"
 #include "ui/bindings/field_bindings.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo::dat {
 namespace {

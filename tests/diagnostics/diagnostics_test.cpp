@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 
 #include "link/exchange_clock.h"
+#include "link/exchange_line.h"
 #include "link/port_control.h"
 #include "link/port_session.h"
 #include "support/fake_serial_port.h"
 #include "support/window_rig.h"
 #include "ui/monitor/diagnostics.h"
-#include "link/exchange_line.h"
 
 namespace zarvo {
 namespace {

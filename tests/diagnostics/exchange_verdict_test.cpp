@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/exchange_rig.h"
 #include "link/exchange_line.h"
+#include "support/exchange_rig.h"
 
 namespace zarvo {
 namespace {

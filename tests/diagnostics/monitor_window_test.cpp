@@ -16,8 +16,8 @@ namespace {
 
 struct ToolWindowCase {
     const char* name;
-    Qt::Key key;                 // with Ctrl: opens and closes it
-    const char* closeButton;     // object name
+    Qt::Key key;              // with Ctrl: opens and closes it
+    const char* closeButton;  // object name
 };
 
 class ToolWindows : public ::testing::TestWithParam<ToolWindowCase> {

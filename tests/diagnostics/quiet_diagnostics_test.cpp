@@ -91,8 +91,8 @@ protected:
         rig.steps(3);  // the link up
         bar.refresh();
         settle();
-        for (QObject* object : std::vector<QObject*>{&bound.window, &bar, &monitor, &monitor.table(),
-                                                     monitor.table().viewport()})
+        for (QObject* object : std::vector<QObject*>{&bound.window, &bar, &monitor,
+                                                     &monitor.table(), monitor.table().viewport()})
             events.watch(object);
         for (QLabel* label : bar.findChildren<QLabel*>()) events.watch(label);
     }
@@ -126,8 +126,8 @@ TEST_F(QuietDiagnosticsTest, HiddenMonitorOnlyKeepsTheRecordsAndShowsTheNewestWh
     EXPECT_EQ(model.count, 0) << "no row made while hidden";
     EXPECT_EQ(monitor.model().rowCount(), 0);
     EXPECT_EQ(monitor.pendingCount(), TrafficModel::CAPACITY) << "the ring keeps the last ones";
-    for (const QObject* object : std::vector<const QObject*>{&monitor, &monitor.table(),
-                                                             monitor.table().viewport()}) {
+    for (const QObject* object :
+         std::vector<const QObject*>{&monitor, &monitor.table(), monitor.table().viewport()}) {
         EXPECT_EQ(events.layouts(object), 0) << object->objectName().toStdString();
         EXPECT_EQ(events.paints(object), 0) << object->objectName().toStdString();
     }

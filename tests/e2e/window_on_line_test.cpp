@@ -25,8 +25,8 @@
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "image/field_table.h"
 #include "image/field_captions.h"
+#include "image/field_table.h"
 #include "journal/journal_csv.h"
 #include "journal/journal_file.h"
 #include "journal/state_changes.h"
@@ -47,11 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(JournalCsv, EntriesReadBackWithTheirHeaderAndACutLastLineIsLeftOut) {
-    const JournalEntry write = makeEntry(WHEN, JournalKind::Write, 0, QStringLiteral("Поле, с запятой"),
-                                         QStringLiteral("300"), QStringLiteral("120"));
-    const JournalEntry link = makeEntry(WHEN.addMSecs(1), JournalKind::Link, NO_MODULE,
-                                        QStringLiteral("связь"), QString(), QStringLiteral("нет"),
-                                        QStringLiteral("нет ответа"));
+    const JournalEntry write =
+        makeEntry(WHEN, JournalKind::Write, 0, QStringLiteral("Поле, с запятой"),
+                  QStringLiteral("300"), QStringLiteral("120"));
+    const JournalEntry link =
+        makeEntry(WHEN.addMSecs(1), JournalKind::Link, NO_MODULE, QStringLiteral("связь"),
+                  QString(), QStringLiteral("нет"), QStringLiteral("нет ответа"));
     const QString text = csvLine(journalColumns()) + csvLine(write) + csvLine(link);
     JournalRead read = parseJournal(text);
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BitCase{"input1_module3", FieldId::IN1, 3, INPUT_REG(3), 1 << 0},
                       BitCase{"input5_module9", FieldId::IN5, 9, INPUT_REG(9), 1 << 4},
                       BitCase{"output2_module0", FieldId::OUT2, 0, OUTPUT_REG(0), 1 << 1},
-                      BitCase{"output1_fault_module2", FieldId::OUT1, 2, FAULT_REG(2), 1 << 0, true},
+                      BitCase{"output1_fault_module2", FieldId::OUT1, 2, FAULT_REG(2), 1 << 0,
+                              true},
                       BitCase{"relay3", FieldId::RELAY3, 0, OUTPUT_REG(0), 1 << 10},
                       BitCase{"start_signal", FieldId::CS1, 0, INPUT_REG(0), 1 << 8}),
     CaseName());

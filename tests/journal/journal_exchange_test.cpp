@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "image/field_codec.h"
 #include "image/field_captions.h"
+#include "image/field_codec.h"
 #include "journal/journal_observer.h"
-#include "support/window_rig.h"
 #include "link/exchange_line.h"
+#include "support/window_rig.h"
 
 namespace zarvo::test {
 namespace {
@@ -66,7 +66,8 @@ protected:
     int ticks = 0;
     BoundWindowRig w;
     Journal journal;
-    JournalObserver observer{w.rig.exchange, journal, [](const Verdict& v) { return verdictText(v); }};
+    JournalObserver observer{w.rig.exchange, journal,
+                             [](const Verdict& v) { return verdictText(v); }};
 };
 
 TEST_F(JournalOnLine, EachStateBitOnTheLineIsOneEntryInOrderWithTheWindowsCaption) {
@@ -78,11 +79,11 @@ TEST_F(JournalOnLine, EachStateBitOnTheLineIsOneEntryInOrderWithTheWindowsCaptio
         std::vector<std::pair<FieldId, int>> lamps;  // the lamps that change, in field order
     };
     const Change changes[] = {
-        {INPUT_REG(1), 1 << 0, {{FieldId::IN1, 1}}},   // input 1 goes on
+        {INPUT_REG(1), 1 << 0, {{FieldId::IN1, 1}}},    // input 1 goes on
         {OUTPUT_REG(1), 1 << 0, {{FieldId::OUT1, 1}}},  // output 1 follows
         {OUTPUT_REG(0), 1 << 8, {{FieldId::RELAY1, 0}}},
         {FAULT_REG(2), 1 << 6, {{FieldId::IN3, 2}, {FieldId::STATE, 2}}},  // input 3's fault
-        {INPUT_REG(1), 0, {{FieldId::IN1, 1}}},  // input 1 back off
+        {INPUT_REG(1), 0, {{FieldId::IN1, 1}}},                            // input 1 back off
     };
     struct Expected {
         const FieldDesc* field;
@@ -146,8 +147,8 @@ TEST_F(JournalOnLine, AnOutageGivesLinkDownWithItsReasonThenLinkUp) {
     EXPECT_EQ(link[0].newValue, QStringLiteral("нет"));
     Verdict none;
     none.kind = VerdictKind::NoReply;
-    EXPECT_TRUE(link[0].text.contains(verdictText(classifyReply(
-        buildReadRequest(1, MAP_96.REG_CNT), nullptr, 0))))
+    EXPECT_TRUE(link[0].text.contains(
+        verdictText(classifyReply(buildReadRequest(1, MAP_96.REG_CNT), nullptr, 0))))
         << link[0].text.toStdString();
     EXPECT_EQ(link[1].newValue, QStringLiteral("есть"));
     EXPECT_LT(link[0].time, link[1].time);

@@ -39,7 +39,8 @@ QString run(const QString& program, const QStringList& args, bool& ok) {
     QProcess p;
     p.start(program, args);
     ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    if (!ok)
+        ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -68,9 +69,9 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
     SimLine line(ZARVO_SIM_PATH, {"--modules", "4", "--seed", "13", "--live"});
     ASSERT_TRUE(line.ok()) << line.error();
     const QString journal = dir_.filePath(QStringLiteral("run.csv"));
-    window_ = spawnChild({ZARVO_APP_PATH, "--port", line.appPort(), "--journal",
-                          journal.toStdString()},
-                         dir_.filePath(QStringLiteral("window.log")).toStdString());
+    window_ =
+        spawnChild({ZARVO_APP_PATH, "--port", line.appPort(), "--journal", journal.toStdString()},
+                   dir_.filePath(QStringLiteral("window.log")).toStdString());
     ASSERT_GT(window_, 0);
     ASSERT_TRUE(waitWithoutEvents([&] { return stateChangesIn(journal) >= 4; }, 40000))
         << readAll(journal).toStdString() << line.simulatorOutput();
@@ -85,8 +86,8 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
     EXPECT_TRUE(after.endsWith(QStringLiteral("\r\n")));
 
     bool ok = false;
-    const QString count =
-        run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(PY_CSV), journal}, ok);
+    const QString count = run(QStringLiteral("python3"),
+                              {QStringLiteral("-c"), QString::fromLatin1(PY_CSV), journal}, ok);
     const JournalRead read = parseJournal(after);
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     EXPECT_EQ(count.trimmed(), QString::number(read.entries.size() + 1));
@@ -123,9 +124,9 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
     // Every state change of the test, with its time.
     for (const JournalEntry& e : read.entries) {
         if (e.kind != JournalKind::State || e.oldValue.isEmpty()) continue;
-        EXPECT_TRUE(QRegularExpression(e.time.toString(QStringLiteral("dd.MM.yyyy"))
-                                           + QStringLiteral("\\s+") +
-                                           e.time.toString(QStringLiteral("HH:mm:ss.zzz")))
+        EXPECT_TRUE(QRegularExpression(e.time.toString(QStringLiteral("dd.MM.yyyy")) +
+                                       QStringLiteral("\\s+") +
+                                       e.time.toString(QStringLiteral("HH:mm:ss.zzz")))
                         .match(all)
                         .hasMatch())
             << e.text.toStdString();
@@ -133,7 +134,8 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
     // The signature block on one page, whole.
     int signed_ = 0;
     for (const QString& page : texts) {
-        if (page.contains(QStringLiteral("Подписи")) && page.contains(QStringLiteral("Наладчик:")) &&
+        if (page.contains(QStringLiteral("Подписи")) &&
+            page.contains(QStringLiteral("Наладчик:")) &&
             page.contains(QStringLiteral("Представитель заказчика:")))
             ++signed_;
     }

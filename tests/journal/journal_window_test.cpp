@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QShortcut>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 
 #include "journal/journal_csv.h"
@@ -33,8 +33,8 @@ protected:
     // 30 entries: kinds in turn, modules 0..2 in turn.
     void addEntries(int count) {
         for (int i = 0; i < count; ++i, ++added_) {
-            journal.add(entry(added_, static_cast<JournalKind>(added_ % JOURNAL_KIND_COUNT),
-                              added_ % 3));
+            journal.add(
+                entry(added_, static_cast<JournalKind>(added_ % JOURNAL_KIND_COUNT), added_ % 3));
             window.entryAdded();
         }
     }

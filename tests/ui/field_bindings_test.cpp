@@ -8,13 +8,13 @@
 
 #include <random>
 
+#include "image/field_codec.h"
 #include "image/field_table.h"
 #include "image/list_items.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/bindings/indication.h"
-#include "image/field_codec.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/limited_line_edit.h"
+#include "ui/window/main_window.h"
 
 #include "support/showable_image.h"
 
@@ -107,8 +107,8 @@ TEST_F(FieldBindingsTest, CollectAfterShowGivesBackEveryCollectedBitOfTheSetting
         }
         for (const FieldDesc& f : fieldTable()) {
             const bool lamp = f.kind == FieldKind::ThreeStateLamp ||
-                              f.kind == FieldKind::TwoStateLamp ||
-                              f.kind == FieldKind::FaultLamp || f.kind == FieldKind::CommandLamp;
+                              f.kind == FieldKind::TwoStateLamp || f.kind == FieldKind::FaultLamp ||
+                              f.kind == FieldKind::CommandLamp;
             if (!lamp) continue;
             ASSERT_EQ(static_cast<Lamp*>(control(controlName(f)))->color(),
                       lampColorOf(device, setting, f))
@@ -211,9 +211,9 @@ TEST_P(OperatorChanges, AreHandedOnAsTheyAreMadeWithTheirBitsOnly) {
         int commits = 0;
         bindings.onCommit([&](int reg, std::uint16_t bits, std::uint16_t value) {
             ++commits;
-            setRegisterValue(set, reg,
-                             static_cast<std::uint16_t>((registerValue(set, reg) & ~bits) |
-                                                        (value & bits)));
+            setRegisterValue(
+                set, reg,
+                static_cast<std::uint16_t>((registerValue(set, reg) & ~bits) | (value & bits)));
         });
         for (const auto& [name, value] : c.operated)
             operate(QString::fromLatin1(name), QString::fromUtf8(value));

@@ -8,8 +8,8 @@
 
 #include "image/field_captions.h"
 #include "ui/bindings/field_tooltips.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/lamp.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 namespace {

@@ -322,7 +322,8 @@ TEST_F(InventoryTest, HintsAreTheButtonsAndMarksOwnElseTheFieldsTooltips) {
             f.module == COMMON_FIELD ? win.CTRL->fields : win.DEV[f.module]->fields;
         const FieldControls* c = map.find(f.id);
         ASSERT_NE(c, nullptr);
-        for (QWidget* w : std::initializer_list<QWidget*>{c->lamp, c->box, c->list, c->edit, c->label})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{c->lamp, c->box, c->list, c->edit, c->label})
             if (w) expected.insert(w->objectName(), fieldToolTip(f));
         for (QAbstractButton* b : c->buttons)
             if (b) expected.insert(b->objectName(), fieldToolTip(f));

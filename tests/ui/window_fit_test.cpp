@@ -64,14 +64,14 @@ TEST_F(WindowInScreen, OpensInsideTheAvailableArea) {
     win.setWindowState(Qt::WindowNoState);
     win.show();
     settle();
-    SCOPED_TRACE(::testing::Message() << "available " << available().width() << "x"
-                                      << available().height());
+    SCOPED_TRACE(::testing::Message()
+                 << "available " << available().width() << "x" << available().height());
     EXPECT_TRUE(available().contains(win.frameGeometry()))
         << "window at " << win.frameGeometry().x() << "," << win.frameGeometry().y() << " "
         << win.frameGeometry().width() << "x" << win.frameGeometry().height();
     if (largeScreen()) {
-        EXPECT_EQ(win.frameGeometry().size(), QSize(MainWindow::NORMAL_WIDTH,
-                                                    MainWindow::NORMAL_HEIGHT));
+        EXPECT_EQ(win.frameGeometry().size(),
+                  QSize(MainWindow::NORMAL_WIDTH, MainWindow::NORMAL_HEIGHT));
     }
     expectStripReachable(win);
 
@@ -91,9 +91,10 @@ TEST_F(WindowInScreen, MaximisedFillsTheAvailableArea) {
     // A pixel of rounding at a fractional scale: the platform's frame is whole device pixels.
     const QRect outer = win.frameGeometry();
     const QRect area = available();
-    for (const auto& [edge, got, want] :
-         {std::tuple{"left", outer.left(), area.left()}, {"top", outer.top(), area.top()},
-          {"right", outer.right(), area.right()}, {"bottom", outer.bottom(), area.bottom()}}) {
+    for (const auto& [edge, got, want] : {std::tuple{"left", outer.left(), area.left()},
+                                          {"top", outer.top(), area.top()},
+                                          {"right", outer.right(), area.right()},
+                                          {"bottom", outer.bottom(), area.bottom()}}) {
         EXPECT_LE(std::abs(got - want), 1) << edge << " at " << got << ", the area's at " << want;
     }
     expectStripReachable(win);

@@ -152,7 +152,8 @@ int read(const Request& q) {
         QString reason;
         const IoError e = saveConfigFile(q.output, saved, &reason);
         if (e != IoError::None)
-            return fail(QStringLiteral("%1: не записан: %2 %3").arg(q.output, ioErrorText(e), reason));
+            return fail(
+                QStringLiteral("%1: не записан: %2 %3").arg(q.output, ioErrorText(e), reason));
     }
     if (!q.output.isEmpty() && q.format.isEmpty()) return EXIT_OK;
     const dat::Description d = dat::describe(controllerFile(saved, controllerName(q.line)));
@@ -166,8 +167,8 @@ int write(const Request& q) {
     if (!file.ok) return EXIT_TROUBLE;
     const bool ask = !q.yes && isTerminal(stdin);
     if (!q.yes && !ask)
-        return fail(QStringLiteral(
-            "запись без терминала только с --yes: подтвердить её здесь некому"));
+        return fail(
+            QStringLiteral("запись без терминала только с --yes: подтвердить её здесь некому"));
     ModbusLine line;
     QString error;
     if (!line.open(q.line, error)) return fail(error);
@@ -180,8 +181,9 @@ int write(const Request& q) {
     const dat::DatFile controller = controllerFile(image, controllerName(q.line));
     const dat::Comparison plan = uploadTo(controller, file.file);
     if (plan.writes.empty()) {
-        printOut(QStringLiteral("Контроллер уже совпадает с файлом во всех записываемых "
-                                "регистрах.\n"));
+        printOut(
+            QStringLiteral("Контроллер уже совпадает с файлом во всех записываемых "
+                           "регистрах.\n"));
         return EXIT_OK;
     }
     printOut(dat::diffText(plan));
@@ -209,9 +211,11 @@ int write(const Request& q) {
                 printErr(QStringLiteral("zarvoctl: записано %1 из %2 регистров\n")
                              .arg(written)
                              .arg(order.size()));
-                return lineFailure(
-                    line, QStringLiteral("запись регистра %1 (%2)").arg(w.reg).arg(dat::registerMeaning(w.reg)),
-                    r);
+                return lineFailure(line,
+                                   QStringLiteral("запись регистра %1 (%2)")
+                                       .arg(w.reg)
+                                       .arg(dat::registerMeaning(w.reg)),
+                                   r);
             } else {
                 ++written;
             }
@@ -222,8 +226,7 @@ int write(const Request& q) {
     r = readMap(line, image, map);
     if (r.outcome != Outcome::Done)
         return lineFailure(line, QStringLiteral("чтение для проверки"), r);
-    const dat::Comparison left =
-        uploadTo(controllerFile(image, controllerName(q.line)), file.file);
+    const dat::Comparison left = uploadTo(controllerFile(image, controllerName(q.line)), file.file);
     std::vector<int> mismatched;
     for (const dat::RegisterWrite& w : left.writes)
         if (std::find(refused.begin(), refused.end(), w.reg) == refused.end())

@@ -37,7 +37,8 @@ QString damageReason(int error) {
         case EMBBADSLAVE:
             return QStringLiteral("ответ другого адреса");
         default:
-            return QStringLiteral("неверный ответ (%1)").arg(QString::fromLocal8Bit(modbus_strerror(error)));
+            return QStringLiteral("неверный ответ (%1)")
+                .arg(QString::fromLocal8Bit(modbus_strerror(error)));
     }
 }
 
@@ -53,11 +54,13 @@ bool ModbusLine::open(const LineSettings& settings, QString& error) {
     // The lock first: a second master must not so much as set the port's speed.
     if (!lock_.acquire(settings_.port)) {
         if (!QFileInfo::exists(settings_.port))
-            error = QStringLiteral("%1: такого порта нет (адаптер не подключён?)").arg(settings_.port);
+            error =
+                QStringLiteral("%1: такого порта нет (адаптер не подключён?)").arg(settings_.port);
         else if (lock_.reason().startsWith(QStringLiteral("Порт ")))  // held by another master
             error = lock_.reason();
         else
-            error = QStringLiteral("%1: порт не открывается: %2").arg(settings_.port, lock_.reason());
+            error =
+                QStringLiteral("%1: порт не открывается: %2").arg(settings_.port, lock_.reason());
         return false;
     }
     return connect(error);
@@ -137,8 +140,8 @@ Result ModbusLine::run(Call call) {
         }
         if (isPortFailure(error) || !QFileInfo::exists(settings_.port)) {
             result.outcome = Outcome::LineGone;
-            result.reason =
-                QStringLiteral("%1: порт пропал; проверьте подключение адаптера").arg(settings_.port);
+            result.reason = QStringLiteral("%1: порт пропал; проверьте подключение адаптера")
+                                .arg(settings_.port);
             return result;
         }
         result.reason = damageReason(error);

@@ -22,10 +22,10 @@ struct LineSettings {
 
 // What one request came to, after its retries.
 enum class Outcome {
-    Done,     // the controller answered as asked
-    Refused,  // an exception reply: the controller's own answer, not retried
-    NoReply,  // no usable reply in 1 + retries attempts (none, or damaged)
-    LineGone, // the port itself failed: the adapter is pulled, the line is gone
+    Done,      // the controller answered as asked
+    Refused,   // an exception reply: the controller's own answer, not retried
+    NoReply,   // no usable reply in 1 + retries attempts (none, or damaged)
+    LineGone,  // the port itself failed: the adapter is pulled, the line is gone
 };
 
 struct Result {

@@ -135,17 +135,19 @@ dat::DatFile controllerFile(const Image& image, const QString& name) {
 
 dat::Comparison uploadTo(const dat::DatFile& controller, const dat::DatFile& file) {
     dat::Comparison c = dat::compare(controller, file);
-    c.writes.erase(std::remove_if(c.writes.begin(), c.writes.end(),
-                                  [](const dat::RegisterWrite& w) { return isCommandRegister(w.reg); }),
-                   c.writes.end());
+    c.writes.erase(
+        std::remove_if(c.writes.begin(), c.writes.end(),
+                       [](const dat::RegisterWrite& w) { return isCommandRegister(w.reg); }),
+        c.writes.end());
     c.unwritten.clear();
     const auto written = [&c](int reg) {
         return std::any_of(c.writes.begin(), c.writes.end(),
                            [reg](const dat::RegisterWrite& w) { return w.reg == reg; });
     };
-    c.changes.erase(std::remove_if(c.changes.begin(), c.changes.end(),
-                                   [&](const dat::FieldChange& ch) { return !written(ch.after.reg); }),
-                    c.changes.end());
+    c.changes.erase(
+        std::remove_if(c.changes.begin(), c.changes.end(),
+                       [&](const dat::FieldChange& ch) { return !written(ch.after.reg); }),
+        c.changes.end());
     return c;
 }
 

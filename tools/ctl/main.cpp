@@ -108,9 +108,8 @@ bool number(const QCommandLineParser& p, const QString& name, int low, int high,
 
 int run(const QStringList& arguments) {
     QCommandLineParser p;
-    const QStringList valueOptions{"port",  "baud",      "address", "timeout", "retries",
-                                   "bauds", "addresses", "o",       "output",  "format",
-                                   "journal"};
+    const QStringList valueOptions{"port",      "baud", "address", "timeout", "retries", "bauds",
+                                   "addresses", "o",    "output",  "format",  "journal"};
     for (const QString& name : valueOptions) p.addOption({name, QString(), "X"});
     p.addOptions({{"all", QString()},
                   {QStringList{"y", "yes"}, QString()},
@@ -131,7 +130,8 @@ int run(const QStringList& arguments) {
     Request q;
     q.command = positional.takeFirst();
     const auto shape = COMMANDS.find(q.command);
-    if (shape == COMMANDS.end()) return usage(QStringLiteral("неизвестная команда «%1»").arg(q.command));
+    if (shape == COMMANDS.end())
+        return usage(QStringLiteral("неизвестная команда «%1»").arg(q.command));
     if (positional.size() < shape->second.minArgs || positional.size() > shape->second.maxArgs)
         return usage(QStringLiteral("неверное число аргументов команды %1").arg(q.command));
     q.args = positional;
@@ -180,8 +180,9 @@ int run(const QStringList& arguments) {
 
     q.line.port = p.isSet("port") ? p.value("port") : defaultPort();
     if (q.line.port.isEmpty())
-        return fail(QStringLiteral("последовательный порт не найден: подключите адаптер или "
-                                   "укажите --port"));
+        return fail(
+            QStringLiteral("последовательный порт не найден: подключите адаптер или "
+                           "укажите --port"));
     return runRequest(q);
 }
 

@@ -153,8 +153,8 @@ Section commonSection(const DatFile& file) {
     add(FieldId::PARITY);
     add(FieldId::DEL);
     add(FieldId::PANEL);
-    Entry count = registerEntry(file, MODULE_COUNT_REG, moduleCountCaption(),
-                                moduleCountCaption(), true);
+    Entry count =
+        registerEntry(file, MODULE_COUNT_REG, moduleCountCaption(), moduleCountCaption(), true);
     if (count.inFile) {
         count.raw = static_cast<std::uint16_t>(moduleCountOf(file.image));
         count.value = count.raw == 0 ? QStringLiteral("0 (прошивка не сообщает)")

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "dat/dat_render.h"
-#include "image/field_table.h"
 #include "image/field_captions.h"
+#include "image/field_table.h"
 #include "journal/state_changes.h"
 
 namespace zarvo::dat {
@@ -140,7 +140,8 @@ QString sheetHtml(const SheetInput& in) {
     };
     QString out = sheetHead(sheetTitle(in));
     out += QStringLiteral("<h1>Протокол пусконаладки</h1>\n");
-    out += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    out +=
+        QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     out += row(QStringLiteral("Площадка"), orDash(in.site));
     out += row(QStringLiteral("Объект"), orDash(in.object));
     out += row(QStringLiteral("Заводской номер контроллера"), orDash(in.serial));
@@ -168,15 +169,17 @@ QString sheetHtml(const SheetInput& in) {
                 "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
                 "<tr><th>Время</th><th>Поле</th><th>Было</th><th>Стало</th></tr>\n");
             for (const JournalEntry* e : entries)
-                out += QStringLiteral("<tr><td width=\"32%\">%1</td><td>%2</td><td>%3</td>"
-                                      "<td>%4</td></tr>\n")
+                out += QStringLiteral(
+                           "<tr><td width=\"32%\">%1</td><td>%2</td><td>%3</td>"
+                           "<td>%4</td></tr>\n")
                            .arg(escaped(timeOf(*e)), escaped(e->field), escaped(e->oldValue),
                                 escaped(e->newValue));
             out += QStringLiteral("</table>\n");
         }
         out += QStringLiteral("<h1>Записи и команды наладчика</h1>\n");
         const auto done = ofKinds(*in.journal, {JournalKind::Write, JournalKind::Command});
-        if (done.empty()) out += QStringLiteral("<p>Нет.</p>\n");
+        if (done.empty())
+            out += QStringLiteral("<p>Нет.</p>\n");
         else {
             out += QStringLiteral(
                 "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"

@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
         // GUI module warns about it on every run; a private one, gone at exit, serves.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             runtimeDir = std::make_unique<QTemporaryDir>();
-            if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "image/field_codec.h"
-#include "ui/window/main_window.h"
 #include "ui/widgets/limited_line_edit.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 
@@ -40,14 +40,20 @@ const QWidget* controlOf(const FieldControls& c, const FieldDesc& f, int j) {
         case FieldKind::ThreeStateLamp:
         case FieldKind::TwoStateLamp:
         case FieldKind::FaultLamp:
-        case FieldKind::CommandLamp: return c.lamp;
-        case FieldKind::CheckBox: return c.box;
+        case FieldKind::CommandLamp:
+            return c.lamp;
+        case FieldKind::CheckBox:
+            return c.box;
         case FieldKind::RadioGroup:
-        case FieldKind::MaskBoxes: return c.buttons[static_cast<std::size_t>(j)];
+        case FieldKind::MaskBoxes:
+            return c.buttons[static_cast<std::size_t>(j)];
         case FieldKind::DriveTypeList:
-        case FieldKind::IndexList: return c.list;
-        case FieldKind::NumberEdit: return c.edit;
-        case FieldKind::VersionLabel: return c.label;
+        case FieldKind::IndexList:
+            return c.list;
+        case FieldKind::NumberEdit:
+            return c.edit;
+        case FieldKind::VersionLabel:
+            return c.label;
     }
     return nullptr;
 }
@@ -90,7 +96,8 @@ void FieldBindings::connectChanges(std::size_t i) {
     auto commit = [this, i] { committed(i); };
     switch (f.kind) {
         case FieldKind::CheckBox:
-            connections_.push_back(QObject::connect(b.box, &QAbstractButton::toggled, b.box, commit));
+            connections_.push_back(
+                QObject::connect(b.box, &QAbstractButton::toggled, b.box, commit));
             break;
         case FieldKind::RadioGroup:
             for (int j = 0; j < f.choiceCount; ++j) {
@@ -106,7 +113,8 @@ void FieldBindings::connectChanges(std::size_t i) {
         case FieldKind::MaskBoxes:
             for (int j = 0; j < f.choiceCount; ++j) {
                 QAbstractButton* box = b.buttons[static_cast<std::size_t>(j)];
-                connections_.push_back(QObject::connect(box, &QAbstractButton::toggled, box, commit));
+                connections_.push_back(
+                    QObject::connect(box, &QAbstractButton::toggled, box, commit));
             }
             break;
         case FieldKind::DriveTypeList:

@@ -17,8 +17,9 @@ const char* const GRAY = "серый — нет данных";
 QString lampLegend(FieldKind kind) {
     switch (kind) {
         case FieldKind::ThreeStateLamp:
-            return QStringLiteral("Зелёный — выключен, красный — включён, жёлтый — "
-                                  "неисправность, %1.")
+            return QStringLiteral(
+                       "Зелёный — выключен, красный — включён, жёлтый — "
+                       "неисправность, %1.")
                 .arg(QString::fromUtf8(GRAY));
         case FieldKind::TwoStateLamp:
             return QStringLiteral("Зелёный — норма (выключен), красный — активен (включён), %1.")
@@ -42,8 +43,9 @@ QString lampLegend(FieldKind kind) {
 }
 
 QString linkLampLegend() {
-    return QStringLiteral("Обмен с контроллером. Зелёный — контроллер отвечает, жёлтый — "
-                          "связи нет (с запуска или после десяти неудачных обменов подряд).");
+    return QStringLiteral(
+        "Обмен с контроллером. Зелёный — контроллер отвечает, жёлтый — "
+        "связи нет (с запуска или после десяти неудачных обменов подряд).");
 }
 
 QString fieldToolTip(const FieldDesc& field) {

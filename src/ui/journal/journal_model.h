@@ -32,8 +32,8 @@ public:
 
 private:
     const Journal& journal_;
-    int rows_ = 0;        // rows shown
-    qint64 synced_ = 0;   // journal.addedCount() at the last sync
+    int rows_ = 0;       // rows shown
+    qint64 synced_ = 0;  // journal.addedCount() at the last sync
 };
 
 // The rows of one module and one kind (or all), holding a search text (case ignored).

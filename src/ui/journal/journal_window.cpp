@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "journal/journal_csv.h"
-#include "ui/widgets/close_keys.h"
 #include "ui/operator/dialogs.h"
+#include "ui/widgets/close_keys.h"
 
 namespace zarvo {
 
@@ -58,7 +58,8 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     search_->setObjectName("JOURNAL_SEARCH");
     search_->setPlaceholderText(QStringLiteral("Поиск"));
     search_->setClearButtonEnabled(true);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { shown_.setSearch(t); });
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { shown_.setSearch(t); });
     auto* copyButton = new QPushButton(QStringLiteral("Копировать"), this);
     copyButton->setObjectName("JOURNAL_COPY");
     connect(copyButton, &QPushButton::clicked, this, &JournalWindow::copySelection);

@@ -4,11 +4,11 @@
 #include <QShortcut>
 #include <cstdio>
 
-#include "ui/window/control_panel.h"
 #include "link/exchange_line.h"
 #include "ui/monitor/link_status_bar.h"
-#include "ui/window/main_window.h"
 #include "ui/operator/operator_buttons.h"
+#include "ui/window/control_panel.h"
+#include "ui/window/main_window.h"
 
 namespace zarvo {
 

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/widgets/close_keys.h"
-#include "ui/operator/dialogs.h"
 #include "link/exchange_line.h"
 #include "ui/monitor/traffic_delegate.h"
+#include "ui/operator/dialogs.h"
+#include "ui/widgets/close_keys.h"
 
 namespace zarvo {
 

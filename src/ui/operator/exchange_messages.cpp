@@ -43,7 +43,8 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
                     refusedRegistersText(event.refused)};
         case ExchangeEvent::Kind::WriteRefused:
             return {MessageKind::Warning,
-                    QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg), QString()};
+                    QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg),
+                    QString()};
     }
     return {MessageKind::Error, QString(), QString()};
 }

@@ -12,14 +12,14 @@ namespace zarvo {
 class UserSettings {
 public:
     enum class Key {
-        Port,              // the name the operator picked in "Связь" or gave with --port
-        Speed,             // the text of the speed list's entry, as "9600"
-        Address,           // the text of the slave address field
-        Folder,            // the folder of the file chosen last in a configuration dialog
-        WindowGeometry,    // QWidget::saveGeometry of the window (its maximised state too)
-        WindowState,       // QMainWindow::saveState of the window
-        MonitorGeometry,   // QWidget::saveGeometry of "Монитор обмена"
-        JournalGeometry,   // QWidget::saveGeometry of "Журнал"
+        Port,             // the name the operator picked in "Связь" or gave with --port
+        Speed,            // the text of the speed list's entry, as "9600"
+        Address,          // the text of the slave address field
+        Folder,           // the folder of the file chosen last in a configuration dialog
+        WindowGeometry,   // QWidget::saveGeometry of the window (its maximised state too)
+        WindowState,      // QMainWindow::saveState of the window
+        MonitorGeometry,  // QWidget::saveGeometry of "Монитор обмена"
+        JournalGeometry,  // QWidget::saveGeometry of "Журнал"
     };
 
     UserSettings();

@@ -8,10 +8,14 @@ namespace zarvo {
 
 QColor lampRgb(LampColor color) {
     switch (color) {
-        case LampColor::Gray: return QColor(128, 128, 128);
-        case LampColor::Green: return QColor(0, 128, 0);
-        case LampColor::Red: return QColor(255, 0, 0);
-        case LampColor::Yellow: return QColor(255, 255, 0);
+        case LampColor::Gray:
+            return QColor(128, 128, 128);
+        case LampColor::Green:
+            return QColor(0, 128, 0);
+        case LampColor::Red:
+            return QColor(255, 0, 0);
+        case LampColor::Yellow:
+            return QColor(255, 255, 0);
     }
     return QColor(128, 128, 128);
 }
@@ -33,7 +37,9 @@ void Lamp::paintEvent(QPaintEvent*) {
 }
 
 // Accepting the press makes the release come to this lamp, wherever the pointer goes.
-void Lamp::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void Lamp::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void Lamp::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();

@@ -146,8 +146,7 @@ void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void LimitedLineEdit::mouseReleaseEvent(QMouseEvent* event) {
     // The middle button pastes the X11 selection; take it through the limit.
-    if (event->button() == Qt::MiddleButton &&
-        QApplication::clipboard()->supportsSelection()) {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
         pasteLimited(QClipboard::Selection);
         event->accept();
         return;
@@ -160,8 +159,7 @@ void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
     for (QAction* action : menu->actions()) {
         if (action->objectName() != QLatin1String("edit-paste")) continue;
         action->disconnect();
-        connect(action, &QAction::triggered, this,
-                [this] { pasteLimited(QClipboard::Clipboard); });
+        connect(action, &QAction::triggered, this, [this] { pasteLimited(QClipboard::Clipboard); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

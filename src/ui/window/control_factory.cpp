@@ -26,7 +26,8 @@ Widget* placed(Widget* widget, const QString& name, const QRect& geometry) {
 // by a row. Masked to their own 16 rows, a change repaints that button only, not its neighbour.
 template <typename Button>
 Button* ownRows(Button* button) {
-    if (button->height() > BUTTON_PITCH) button->setMask(QRegion(0, 0, button->width(), BUTTON_PITCH));
+    if (button->height() > BUTTON_PITCH)
+        button->setMask(QRegion(0, 0, button->width(), BUTTON_PITCH));
     return button;
 }
 

@@ -4,8 +4,8 @@
 #include "image/field_captions.h"
 #include "image/list_items.h"
 #include "link/exchange.h"
-#include "ui/window/control_factory.h"
 #include "ui/bindings/field_tooltips.h"
+#include "ui/window/control_factory.h"
 #include "ui/window/strip_layout.h"
 
 namespace zarvo {

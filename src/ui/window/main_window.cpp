@@ -55,8 +55,8 @@ QRect MainWindow::normalGeometry(const QRect& available, const QMargins& frame) 
                 std::min(NORMAL_HEIGHT, available.height()));
     outer.moveCenter(available.center());
     // moveCenter rounds half a pixel down; the whole window stays inside the area.
-    outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()),
-                             std::max(outer.top(), available.top())));
+    outer.moveTopLeft(
+        QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
     return outer.marginsRemoved(frame);
 }
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "link/exchange.h"
-#include "ui/operator/dialogs.h"
-#include "ui/operator/exchange_messages.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/bindings/indication.h"
+#include "ui/operator/dialogs.h"
+#include "ui/operator/exchange_messages.h"
 #include "ui/window/main_window.h"
 
 namespace zarvo {
