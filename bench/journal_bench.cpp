@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <string>
 
 #include "journal/journal_observer.h"
 #include "journal/state_changes.h"
@@ -107,8 +109,11 @@ void BM_StateChangesEveryStatusBitToFile(benchmark::State& state) {
         }
         std::swap(a, b);
     }
-    state.counters["entries"] =
-        benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+    // A label, not a counter: the CSV report that scripts/bench reads takes a counter only
+    // when every benchmark of the program has it.
+    const auto polls =
+        static_cast<std::size_t>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetLabel(std::to_string(entries / polls) + " entries per poll");
 }
 BENCHMARK(BM_StateChangesEveryStatusBitToFile)->Unit(benchmark::kMicrosecond);
 
