@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "config/text_file.h"
 #include "journal/journal_csv.h"
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/close_keys.h"
@@ -142,16 +142,7 @@ void JournalWindow::copySelection() {
 }
 
 bool JournalWindow::saveTo(const QString& path, QString& error) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(shownCsv(false).join(QString()).toUtf8()) >= 0 && file.flush() &&
-        file.error() == QFileDevice::NoError)
-        return true;
-    error = file.errorString();
-    return false;
+    return writeWholeFile(path, shownCsv(false).join(QString()).toUtf8(), error);
 }
 
 void JournalWindow::save() {

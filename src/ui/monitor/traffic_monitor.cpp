@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "config/text_file.h"
 #include "link/exchange_line.h"
 #include "ui/monitor/traffic_delegate.h"
 #include "ui/operator/dialogs.h"
@@ -164,15 +164,9 @@ void TrafficMonitor::copySelection() {
 }
 
 bool TrafficMonitor::saveTo(const QString& path, QString& error) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error = file.errorString();
-        return false;
-    }
-    for (const QString& line : shownLines(false)) file.write((line + QLatin1Char('\n')).toUtf8());
-    if (file.flush() && file.error() == QFileDevice::NoError) return true;
-    error = file.errorString();
-    return false;
+    QByteArray text;
+    for (const QString& line : shownLines(false)) text += (line + QLatin1Char('\n')).toUtf8();
+    return writeWholeFile(path, text, error);
 }
 
 void TrafficMonitor::save() {
