@@ -15,6 +15,7 @@
 #include "config/text_file.h"
 #include "journal/journal_csv.h"
 #include "ui/operator/dialogs.h"
+#include "ui/widgets/banded_scroll_bar.h"
 #include "ui/widgets/close_keys.h"
 
 namespace zarvo {
@@ -27,6 +28,8 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
 
     shown_.setSourceModel(&model_);
     table_.setObjectName("JOURNAL_TABLE");
+    // Followed as entries come in: see BandedScrollBar.
+    table_.setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
     table_.setModel(&shown_);
     table_.setSelectionBehavior(QAbstractItemView::SelectRows);
     table_.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
+#include "ui/widgets/number_label.h"
+
 namespace zarvo {
 
 namespace {
@@ -53,7 +55,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     auto* row = new QHBoxLayout(fields);
     row->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < COUNTER_COUNT; ++i) {
-        labels_[i] = new QLabel(fields);
+        labels_[i] = new NumberLabel(fields);
         labels_[i]->setObjectName(QString::fromLatin1(COUNTER_LABELS[i].name));
         labels_[i]->setToolTip(QString::fromUtf8(COUNTER_LABELS[i].hint));
         // Opaque: a new count repaints the label alone, not the bar and the window under it.

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include "ui/widgets/banded_scroll_bar.h"
+
 namespace zarvo {
 
 TrafficTable::TrafficTable(QWidget* parent) : QTableView(parent) {
@@ -11,6 +13,7 @@ TrafficTable::TrafficTable(QWidget* parent) : QTableView(parent) {
     // and moves only with it (by items, the last row would be aligned to the bottom anew).
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
     verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

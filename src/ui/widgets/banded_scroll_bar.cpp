@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/widgets/banded_scroll_bar.h"
+
+#include <QHoverEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
+
+namespace zarvo {
+
+BandedScrollBar::BandedScrollBar(Qt::Orientation orientation, QWidget* parent)
+    : QScrollBar(orientation, parent) {}
+
+QStyle::SubControl BandedScrollBar::controlAt(const QPoint& position) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, position, this);
+}
+
+bool BandedScrollBar::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            hovered_ = controlAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+            break;
+        case QEvent::HoverLeave:
+            hovered_ = QStyle::SC_None;
+            break;
+        default:
+            break;
+    }
+    return QScrollBar::event(event);
+}
+
+void BandedScrollBar::mousePressEvent(QMouseEvent* event) {
+    QScrollBar::mousePressEvent(event);
+    if (!event->isAccepted() || !(event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) return;
+    // A click that moves the handle to the pointer presses the handle.
+    pressed_ = isSliderDown() ? QStyle::SC_ScrollBarSlider : controlAt(event->position().toPoint());
+    pointerOutsidePressed_ = false;
+}
+
+void BandedScrollBar::mouseMoveEvent(QMouseEvent* event) {
+    QScrollBar::mouseMoveEvent(event);
+    if (pressed_ != QStyle::SC_None && pressed_ != QStyle::SC_ScrollBarSlider)
+        pointerOutsidePressed_ = controlAt(event->position().toPoint()) != pressed_;
+}
+
+void BandedScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+    QScrollBar::mouseReleaseEvent(event);
+    if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) return;
+    pressed_ = QStyle::SC_None;
+    pointerOutsidePressed_ = false;
+}
+
+void BandedScrollBar::paintEvent(QPaintEvent* event) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    if (pressed_ != QStyle::SC_None) {
+        option.activeSubControls = pressed_;
+        if (!pointerOutsidePressed_) option.state |= QStyle::State_Sunken;
+    } else {
+        option.activeSubControls = hovered_;
+    }
+    // Each band is drawn whole into a picture of its own lines, so that no fill, nor the
+    // style's own clipping, reaches past them; then the picture is copied in.
+    const QRect area = event->rect();
+    const qreal ratio = devicePixelRatioF();
+    QImage band(QSize(width(), BAND_PX) * ratio, QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(ratio);
+    QPainter painter(this);
+    for (int top = area.top(); top <= area.bottom(); top += BAND_PX) {
+        band.fill(palette().color(backgroundRole()));
+        {
+            QPainter bandPainter(&band);
+            bandPainter.translate(0, -top);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &bandPainter, this);
+        }
+        painter.drawImage(QPoint(0, top), band);
+    }
+}
+
+}  // namespace zarvo

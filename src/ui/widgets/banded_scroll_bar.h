@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QScrollBar>
+#include <QStyle>
+
+namespace zarvo {
+
+// A scroll bar that paints itself in bands of at most BAND_PX lines. The toolkit's raster
+// painter hands every fill of more than about a hundred lines to its thread pool and waits for
+// it; a scroll bar as tall as a table is such a fill at each of its repaints, so a table taking
+// in rows every second woke a dozen pool threads each time. In bands, each fill stays on the
+// window's own thread. The pixels are those QScrollBar paints, in the same state: the control
+// under the pointer and the one pressed are followed as QScrollBar follows them.
+class BandedScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    static constexpr int BAND_PX = 64;
+
+    explicit BandedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QStyle::SubControl controlAt(const QPoint& position) const;
+
+    QStyle::SubControl hovered_ = QStyle::SC_None;
+    QStyle::SubControl pressed_ = QStyle::SC_None;
+    bool pointerOutsidePressed_ = false;
+};
+
+}  // namespace zarvo
