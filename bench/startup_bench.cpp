@@ -12,6 +12,7 @@
 
 #include "link/port_enumerator.h"
 #include "ui/operator/dialogs.h"
+#include "ui/widgets/kept_pictures.h"
 #include "ui/window/zarvo_app.h"
 
 namespace zarvo {
@@ -43,8 +44,13 @@ void showAndPaint(ZarvoApp& app) {
 void BM_WindowCreatedAndShown(benchmark::State& state) {
     SilentDialogs dialogs;
     for (auto _ : state) {
-        ZarvoApp app(dialogs, {}, std::make_unique<NoPorts>());
-        showAndPaint(app);
+        {
+            ZarvoApp app(dialogs, {}, std::make_unique<NoPorts>());
+            showAndPaint(app);
+        }
+        // Each window is shown as the first one of a run is: no picture of a control is kept
+        // from the one before.
+        letGoOfKeptPictures();
     }
 }
 BENCHMARK(BM_WindowCreatedAndShown)->Unit(benchmark::kMillisecond);

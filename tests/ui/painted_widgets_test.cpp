@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +16,8 @@
 
 #include "support/case_name.h"
 #include "ui/widgets/banded_scroll_bar.h"
+#include "ui/widgets/cached_button.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/widgets/number_label.h"
 
 namespace zarvo {
@@ -128,6 +132,85 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"arrow pressed", Qt::Vertical, 420, 450, true, pressTheFirstArrow},
                       BarCase{"horizontal", Qt::Horizontal, 420, 450, true, nothing}),
     test::CaseName());
+
+// Controls that look alike share one picture (see KeptPictures): on a panel of a plain colour
+// and on one whose background is a texture, two controls in different places, each beside the
+// toolkit's own control in the same place, in each of their states.
+class SharedPictures : public ::testing::TestWithParam<bool> {
+protected:
+    SharedPictures() {
+        QPalette palette = panel.palette();
+        palette.setBrush(QPalette::Window, GetParam() ? QBrush(texture()) : QBrush(PLAIN));
+        panel.setPalette(palette);
+        panel.setAutoFillBackground(true);
+        panel.resize(400, 200);
+    }
+
+    // The control and the toolkit's own at the same place of the same panel, one at a time.
+    template <typename Cheap, typename Own>
+    void expectTheSameAt(Cheap& cheap, Own& own, const QPoint& at, const char* state) {
+        for (QWidget* control : {static_cast<QWidget*>(&cheap), static_cast<QWidget*>(&own)}) {
+            control->setParent(&panel);
+            control->setGeometry(QRect(at, QSize(120, 20)));
+        }
+        own.hide();
+        cheap.show();
+        const QImage cheapPicture = pictureOf(panel);
+        cheap.hide();
+        own.show();
+        EXPECT_EQ(cheapPicture, pictureOf(panel)) << state << " at " << at.x() << "," << at.y();
+        own.hide();
+    }
+
+    // Seven by five pixels, each of its own colour: a picture drawn for one place shows wrong
+    // in most others.
+    static QPixmap texture() {
+        QImage image(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(200 + 7 * x, 210 + 9 * y, 230));
+        return QPixmap::fromImage(image);
+    }
+    static constexpr QColor PLAIN{0xd8, 0xe4, 0xf0};
+
+    QWidget panel;
+};
+
+TEST_P(SharedPictures, CheckBoxesLookAsTheToolkitsOwnWhereverTheyStand) {
+    CachedButton<QCheckBox> first(QStringLiteral("ГЛОР-МР №3"));
+    CachedButton<QCheckBox> second(QStringLiteral("ГЛОР-МР №3"));
+    QCheckBox own(QStringLiteral("ГЛОР-МР №3"));
+    for (bool checked : {false, true}) {
+        first.setChecked(checked);
+        second.setChecked(checked);
+        own.setChecked(checked);
+        const char* state = checked ? "checked" : "not checked";
+        expectTheSameAt(first, own, QPoint(10, 10), state);
+        expectTheSameAt(second, own, QPoint(187, 93), state);
+    }
+}
+
+TEST_P(SharedPictures, ListsLookAsTheToolkitsOwnWhereverTheyStand) {
+    ComboBox first;
+    ComboBox second;
+    QComboBox own;
+    for (QComboBox* list :
+         {static_cast<QComboBox*>(&first), static_cast<QComboBox*>(&second), &own})
+        list->addItems({QStringLiteral("001 пожарные насосы"), QStringLiteral("004 вентилятор")});
+    for (int item : {0, 1}) {
+        first.setCurrentIndex(item);
+        second.setCurrentIndex(item);
+        own.setCurrentIndex(item);
+        const char* state = item == 0 ? "first item" : "second item";
+        expectTheSameAt(first, own, QPoint(10, 10), state);
+        expectTheSameAt(second, own, QPoint(187, 93), state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "texture" : "plain");
+                         });
 
 }  // namespace
 }  // namespace zarvo

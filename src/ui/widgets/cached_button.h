@@ -12,13 +12,13 @@
 
 namespace zarvo {
 
-// A check box or radio button that paints by copying one of the pictures the style last drew
-// of it. A display refresh flips hundreds of buttons at once, and the style's drawing (the
-// indicator's paths, the label's text layout and shaping) costs many times the copy. A picture
-// is drawn afresh, as the button's own paintEvent draws it, whenever anything it depends on
-// differs from the kept ones: checked, enabled, focus, hover or pressed, the text, size,
-// palette, font or style. Drawn on the panel's background, it covers the button: the button is
-// opaque (see KeptPictures).
+// A check box or radio button that paints by copying a picture the style drew of a button that
+// looks the same (this one or another, see KeptPictures). A display refresh flips hundreds of
+// buttons at once, and the style's drawing (the indicator's paths, the label's text layout and
+// shaping) costs many times the copy. A picture is drawn, as the button's own paintEvent draws it,
+// whenever anything it depends on differs from every kept one: checked, enabled, focus, hover or
+// pressed, the text, size, palette, font or style. Drawn on the panel's background, it covers the
+// button: the button is opaque (see KeptPictures).
 template <typename Button>
 class CachedButton : public Button {
 public:
@@ -41,20 +41,18 @@ protected:
         ButtonLook look{{}, setting};
         this->initStyleOption(&look.option);
         const QStyleOptionButton option = look.option;
-        const QPixmap& picture = pictures_.pictureOf(std::move(look), [&] {
-            QPixmap drawn = setting.blank(*this);
-            QStylePainter painter(&drawn, this);
-            PictureSetting::prepare(painter, *this);
-            painter.drawControl(std::is_base_of_v<QRadioButton, Button> ? QStyle::CE_RadioButton
-                                                                        : QStyle::CE_CheckBox,
-                                option);
-            return drawn;
-        });
+        const QPixmap& picture =
+            KeptPictures<ButtonLook>::of<Button>().pictureOf(std::move(look), [&] {
+                QPixmap drawn = setting.blank(*this);
+                QStylePainter painter(&drawn, this);
+                PictureSetting::prepare(painter, *this);
+                painter.drawControl(std::is_base_of_v<QRadioButton, Button> ? QStyle::CE_RadioButton
+                                                                            : QStyle::CE_CheckBox,
+                                    option);
+                return drawn;
+            });
         QPainter(this).drawPixmap(0, 0, picture);
     }
-
-private:
-    KeptPictures<ButtonLook> pictures_;
 };
 
 }  // namespace zarvo

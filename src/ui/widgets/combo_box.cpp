@@ -46,7 +46,7 @@ void ComboBox::paintEvent(QPaintEvent*) {
         look.option.currentText = placeholderText();
     }
     const QStyleOptionComboBox option = look.option;
-    const QPixmap& picture = pictures_.pictureOf(std::move(look), [&] {
+    const QPixmap& picture = KeptPictures<ListLook>::of<ComboBox>().pictureOf(std::move(look), [&] {
         QPixmap drawn = setting.blank(*this);
         QStylePainter painter(&drawn, this);
         PictureSetting::prepare(painter, *this);

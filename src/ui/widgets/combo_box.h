@@ -11,8 +11,8 @@ namespace zarvo {
 // down. The mouse wheel steps through the items only while the list has the focus; over any
 // other list it scrolls the window, so that scrolling past a drive type does not change it
 // (and have it written to the controller).
-// It paints by copying one of the pictures the style last drew of it (see KeptPictures): a
-// refresh that changes many lists draws again only the ones whose text is new.
+// It paints by copying a picture the style drew of a list that looks the same (see
+// KeptPictures): a refresh that changes many lists draws only the looks not seen before.
 // isDroppedDown() is the open-list guard: while the operator has the list open, the display
 // must not change its selection and the collection must not take it.
 class ComboBox : public QComboBox {
@@ -34,9 +34,6 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-
-private:
-    KeptPictures<ListLook> pictures_;
 };
 
 }  // namespace zarvo

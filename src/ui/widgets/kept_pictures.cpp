@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/kept_pictures.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QWidget>
+#include <vector>
 
 namespace zarvo {
 namespace {
@@ -21,7 +24,38 @@ bool sameOption(const QStyleOption& a, const QStyleOption& b) {
            (a.palette.isCopyOf(b.palette) || a.palette == b.palette);
 }
 
+std::vector<std::function<void()>>& endings() {
+    static std::vector<std::function<void()>> letGo;
+    return letGo;
+}
+
+void letGoAll() {
+    for (const auto& letGo : endings()) letGo();
+}
+
+std::size_t hashOfOption(const QStyleOption& option, const QString& text) {
+    return qHashMulti(0, text, option.rect.width(), option.rect.height(),
+                      static_cast<int>(option.state));
+}
+
 }  // namespace
+
+void letGoAtTheEnd(std::function<void()> letGo) {
+    if (endings().empty()) qAddPostRoutine(letGoAll);
+    endings().push_back(std::move(letGo));
+}
+
+void letGoOfKeptPictures() {
+    letGoAll();
+}
+
+std::size_t hashOf(const ButtonLook& look) {
+    return hashOfOption(look.option, look.option.text);
+}
+
+std::size_t hashOf(const ListLook& look) {
+    return hashOfOption(look.option, look.option.currentText);
+}
 
 PictureSetting::PictureSetting(const QWidget& widget)
     : font_(widget.font()), style_(widget.style()), pixelRatio_(widget.devicePixelRatioF()) {
@@ -33,7 +67,10 @@ PictureSetting::PictureSetting(const QWidget& widget)
     background_ = ancestor->autoFillBackground()
                       ? ancestor->palette().brush(ancestor->backgroundRole())
                       : ancestor->palette().brush(QPalette::Window);
-    backgroundOrigin_ = -widget.mapTo(ancestor, QPoint(0, 0));
+    // Where a plain colour begins makes no difference: widgets in different places on one
+    // panel share their pictures.
+    if (background_.style() != Qt::SolidPattern)
+        backgroundOrigin_ = -widget.mapTo(ancestor, QPoint(0, 0));
 }
 
 bool PictureSetting::operator==(const PictureSetting& other) const {

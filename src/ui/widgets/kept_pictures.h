@@ -6,15 +6,21 @@
 #include <QPixmap>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 class QPainter;
 class QStyle;
 class QWidget;
 
 namespace zarvo {
+
+// Runs `letGo` when the application ends, while the toolkit can still free pictures.
+void letGoAtTheEnd(std::function<void()> letGo);
+// Lets go of every kept picture now: for a benchmark of a window's first showing, which draws
+// each look afresh.
+void letGoOfKeptPictures();
 
 // What a widget's picture is drawn from besides its style option: the font, the style, the
 // pixel ratio and the background of the nearest ancestor that fills its own (the panel).
@@ -51,39 +57,59 @@ struct ListLook {
     bool operator==(const ListLook& other) const;
 };
 
-// The last few pictures the style drew of one widget, each with the look it was drawn from,
-// the latest first. A widget that paints from them and fills its whole rectangle with one
-// (set Qt::WA_OpaquePaintEvent) makes neither its panel nor its group box repaint beneath it,
-// and the repaint manager paints it on its own instead of cutting it out of one region for the
+std::size_t hashOf(const ButtonLook& look);
+std::size_t hashOf(const ListLook& look);
+
+// The pictures the style drew of one kind of widget, each with the look it was drawn from,
+// shared by all widgets of that kind: the panels repeat their controls (the check box
+// "ГЛОР-МР №3" stands in twenty places, "Пуск" in ten), so one picture serves every widget that
+// looks alike, and a window shown for the first time draws each look once. Bounded: when
+// CAPACITY pictures are kept, all are let go and drawn again as they are needed; they are let
+// go too when the application ends.
+//
+// A widget that paints from them and fills its whole rectangle with one (set
+// Qt::WA_OpaquePaintEvent) makes neither its panel nor its group box repaint beneath it, and
+// the repaint manager paints it on its own instead of cutting it out of one region for the
 // whole window. The widgets between it and the panel must paint nothing under it, as the
 // panels' group boxes do (their frames and captions lie outside their controls).
 template <typename Look>
 class KeptPictures {
 public:
-    // The picture of `look`: a kept one, or the one `draw` makes (and that is kept).
-    template <typename Draw>
-    const QPixmap& pictureOf(Look&& look, Draw&& draw) {
-        auto kept = std::find_if(pictures_.begin(), pictures_.end(),
-                                 [&look](const Picture& p) { return p.look == look; });
-        if (kept == pictures_.end()) {
-            if (pictures_.size() == KEPT) pictures_.pop_back();
-            QPixmap pixmap = draw();
-            pictures_.insert(pictures_.begin(), Picture{std::move(look), std::move(pixmap)});
-        } else {
-            std::rotate(pictures_.begin(), kept, kept + 1);
-        }
-        return pictures_.front().pixmap;
+    static constexpr std::size_t CAPACITY = 1024;
+
+    // The pictures of the GUI thread for the kind of widget `Kind`.
+    template <typename Kind>
+    static KeptPictures& of() {
+        static KeptPictures pictures;
+        return pictures;
     }
 
+    // The picture of `look`: a kept one, or the one `draw` makes (and that is kept). The
+    // reference holds until the next call.
+    template <typename Draw>
+    const QPixmap& pictureOf(Look&& look, Draw&& draw) {
+        const std::size_t hash = hashOf(look);
+        const auto [first, last] = pictures_.equal_range(hash);
+        for (auto kept = first; kept != last; ++kept) {
+            if (kept->second.look == look) return kept->second.pixmap;
+        }
+        if (pictures_.size() >= CAPACITY) pictures_.clear();
+        QPixmap pixmap = draw();
+        return pictures_.emplace(hash, Picture{std::move(look), std::move(pixmap)})->second.pixmap;
+    }
+
+    std::size_t size() const { return pictures_.size(); }
+
 private:
-    // Checked and unchecked, and one more for a control under the mouse or with the focus.
-    static constexpr std::size_t KEPT = 3;
+    KeptPictures() {
+        letGoAtTheEnd([this] { pictures_.clear(); });
+    }
 
     struct Picture {
         Look look;
         QPixmap pixmap;
     };
-    std::vector<Picture> pictures_;
+    std::unordered_multimap<std::size_t, Picture> pictures_;
 };
 
 }  // namespace zarvo
