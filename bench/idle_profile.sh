@@ -5,11 +5,13 @@
 # trace; perf samples it for SECONDS (default 120) and the samples are put into groups of
 # functions by the frames on their stacks (the first group that matches, in the order below).
 # The pool threads the toolkit ends meanwhile are left out, as scripts/bench leaves them out.
-#   bench/idle_profile.sh [BUILD_DIR] [SECONDS]
+# With `monitor`, "Монитор обмена" is opened first (Ctrl+M) and takes in the rows as they come.
+#   bench/idle_profile.sh [BUILD_DIR] [SECONDS] [monitor]
 # Needs perf, socat and xvfb; a build with symbols (RelWithDebInfo) gives the clearest stacks.
 set -euo pipefail
 build="${1:-build}"
 seconds="${2:-120}"
+monitor="${3:-}"
 tmp="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -34,18 +36,27 @@ DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/zarvo" --port "$tmp/near" >/dev/n
 window=$!
 pids+=($window)
 sleep 3
+if [ "$monitor" = monitor ]; then
+  wid=$(DISPLAY="$display" xdotool search --onlyvisible --pid "$window" 2>/dev/null | head -n 1)
+  DISPLAY="$display" xdotool windowfocus --sync "$wid" key ctrl+m
+  sleep 1
+  DISPLAY="$display" xdotool search --onlyvisible --pid "$window" --name "Монитор обмена" \
+    >/dev/null || { echo "bench/idle_profile.sh: the monitor did not open" >&2; exit 1; }
+fi
 polls0=$(wc -l <"$tmp/sim.log")
 perf record -q -F 15000 --call-graph dwarf,16384 -o "$tmp/perf.data" -p "$window" \
   -- sleep "$seconds" >/dev/null 2>&1
 polls=$(($(wc -l <"$tmp/sim.log") - polls0))
 perf script -i "$tmp/perf.data" -F comm,period,ip,sym 2>/dev/null >"$tmp/samples"
 
-echo "bench/idle_profile.sh $build $seconds: $polls polls"
+echo "bench/idle_profile.sh $build $seconds${monitor:+ $monitor}: $polls polls"
 python3 - "$tmp/samples" "$polls" <<'EOF'
 import collections, re, sys
 
 GROUPS = [
-    ("painting the status bar's labels and the bar", r"QLabel::paintEvent|QStatusBar::paintEvent|QFrame::paintEvent"),
+    ("painting the status bar's labels and the bar", r"NumberLabel::paintEvent|QLabel::paintEvent|QStatusBar::paintEvent|QFrame::paintEvent"),
+    ("painting the tables' scroll bars", r"BandedScrollBar|QScrollBar::paintEvent"),
+    ("monitor: the new rows, their texts and the table", r"TrafficDelegate|TrafficTable|QTableView|QHeaderView|TrafficMonitor|TrafficModel"),
     ("painting: repaint manager, backing store, flush and sync with X",
      r"QWidgetRepaintManager|QBackingStore|QXcbBackingStore|syncBackingStore|drawWidget|QXcbConnection::sync|QXcbWindow"),
     ("journal: time stamp per accepted read", r"JournalObserver|zarvo::Journal"),
