@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"horizontal", Qt::Horizontal, 420, 450, true, nothing}),
     test::CaseName());
 
+// On a scaled screen the bands begin at whole device pixels (no seam) and stay within the lines
+// the painter keeps to its own thread.
+TEST(BandedScrollBarBands, AreWholeDevicePixelsAndAtMostTheBand) {
+    const struct {
+        qreal ratio;
+        int lines;
+    } rows[] = {{1.0, 64}, {1.25, 48}, {1.5, 42}, {1.75, 36}, {2.0, 32}, {3.0, 21}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(BandedScrollBar::bandLines(row.ratio), row.lines) << "ratio " << row.ratio;
+    }
+}
+
 // Controls that look alike share one picture (see KeptPictures): on a panel of a plain colour
 // and on one whose background is a texture, two controls in different places, each beside the
 // toolkit's own control in the same place, in each of their states.

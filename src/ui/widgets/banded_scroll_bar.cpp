@@ -7,11 +7,22 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <algorithm>
+#include <cmath>
 
 namespace zarvo {
 
 BandedScrollBar::BandedScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}
+
+int BandedScrollBar::bandLines(qreal ratio) {
+    // The most lines that are at most BAND_PX device pixels and a whole number of them.
+    for (int lines = std::max(1, static_cast<int>(BAND_PX / ratio)); lines > 1; --lines) {
+        const qreal device = lines * ratio;
+        if (std::abs(device - std::round(device)) < 1e-6) return lines;
+    }
+    return 1;
+}
 
 QStyle::SubControl BandedScrollBar::controlAt(const QPoint& position) const {
     QStyleOptionSlider option;
@@ -66,13 +77,15 @@ void BandedScrollBar::paintEvent(QPaintEvent* event) {
         option.activeSubControls = hovered_;
     }
     // Each band is drawn whole into a picture of its own lines, so that no fill, nor the
-    // style's own clipping, reaches past them; then the picture is copied in.
-    const QRect area = event->rect();
+    // style's own clipping, reaches past them; then the picture is copied in. The bands begin
+    // at whole device pixels, so that a scaled screen shows no seam between them.
     const qreal ratio = devicePixelRatioF();
-    QImage band(QSize(width(), BAND_PX) * ratio, QImage::Format_ARGB32_Premultiplied);
+    const int lines = bandLines(ratio);
+    QImage band(QSize(width(), lines) * ratio, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);
+    const QRect area = event->rect();
     QPainter painter(this);
-    for (int top = area.top(); top <= area.bottom(); top += BAND_PX) {
+    for (int top = area.top() / lines * lines; top <= area.bottom(); top += lines) {
         band.fill(palette().color(backgroundRole()));
         {
             QPainter bandPainter(&band);

@@ -6,9 +6,9 @@
 
 namespace zarvo {
 
-// A scroll bar that paints itself in bands of at most BAND_PX lines. The toolkit's raster
-// painter hands every fill of more than about a hundred lines to its thread pool and waits for
-// it; a scroll bar as tall as a table is such a fill at each of its repaints, so a table taking
+// A scroll bar that paints itself in bands of at most BAND_PX lines of device pixels. The toolkit's
+// raster painter hands every fill of more than about a hundred lines to its thread pool and waits
+// for it; a scroll bar as tall as a table is such a fill at each of its repaints, so a table taking
 // in rows every second woke a dozen pool threads each time. In bands, each fill stays on the
 // window's own thread. The pixels are those QScrollBar paints, in the same state: the control
 // under the pointer and the one pressed are followed as QScrollBar follows them.
@@ -16,6 +16,10 @@ class BandedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     static constexpr int BAND_PX = 64;
+
+    // The lines of a band at a device pixel ratio: at most BAND_PX device pixels, and a whole
+    // number of them.
+    static int bandLines(qreal ratio);
 
     explicit BandedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
