@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "config/config_file.h"
 #include "ctl/ctl_plan.h"
@@ -50,6 +51,17 @@ Result readMap(ModbusLine& line, Image& image, MapSize& map) {
     for (int reg = MAP_96.REG_CNT; reg < map.REG_CNT; ++reg)
         setRegisterValue(image, reg, values[static_cast<std::size_t>(reg - MAP_96.REG_CNT)]);
     return r;
+}
+
+// Opens the line and reads the controller's map; a failure is said on standard error and gives
+// the exit code, success nothing.
+std::optional<int> openAndReadMap(ModbusLine& line, const LineSettings& settings, Image& image,
+                                  MapSize& map) {
+    QString error;
+    if (!line.open(settings, error)) return fail(error);
+    const Result r = readMap(line, image, map);
+    if (r.outcome != Outcome::Done) return lineFailure(line, QStringLiteral("чтение"), r);
+    return std::nullopt;
 }
 
 QString controllerName(const LineSettings& s) {
@@ -141,12 +153,9 @@ int scan(const Request& q) {
 
 int read(const Request& q) {
     ModbusLine line;
-    QString error;
-    if (!line.open(q.line, error)) return fail(error);
     Image image;
     MapSize map = MAP_96;
-    const Result r = readMap(line, image, map);
-    if (r.outcome != Outcome::Done) return lineFailure(line, QStringLiteral("чтение"), r);
+    if (const auto failed = openAndReadMap(line, q.line, image, map)) return *failed;
     const Image saved = imageToSave(image, map);
     if (!q.output.isEmpty()) {
         QString reason;
@@ -169,15 +178,12 @@ int write(const Request& q) {
     if (!q.yes && !ask)
         return fail(
             QStringLiteral("запись без терминала только с --yes: подтвердить её здесь некому"));
-    ModbusLine line;
-    QString error;
-    if (!line.open(q.line, error)) return fail(error);
     QElapsedTimer clock;
     clock.start();
+    ModbusLine line;
     Image image;
     MapSize map = MAP_96;
-    Result r = readMap(line, image, map);
-    if (r.outcome != Outcome::Done) return lineFailure(line, QStringLiteral("чтение"), r);
+    if (const auto failed = openAndReadMap(line, q.line, image, map)) return *failed;
     const dat::DatFile controller = controllerFile(image, controllerName(q.line));
     const dat::Comparison plan = uploadTo(controller, file.file);
     if (plan.writes.empty()) {
@@ -199,7 +205,7 @@ int write(const Request& q) {
         Progress bar(QStringLiteral("запись"), static_cast<int>(order.size()));
         for (std::size_t i = 0; i < order.size(); ++i) {
             const dat::RegisterWrite& w = order[i];
-            r = line.write(w.reg, w.to);
+            const Result r = line.write(w.reg, w.to);
             if (r.outcome == Outcome::Refused) {
                 bar.finish();
                 printErr(QStringLiteral("zarvoctl: регистр %1 (%2) не записан: %3\n")
@@ -223,9 +229,9 @@ int write(const Request& q) {
         }
     }
 
-    r = readMap(line, image, map);
-    if (r.outcome != Outcome::Done)
-        return lineFailure(line, QStringLiteral("чтение для проверки"), r);
+    const Result check = readMap(line, image, map);
+    if (check.outcome != Outcome::Done)
+        return lineFailure(line, QStringLiteral("чтение для проверки"), check);
     const dat::Comparison left = uploadTo(controllerFile(image, controllerName(q.line)), file.file);
     std::vector<int> mismatched;
     for (const dat::RegisterWrite& w : left.writes)
@@ -253,12 +259,9 @@ int verify(const Request& q) {
     const dat::DatRead file = readFile(q.args[0]);
     if (!file.ok) return EXIT_TROUBLE;
     ModbusLine line;
-    QString error;
-    if (!line.open(q.line, error)) return fail(error);
     Image image;
     MapSize map = MAP_96;
-    const Result r = readMap(line, image, map);
-    if (r.outcome != Outcome::Done) return lineFailure(line, QStringLiteral("чтение"), r);
+    if (const auto failed = openAndReadMap(line, q.line, image, map)) return *failed;
     const dat::Comparison c = uploadTo(controllerFile(image, controllerName(q.line)), file.file);
     printOut(dat::diffText(c));
     return c.differ() ? EXIT_DIFFERS : EXIT_OK;
@@ -296,12 +299,9 @@ int getOrSet(const Request& q) {
                                    "номер регистра)")
                         .arg(q.args[0]));
     ModbusLine line;
-    QString error;
-    if (!line.open(q.line, error)) return fail(error);
     Image image;
     MapSize map = MAP_96;
-    Result r = readMap(line, image, map);
-    if (r.outcome != Outcome::Done) return lineFailure(line, QStringLiteral("чтение"), r);
+    if (const auto failed = openAndReadMap(line, q.line, image, map)) return *failed;
     if (target->reg >= map.REG_CNT)
         return fail(QStringLiteral("регистр %1: контроллер с этой прошивкой опрашивается до "
                                    "регистра %2")
@@ -317,13 +317,14 @@ int getOrSet(const Request& q) {
                         .arg(reg)
                         .arg(dat::registerMeaning(reg)));
     Image wanted = image;
+    QString error;
     if (!storeValue(wanted, *target, q.args[1], error)) return fail(error);
     const std::uint16_t value = registerValue(wanted, reg);
     if (value == registerValue(image, reg)) {
         printOut(targetText(image, q.line, *target) + QStringLiteral(" (без изменений)\n"));
         return EXIT_OK;
     }
-    r = line.write(reg, value);
+    Result r = line.write(reg, value);
     if (r.outcome == Outcome::Refused) {
         printErr(QStringLiteral("zarvoctl: регистр %1 (%2) не записан: %3\n")
                      .arg(reg)

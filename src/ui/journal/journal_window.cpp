@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -17,6 +16,7 @@
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/banded_scroll_bar.h"
 #include "ui/widgets/close_keys.h"
+#include "ui/widgets/record_table.h"
 
 namespace zarvo {
 
@@ -31,12 +31,8 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     // Followed as entries come in: see BandedScrollBar.
     table_.setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
     table_.setModel(&shown_);
-    table_.setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUpRecordTable(table_);
     table_.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_.setWordWrap(false);
-    table_.verticalHeader()->hide();
-    table_.horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics = table_.fontMetrics();
     table_.setColumnWidth(JournalModel::Time,
                           metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000  ")));
@@ -71,11 +67,7 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     connect(saveButton, &QPushButton::clicked, this, &JournalWindow::save);
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
     connect(copyShortcut, &QShortcut::activated, this, &JournalWindow::copySelection);
-    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    closeButton->setObjectName("JOURNAL_CLOSE");
-    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    addCloseKeys(*this);
+    QPushButton* closeButton = addCloseButtonAndKeys(*this, "JOURNAL_CLOSE");
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(module_);
@@ -123,17 +115,9 @@ void JournalWindow::setSearch(const QString& text) {
 }
 
 QStringList JournalWindow::shownCsv(bool selectedOnly) const {
-    std::vector<int> rows;
-    if (selectedOnly) {
-        for (const QModelIndex& index : table_.selectionModel()->selectedRows())
-            rows.push_back(shown_.mapToSource(index).row());
-        std::sort(rows.begin(), rows.end());
-    } else {
-        for (int row = 0; row < shown_.rowCount(); ++row)
-            rows.push_back(shown_.mapToSource(shown_.index(row, 0)).row());
-    }
     QStringList lines{csvLine(journalColumns())};
-    for (int row : rows) lines << csvLine(model_.entry(row));
+    for (int row : shownSourceRows(table_, shown_, selectedOnly))
+        lines << csvLine(model_.entry(row));
     return lines;
 }
 

@@ -60,7 +60,6 @@ void Diagnostics::toggleMonitor() {
 
 void Diagnostics::onExchanged(const ExchangeRecord& record) {
     statusBar_->count(record.verdict.kind);
-    showLine();
     monitor_->add(record);
     if (trace_ && !trace_->write(record)) endTrace();
 }
@@ -75,12 +74,8 @@ void Diagnostics::endTrace() {
 }
 
 void Diagnostics::showLine() {
-    // Called at every exchange: the text is made again only when what it shows changed.
-    const Line line{session_.portName(), session_.baudRate(), window_.CTRL->slaveAddressText()};
-    if (shownLine_ && *shownLine_ == line) return;
-    shownLine_ = line;
-    statusBar_->setLine(
-        lineSettingsText(line.portName, line.baud, slaveAddressFromText(line.address)));
+    statusBar_->setLine(lineSettingsText(session_.portName(), session_.baudRate(),
+                                         slaveAddressFromText(window_.CTRL->slaveAddressText())));
 }
 
 }  // namespace zarvo

@@ -3,7 +3,6 @@
 
 #include <QObject>
 #include <memory>
-#include <optional>
 
 #include "link/exchange_record.h"
 #include "ui/monitor/link_status_bar.h"
@@ -40,6 +39,7 @@ private:
     void onExchanged(const ExchangeRecord& record);
     // A trace write failed: the trace ends, told on standard error and in the status bar.
     void endTrace();
+    // The port, its speed and the slave address, shown again whenever one of them changes.
     void showLine();
 
     MainWindow& window_;
@@ -47,15 +47,6 @@ private:
     LinkStatusBar* statusBar_;  // owned by the window
     TrafficMonitor* monitor_;   // owned by the window
     std::unique_ptr<TraceFile> trace_;
-    struct Line {
-        QString portName;
-        int baud;
-        QString address;
-        bool operator==(const Line& other) const {
-            return baud == other.baud && portName == other.portName && address == other.address;
-        }
-    };
-    std::optional<Line> shownLine_;
 };
 
 }  // namespace zarvo

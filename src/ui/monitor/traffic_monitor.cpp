@@ -5,18 +5,17 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "config/text_file.h"
 #include "link/exchange_line.h"
 #include "ui/monitor/traffic_delegate.h"
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/close_keys.h"
+#include "ui/widgets/record_table.h"
 
 namespace zarvo {
 
@@ -40,11 +39,7 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     shown_.setFilterRole(TrafficModel::FailureRole);
     table_.setObjectName("MONITOR_TABLE");
     table_.setModel(&shown_);
-    table_.setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_.setWordWrap(false);
-    table_.verticalHeader()->hide();
-    table_.horizontalHeader()->setStretchLastSection(true);
+    setUpRecordTable(table_);
     table_.setItemDelegate(new TrafficDelegate(&table_));
     const QFontMetrics metrics = table_.fontMetrics();
     const int padding = 4 * (table_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
@@ -71,11 +66,7 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), this);
     saveButton->setObjectName("MONITOR_SAVE");
     connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
-    auto* closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    closeButton->setObjectName("MONITOR_CLOSE");
-    closeButton->setToolTip(QStringLiteral("Esc, Ctrl+W"));
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    addCloseKeys(*this);
+    QPushButton* closeButton = addCloseButtonAndKeys(*this, "MONITOR_CLOSE");
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, &table_);
     connect(copyShortcut, &QShortcut::activated, this, &TrafficMonitor::copySelection);
 
@@ -143,17 +134,9 @@ void TrafficMonitor::clear() {
 }
 
 QStringList TrafficMonitor::shownLines(bool selectedOnly) const {
-    std::vector<int> rows;
-    if (selectedOnly) {
-        for (const QModelIndex& index : table_.selectionModel()->selectedRows())
-            rows.push_back(shown_.mapToSource(index).row());
-        std::sort(rows.begin(), rows.end());
-    } else {
-        for (int row = 0; row < shown_.rowCount(); ++row)
-            rows.push_back(shown_.mapToSource(shown_.index(row, 0)).row());
-    }
     QStringList lines;
-    for (int row : rows) lines << exchangeLine(model_.record(row));
+    for (int row : shownSourceRows(table_, shown_, selectedOnly))
+        lines << exchangeLine(model_.record(row));
     return lines;
 }
 
