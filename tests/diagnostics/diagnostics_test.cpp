@@ -11,35 +11,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "link/exchange_clock.h"
 #include "link/exchange_line.h"
-#include "link/port_control.h"
-#include "link/port_session.h"
-#include "support/fake_serial_port.h"
-#include "support/window_rig.h"
-#include "ui/monitor/diagnostics.h"
+#include "support/diagnostics_rig.h"
 
 namespace zarvo {
 namespace {
-
-// A port that opens under any name at any speed: the session's line is all that is read here.
-class NamedPort : public PortControl {
-public:
-    void setPortName(const QString& name) override { name_ = name; }
-    QString portName() const override { return name_; }
-    bool setBaudRate(int baud) override {
-        baud_ = baud;
-        return true;
-    }
-    int baudRate() const override { return baud_; }
-    bool open() override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-
-private:
-    QString name_ = QStringLiteral("/dev/ttyUSB0");
-    int baud_ = 9600;
-};
 
 ExchangeRecord recordOf(VerdictKind kind, qint64 ms = 0) {
     ExchangeRecord record;
@@ -51,18 +27,7 @@ ExchangeRecord recordOf(VerdictKind kind, qint64 ms = 0) {
 
 // The window for its status bar and link settings; nothing is written unless a test changes
 // a setting.
-class DiagnosticsTest : public ::testing::Test {
-protected:
-    test::BoundWindowRig bound;
-    test::ExchangeRig& rig = bound.rig;
-    NamedPort port;
-    test::FakePortEnumerator ports;
-    ExchangeClock clock{rig.exchange};
-    PortSession session{port, ports, rig.exchange, clock};
-    Diagnostics diagnostics{bound.window, rig.exchange, session, bound.dialogs};
-    LinkStatusBar& bar = diagnostics.statusBar();
-    TrafficMonitor& monitor = diagnostics.monitor();
-};
+class DiagnosticsTest : public ::testing::Test, protected test::DiagnosticsRig {};
 
 TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     // A step evaluates the reply to the request before it, then sends the next.

@@ -12,26 +12,10 @@
 #include <map>
 #include <vector>
 
-#include "link/exchange_clock.h"
-#include "link/port_control.h"
-#include "link/port_session.h"
-#include "support/fake_serial_port.h"
-#include "support/window_rig.h"
-#include "ui/monitor/diagnostics.h"
+#include "support/diagnostics_rig.h"
 
 namespace zarvo {
 namespace {
-
-class NamedPort : public PortControl {
-public:
-    void setPortName(const QString&) override {}
-    QString portName() const override { return QStringLiteral("/dev/ttyUSB0"); }
-    bool setBaudRate(int) override { return true; }
-    int baudRate() const override { return 9600; }
-    bool open() override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-};
 
 // Counts the layout requests and paints each watched object receives.
 class EventCounter : public QObject {
@@ -82,7 +66,7 @@ ExchangeRecord numbered(int n) {
 
 // The real window shown, with its diagnostics on an exchange over a fake line; the status bar
 // and the monitor on a clock the test moves by one interval per step.
-class QuietDiagnosticsTest : public ::testing::Test {
+class QuietDiagnosticsTest : public ::testing::Test, protected test::DiagnosticsRig {
 protected:
     QuietDiagnosticsTest() {
         bar.setClock([this] { return nowMs; });
@@ -105,15 +89,6 @@ protected:
     }
     QLabel* label(const char* name) { return bar.findChild<QLabel*>(name); }
 
-    test::BoundWindowRig bound;
-    test::ExchangeRig& rig = bound.rig;
-    NamedPort port;
-    test::FakePortEnumerator ports;
-    ExchangeClock clock{rig.exchange};
-    PortSession session{port, ports, rig.exchange, clock};
-    Diagnostics diagnostics{bound.window, rig.exchange, session, bound.dialogs};
-    LinkStatusBar& bar = diagnostics.statusBar();
-    TrafficMonitor& monitor = diagnostics.monitor();
     qint64 nowMs = 100000;
     EventCounter events;
 };
