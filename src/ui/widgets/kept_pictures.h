@@ -98,8 +98,6 @@ public:
         return pictures_.emplace(hash, Picture{std::move(look), std::move(pixmap)})->second.pixmap;
     }
 
-    std::size_t size() const { return pictures_.size(); }
-
 private:
     KeptPictures() {
         letGoAtTheEnd([this] { pictures_.clear(); });
