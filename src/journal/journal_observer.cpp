@@ -24,6 +24,12 @@ const char* const UPLOAD_DONE = "загрузка конфигурации в п
 const char* const UPLOAD_REFUSED = "отказано в записи регистров: %1";
 const char* const FOUND = "найдено модулей: %1";
 const char* const REGISTER = "регистр %1";
+const char* const UPLOAD_INTERRUPTED =
+    "загрузка конфигурации в прибор прервана, записано регистров: %1";
+const char* const LINE_CHANGED = "выбраны другой порт, скорость или адрес прибора";
+const char* const SETTINGS_CHANGED = "настройки прибора изменились, пока не было связи";
+const char* const COMMAND_DROPPED = "команда не отправлена: нет связи с прибором";
+const char* const EDIT_DROPPED = "изменение не записано и отменено";
 
 QString words(const char* text) {
     return QString::fromUtf8(text);
@@ -39,10 +45,36 @@ const std::multimap<int, const FieldDesc*>& fieldsByRegister() {
     return rows;
 }
 
-std::uint16_t writtenValue(const QByteArray& request) {
-    if (request.size() < 6) return 0;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(request[4]) << 8 |
-                                      static_cast<std::uint8_t>(request[5]));
+// A register of the image: the only registers the journal looks up.
+bool inImage(int reg) {
+    return reg >= 0 && reg < IMAGE_SIZE / 2;
+}
+
+// The register and the value of a write request the exchange sent; the journal never takes a
+// register from a reply. Empty when the request is not a write.
+struct SentWrite {
+    int reg = -1;
+    std::uint16_t value = 0;
+};
+SentWrite sentWrite(const QByteArray& request) {
+    if (request.size() != static_cast<int>(Request{}.size()) ||
+        static_cast<std::uint8_t>(request[1]) != WRITE_SINGLE_REGISTER)
+        return {};
+    Request frame{};
+    std::copy(request.begin(), request.end(), frame.begin());
+    return {requestRegister(frame), static_cast<std::uint16_t>(requestWord(frame))};
+}
+
+QString causeWords(ExchangeEvent::Cause cause) {
+    switch (cause) {
+        case ExchangeEvent::Cause::LineChanged:
+            return words(LINE_CHANGED);
+        case ExchangeEvent::Cause::SettingsChanged:
+            return words(SETTINGS_CHANGED);
+        case ExchangeEvent::Cause::None:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -103,13 +135,14 @@ void JournalObserver::linkDown(const QString& reason) {
 
 void JournalObserver::onExchanged(const ExchangeRecord& record) {
     if (downPending_) linkDown(verdictWords_ ? verdictWords_(record.verdict) : QString());
+    const SentWrite sent = sentWrite(record.request);
+    if (!inImage(sent.reg)) return;
     switch (record.verdict.kind) {
         case VerdictKind::WriteConfirmed:
-            writeConfirmed(record.verdict.firstReg, record.verdict.value);
+            writeConfirmed(sent.reg, sent.value);
             break;
         case VerdictKind::Exception:
-            if (record.request.size() > 1 && record.request[1] == 6)
-                refusedValue_ = writtenValue(record.request);
+            refusedValue_ = sent.value;
             break;
         default:
             break;
@@ -117,6 +150,7 @@ void JournalObserver::onExchanged(const ExchangeRecord& record) {
 }
 
 void JournalObserver::writeConfirmed(int reg, int echoed) {
+    // `reg` is the register of the request the exchange sent, within the image.
     const Image& device = exchange_.deviceImage();
     if (reg == RUN_CMD_REG || reg == SERVICE_CMD_REG) {
         // The echo carries the command; the service command leaves 0 behind in DEV_IMG.
@@ -168,6 +202,7 @@ void JournalObserver::onModulesFound(int count) {
 }
 
 void JournalObserver::writeRefused(int reg) {
+    if (!inImage(reg)) return;
     Image attempted = known_;
     if (refusedValue_ >= 0)
         setRegisterValue(attempted, reg, static_cast<std::uint16_t>(refusedValue_));
@@ -187,6 +222,24 @@ void JournalObserver::writeRefused(int reg) {
     refusedValue_ = -1;
 }
 
+void JournalObserver::editsDropped(const std::vector<int>& registers, const QString& cause) {
+    for (int reg : registers) {
+        if (!inImage(reg)) continue;
+        bool any = false;
+        const auto range = fieldsByRegister().equal_range(reg);
+        for (auto it = range.first; it != range.second; ++it) {
+            const FieldDesc& f = *it->second;
+            if (!f.collected()) continue;
+            any = true;
+            add(JournalKind::Write, f.module, wordsOf(f).caption, QString(), QString(),
+                words(EDIT_DROPPED) + QStringLiteral("; ") + cause);
+        }
+        if (!any)
+            add(JournalKind::Write, NO_MODULE, words(REGISTER).arg(reg), QString(), QString(),
+                words(EDIT_DROPPED) + QStringLiteral("; ") + cause);
+    }
+}
+
 void JournalObserver::onEvent(const ExchangeEvent& event) {
     switch (event.kind) {
         case ExchangeEvent::Kind::PortFailed: {
@@ -201,6 +254,24 @@ void JournalObserver::onEvent(const ExchangeEvent& event) {
         }
         case ExchangeEvent::Kind::WriteRefused:
             writeRefused(event.reg);
+            break;
+        case ExchangeEvent::Kind::UploadInterrupted:
+            add(JournalKind::File, NO_MODULE, QString(), QString(), QString(),
+                words(UPLOAD_INTERRUPTED).arg(event.written) + QStringLiteral("; ") +
+                    causeWords(event.cause));
+            break;
+        case ExchangeEvent::Kind::CommandDropped: {
+            const auto given = std::find_if(
+                commandWords_.begin(), commandWords_.end(),
+                [&event](const auto& entry) { return entry.first.first == event.reg; });
+            const QString name =
+                given != commandWords_.end() ? given->second : words(REGISTER).arg(event.reg);
+            add(JournalKind::Command, COMMON_FIELD, name, QString(), QString(),
+                words(COMMAND_DROPPED));
+            break;
+        }
+        case ExchangeEvent::Kind::EditsDropped:
+            editsDropped(event.refused, causeWords(event.cause));
             break;
         case ExchangeEvent::Kind::UploadDone: {
             QStringList regs;

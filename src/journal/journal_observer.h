@@ -49,6 +49,7 @@ private:
     void onModulesFound(int count);
     void writeConfirmed(int reg, int echoed);
     void writeRefused(int reg);
+    void editsDropped(const std::vector<int>& registers, const QString& cause);
     void commandConfirmed(int reg, std::uint8_t value);
     void linkDown(const QString& reason);
     void add(JournalKind kind, int module, const QString& field, const QString& oldValue,

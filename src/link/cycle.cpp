@@ -13,6 +13,10 @@ namespace {
 
 // The steps below change one state in place and append their effects as they go.
 
+ExchangeEvent event(ExchangeEvent::Kind kind, int reg = -1) {
+    return ExchangeEvent{kind, reg, {}, 0, ExchangeEvent::Cause::None, {}, {}};
+}
+
 void moveLoadBar(CycleState& s, Effects& fx, int position) {
     s.loadBar = position;
     fx.push_back(LoadBarMoved{position});
@@ -23,9 +27,39 @@ void endUpload(CycleState& s, Effects& fx) {
     moveLoadBar(s, fx, 0);
 }
 
+// The operator's changes stored since the last read evaluation, into SET_IMG.
+void takeSettings(CycleState& s) {
+    for (int i = 0; i < IMAGE_SIZE; ++i) {
+        const std::uint8_t mask = s.settingBits[i];
+        s.SET_IMG[i] = static_cast<std::uint8_t>((s.SET_IMG[i] & ~mask) | (s.settings[i] & mask));
+    }
+    s.settingBits.fill(0);
+}
+
+// A command pressed and not yet confirmed is given up once the link is down: a start or a stop
+// that reaches a fire controller long after it was pressed is a hazard, so none waits out an
+// outage. The operator is told of each.
+void dropCommands(CycleState& s, Effects& fx) {
+    for (const int reg : {RUN_CMD_REG, SERVICE_CMD_REG}) {
+        const bool inFlight = s.WR_PEND && s.WR_REG == reg;
+        if (!s.pressed(reg) && !inFlight) continue;
+        s.pressed(reg) = false;
+        if (inFlight) s.WR_PEND = false;
+        s.SET_IMG[highByteOf(reg)] = s.DEV_IMG[highByteOf(reg)];
+        s.SET_IMG[lowByteOf(reg)] = s.DEV_IMG[lowByteOf(reg)];
+        fx.push_back(event(ExchangeEvent::Kind::CommandDropped, reg));
+    }
+}
+
+// The offline reset. A running upload is not ended by it: it waits for the link, and goes on
+// or is given up by what the controller reports when the link is back.
 void clearIndicationIn(CycleState& s, Effects& fx) {
     fx.push_back(IndicationCleared{});
-    endUpload(s, fx);
+    if (s.LINK_CNT != 0) return;
+    dropCommands(s, fx);
+    // A write still pending is not sent into the outage and onto whatever answers after it:
+    // the first image decides whether it still applies, and the comparison then finds it again.
+    s.WR_PEND = false;
 }
 
 void linkLostIn(CycleState& s, Effects& fx) {
@@ -38,16 +72,67 @@ void portFailedIn(CycleState& s, Effects& fx) {
     s.SEND_TIM = false;
     linkLostIn(s, fx);
     // The exchange adds the port's name and the system's reason.
-    fx.push_back(ExchangeEvent{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}});
+    fx.push_back(event(ExchangeEvent::Kind::PortFailed));
 }
 
-// The operator's changes stored since the last read evaluation, into SET_IMG.
-void takeSettings(CycleState& s) {
-    for (int i = 0; i < IMAGE_SIZE; ++i) {
-        const std::uint8_t mask = s.settingBits[i];
-        s.SET_IMG[i] = static_cast<std::uint8_t>((s.SET_IMG[i] & ~mask) | (s.settings[i] & mask));
+// The registers whose settings SET_IMG holds other than DEV_IMG: what is still to be written.
+std::vector<int> pendingSettings(const CycleState& s) {
+    static const Image carried = collectedBits();
+    std::vector<int> regs;
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (isCommandRegister(reg)) continue;
+        for (const int i : {highByteOf(reg), lowByteOf(reg)}) {
+            if (((s.SET_IMG[i] ^ s.DEV_IMG[i]) & carried[i]) == 0) continue;
+            regs.push_back(reg);
+            break;
+        }
     }
-    s.settingBits.fill(0);
+    return regs;
+}
+
+// What SET_IMG still holds for the controller is given up: a running upload ends with what it
+// wrote, and the operator's other changes are named. SET_IMG is left to the caller.
+void givePendingUp(CycleState& s, Effects& fx, ExchangeEvent::Cause cause) {
+    takeSettings(s);
+    if (s.LOADING) {
+        ExchangeEvent e = event(ExchangeEvent::Kind::UploadInterrupted);
+        e.written = s.uploaded;
+        e.cause = cause;
+        endUpload(s, fx);
+        fx.push_back(std::move(e));
+    } else if (std::vector<int> regs = pendingSettings(s); !regs.empty()) {
+        ExchangeEvent e = event(ExchangeEvent::Kind::EditsDropped);
+        e.refused = std::move(regs);
+        e.cause = cause;
+        fx.push_back(std::move(e));
+    }
+    s.WR_PEND = false;
+}
+
+// SET_IMG := DEV_IMG: nothing the operator or a file asked for is written any more.
+void dropPending(CycleState& s, Effects& fx, ExchangeEvent::Cause cause) {
+    givePendingUp(s, fx, cause);
+    const bool differed = !imagesEqual(s.SET_IMG, s.DEV_IMG, IMAGE_SIZE);
+    s.SET_IMG = s.DEV_IMG;
+    if (differed) fx.push_back(SettingsChanged{s.SET_IMG});
+}
+
+// The two images hold the same settings (the bits the controls collect) in the first `length`
+// bytes; the controller's state (inputs, faults, lamps) may differ.
+bool sameSettings(const Image& a, const Image& b, int length) {
+    static const Image carried = collectedBits();
+    for (int i = 0; i < length; ++i)
+        if (((a[i] ^ b[i]) & carried[i]) != 0) return false;
+    return true;
+}
+
+// The controller's state of RX_IMG into DEV_IMG and SET_IMG; SET_IMG keeps its settings.
+void takeState(CycleState& s) {
+    static const Image carried = collectedBits();
+    copyImage(s.DEV_IMG, s.RX_IMG, s.IMG_LEN);
+    for (int i = 0; i < s.IMG_LEN; ++i)
+        s.SET_IMG[i] =
+            static_cast<std::uint8_t>((s.SET_IMG[i] & carried[i]) | (s.DEV_IMG[i] & ~carried[i]));
 }
 
 // The controls are about to show DEV_IMG whole, past a short map too (the masks): SET_IMG
@@ -91,21 +176,30 @@ bool evaluateRead(CycleState& s, Effects& fx, bool& uploadEnded) {
     s.LINK_CNT = LINK_UP;
     std::copy_n(s.RX_BUF.begin() + READ_DATA_OFFSET, s.IMG_LEN, s.RX_IMG.begin());
     const bool changed = !imagesEqual(s.RX_IMG, s.DEV_IMG, s.IMG_LEN);
-    if (changed) {
+    // After an outage only the settings decide whether what the operator did meanwhile (or a
+    // file loaded) still applies: inputs, faults and lamps change all the time on a working
+    // controller and say nothing about it.
+    const bool settingsKept = linkWasDown && sameSettings(s.RX_IMG, s.DEV_IMG, s.IMG_LEN);
+    if (changed && settingsKept) {
+        takeState(s);
+        fx.push_back(SettingsChanged{s.SET_IMG});
+    } else if (changed) {
+        // The controller's settings changed while the link was down (or this is the first
+        // image): what was pending for the image known before is given up, and said so.
+        if (linkWasDown) givePendingUp(s, fx, ExchangeEvent::Cause::SettingsChanged);
         copyImage(s.DEV_IMG, s.RX_IMG, s.IMG_LEN);
         copyImage(s.SET_IMG, s.DEV_IMG, s.IMG_LEN);
         takeShownSettings(s);
-        // The controller changed while the link was down: the commands pressed meanwhile go
-        // with every other change made for the image known before.
         s.presses = {};
         fx.push_back(SettingsChanged{s.DEV_IMG});
     }
     // With the link up, a read taken in means nothing is left to write: the upload is done.
-    // A file loaded while the link was down has written nothing yet: it is given up when the
-    // controller's image replaces it, and goes on (bar and message to come) when it does not.
-    if (s.LOADING && (!linkWasDown || changed)) {
+    // After an outage with the settings kept the upload goes on where it stopped.
+    if (s.LOADING && !linkWasDown) {
         endUpload(s, fx);
-        uploadEnded = !linkWasDown;
+        uploadEnded = true;
+    } else if (s.LOADING) {
+        moveLoadBar(s, fx, s.loadBar);
     }
     if (s.FIND_CNT > 0) {
         s.FIND_CNT = 0;
@@ -121,14 +215,22 @@ bool evaluateRead(CycleState& s, Effects& fx, bool& uploadEnded) {
 }
 
 void evaluateWrite(CycleState& s, Effects& fx) {
-    s.DEV_IMG[highByteOf(s.WR_REG)] = s.SET_IMG[highByteOf(s.WR_REG)];
-    // The confirmed service command leaves 0 behind, as its send left in SET_IMG; a command
-    // stored while the write was on its way then still differs and is sent.
-    s.DEV_IMG[lowByteOf(s.WR_REG)] =
-        s.WR_REG == SERVICE_CMD_REG ? 0 : s.SET_IMG[lowByteOf(s.WR_REG)];
-    s.WR_PEND = false;
-    s.rejects = 0;
-    if (s.LOADING) moveLoadBar(s, fx, std::min(s.loadBar + 1, LOAD_BAR_MAX));
+    // The echo matched the request, so the controller holds what the request carried; the
+    // register is the request's, never a number read from the line. SET_IMG may have moved on
+    // since the send (a file loaded, a command pressed again): that difference is written next.
+    const int reg = requestRegister(s.sent);
+    const int value = requestWord(s.sent);
+    s.DEV_IMG[highByteOf(reg)] = static_cast<std::uint8_t>(value >> 8);
+    // The confirmed service command leaves 0 behind, as its send left in SET_IMG.
+    s.DEV_IMG[lowByteOf(reg)] = reg == SERVICE_CMD_REG ? 0 : static_cast<std::uint8_t>(value);
+    if (s.WR_PEND && s.WR_REG == reg) {
+        s.WR_PEND = false;
+        s.rejects = 0;
+    }
+    if (s.LOADING) {
+        ++s.uploaded;
+        moveLoadBar(s, fx, std::min(s.loadBar + 1, LOAD_BAR_MAX));
+    }
 }
 
 void evaluateBad(CycleState& s, Effects& fx) {
@@ -153,10 +255,10 @@ void giveUpWrite(CycleState& s, Effects& fx) {
     fx.push_back(SettingsChanged{s.SET_IMG});
     // An upload goes on to its end, whose message lists the refused registers.
     if (s.LOADING) s.refused.push_back(reg);
-    fx.push_back(ExchangeEvent{ExchangeEvent::Kind::WriteRefused, reg, {}, {}, {}});
+    fx.push_back(event(ExchangeEvent::Kind::WriteRefused, reg));
 }
 
-void evaluateOther(CycleState& s, Effects& fx) {
+void evaluateException(CycleState& s, Effects& fx) {
     // An exception reply to a read brings no image: a failed exchange, as a bad reply is, so
     // that a controller refusing the long map is polled with the short one, and one refusing
     // every read loses the link.
@@ -180,11 +282,43 @@ ExchangeRecord recordOf(const CycleState& s, bool readTaken) {
     return record;
 }
 
+// The counters of a fresh start; the buffers, the presses and a running upload untouched.
+void resetCounters(CycleState& s) {
+    s.RX_LEN = 0;
+    s.WR_PEND = false;
+    s.LINK_CNT = 0;
+    s.REG_CNT = MAP_96.REG_CNT;
+    s.IMG_LEN = MAP_96.IMG_LEN;
+    s.FIND_CNT = FIND_REPLIES;
+    s.rejects = 0;
+}
+
+// The exchange starts again as after start-up. Commands pressed are given up (the link is
+// down); with `lineChanged` a running upload ends too, since the new line may reach another
+// controller. The operator's other changes wait for the first image, which keeps them only
+// when it holds the settings known before.
+void restartIn(CycleState& s, Effects& fx, bool lineChanged) {
+    s.LINK_CNT = 0;
+    dropCommands(s, fx);
+    if (lineChanged && s.LOADING) dropPending(s, fx, ExchangeEvent::Cause::LineChanged);
+    resetCounters(s);
+    fx.push_back(IndicationCleared{});
+    s.TIMEOUT = false;
+    s.SEND_TIM = true;
+}
+
 }  // namespace
 
 Send send(CycleState state, std::uint8_t address) {
-    Send out{std::move(state), {}};
+    Send out{std::move(state), {}, {}};
     CycleState& s = out.state;
+    // Another slave address is another controller: nothing pending for the old one (a change,
+    // a press, an upload) is written to the new one, and the exchange starts again with a read.
+    if (s.slaveAddress >= 0 && s.slaveAddress != address) {
+        dropPending(s, out.effects, ExchangeEvent::Cause::LineChanged);
+        restartIn(s, out.effects, true);
+    }
+    s.slaveAddress = address;
     out.request = s.WR_PEND ? buildWriteRequest(address, s.WR_REG, s.SET_IMG)
                             : buildReadRequest(address, s.REG_CNT);
     s.RX_LEN = 0;
@@ -222,15 +356,15 @@ Step evaluate(CycleState state) {
     CycleState& s = out.state;
     bool uploadEnded = false;
     bool readTaken = true;
-    switch (checkReply(s.RX_BUF.data(), s.RX_LEN)) {
+    switch (checkReply(s.sent, s.RX_BUF.data(), s.RX_LEN).kind) {
         case ReplyKind::Read:
             readTaken = evaluateRead(s, out.effects, uploadEnded);
             break;
         case ReplyKind::Write:
             evaluateWrite(s, out.effects);
             break;
-        case ReplyKind::Other:
-            evaluateOther(s, out.effects);
+        case ReplyKind::Exception:
+            evaluateException(s, out.effects);
             break;
         case ReplyKind::Bad:
             evaluateBad(s, out.effects);
@@ -241,8 +375,9 @@ Step evaluate(CycleState state) {
     s.RX_BUF.fill(0);
     // The upload ended at this reply's acceptance; its message comes after every other step.
     if (uploadEnded) {
-        out.effects.push_back(
-            ExchangeEvent{ExchangeEvent::Kind::UploadDone, -1, s.refused, {}, {}});
+        ExchangeEvent done = event(ExchangeEvent::Kind::UploadDone);
+        done.refused = s.refused;
+        out.effects.push_back(std::move(done));
         s.refused.clear();
     }
     return out;
@@ -262,7 +397,8 @@ CycleState storeSetting(CycleState state, int reg, std::uint16_t bits, std::uint
 }
 
 CycleState storeCommand(CycleState state, int reg, std::uint8_t value) {
-    if (!isCommandRegister(reg)) return state;
+    // Without the link a command is refused, never kept for later.
+    if (!isCommandRegister(reg) || state.LINK_CNT == 0) return state;
     state.SET_IMG[lowByteOf(reg)] = value;
     state.pressed(reg) = true;
     return state;
@@ -280,6 +416,7 @@ Step loadConfiguration(CycleState state, const Image& image) {
     s.settingBits.fill(0);  // the controls show the file now
     out.effects.push_back(SettingsChanged{s.SET_IMG});
     s.LOADING = true;
+    s.uploaded = 0;
     s.refused.clear();
     moveLoadBar(s, out.effects, 0);
     return out;
@@ -287,7 +424,7 @@ Step loadConfiguration(CycleState state, const Image& image) {
 
 Step openFailed(CycleState state) {
     Step out{stopSending(std::move(state)), {}};
-    out.effects.push_back(ExchangeEvent{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}});
+    out.effects.push_back(event(ExchangeEvent::Kind::PortFailed));
     return out;
 }
 
@@ -316,25 +453,15 @@ CycleState stopSending(CycleState state) {
 }
 
 CycleState resetState(CycleState state) {
-    state.RX_LEN = 0;
-    // A run command sent and not confirmed counts as pressed again: like any other change not
-    // confirmed, it is written after the restart unless the controller's image has changed.
-    if (state.WR_PEND && isCommandRegister(state.WR_REG)) state.pressed(state.WR_REG) = true;
-    state.WR_PEND = false;
-    state.LINK_CNT = 0;
-    state.REG_CNT = MAP_96.REG_CNT;
-    state.IMG_LEN = MAP_96.IMG_LEN;
-    state.FIND_CNT = FIND_REPLIES;
+    resetCounters(state);
+    state.presses = {};
     state.LOADING = false;
-    state.rejects = 0;
     return state;
 }
 
-Step restart(CycleState state) {
-    Step out{resetState(std::move(state)), {}};
-    clearIndicationIn(out.state, out.effects);
-    out.state.TIMEOUT = false;
-    out.state.SEND_TIM = true;
+Step restart(CycleState state, bool lineChanged) {
+    Step out{std::move(state), {}};
+    restartIn(out.state, out.effects, lineChanged);
     return out;
 }
 

@@ -55,6 +55,8 @@ struct CycleState {
     int rejects = 0;                // exception replies to the pending write, in a row
     std::vector<int> refused;       // registers given up during the running upload, in order
     int loadBar = 0;                // the upload bar's position, as last published
+    int uploaded = 0;               // registers the running upload has written
+    int slaveAddress = -1;          // the address of the last send; -1 before the first
 
     // The press of command register `reg` (RUN_CMD_REG or SERVICE_CMD_REG).
     bool& pressed(int reg) { return presses[reg == RUN_CMD_REG ? 0 : 1]; }
@@ -100,12 +102,14 @@ struct Step {
 struct Send {
     CycleState state;
     Request request;
+    Effects effects;  // a restart when the slave address changed
 };
 
 // --- The cycle ---
 // What is sent now: a write of WR_REG while a write is pending, otherwise a read of the map;
 // the state after the send (RX_LEN 0, TIMEOUT on, the press the write carries taken back, the
-// service command cleared once sent).
+// service command cleared once sent). A send to another slave address than the last restarts
+// the exchange first, giving up everything pending.
 Send send(CycleState state, std::uint8_t address);
 // The send's request could not be handed to the port: no evaluation and no more sending.
 Step sendFailed(CycleState state);
@@ -118,7 +122,8 @@ Step evaluate(CycleState state);
 // --- The operator's side ---
 // The `bits` of register `reg` become those of `value` at the next read evaluation.
 CycleState storeSetting(CycleState state, int reg, std::uint16_t bits, std::uint16_t value);
-// A command press: `value` into the low byte of command register `reg`, written once.
+// A command press: `value` into the low byte of command register `reg`, written once; refused
+// (the state unchanged) while the link is down.
 CycleState storeCommand(CycleState state, int reg, std::uint8_t value);
 // The module panels are fitted again at the next accepted read.
 CycleState requestModuleSearch(CycleState state);
@@ -136,10 +141,12 @@ Step receiveFailed(CycleState state);
 Step linkLost(CycleState state);
 // No sending, and the link counts as down.
 CycleState stopSending(CycleState state);
-// The counters of a fresh start, the buffers untouched.
+// The counters of a fresh start, no press and no upload; the buffers untouched.
 CycleState resetState(CycleState state);
-// As after start-up, the buffers untouched: the fresh counters, the offline reset, sending on.
-Step restart(CycleState state);
+// As after start-up, the buffers untouched: the fresh counters, the offline reset, sending on;
+// presses given up. `lineChanged` (another port or speed): a running upload ends as well;
+// otherwise (the same port reopened) it waits for the first image.
+Step restart(CycleState state, bool lineChanged);
 // The offline reset: lamps gray, upload ended without a message.
 Step clearIndication(CycleState state);
 

@@ -77,8 +77,10 @@ void Exchange::post(ExchangeEvent event) {
     events_.push_back(std::move(event));
 }
 
-void Exchange::storeCommand(int reg, std::uint8_t value) {
+bool Exchange::storeCommand(int reg, std::uint8_t value) {
+    if (!linkUp()) return false;
     state_ = cycle::storeCommand(std::move(state_), reg, value);
+    return true;
 }
 
 void Exchange::storeSetting(int reg, std::uint16_t bits, std::uint16_t value) {
@@ -104,8 +106,9 @@ void Exchange::SEND_TIMTimer() {
     Scope scope(*this);
     const std::uint8_t address = slaveAddressFromText(input_.slaveAddressText());
     cycle::Send sent = cycle::send(std::move(state_), address);
-    state_ = std::move(sent.state);
+    apply({std::move(sent.state), std::move(sent.effects)});
     const Request& frame = sent.request;
+    port_.discardInput();
     qCDebug(lcLink) << "tx"
                     << QByteArray(reinterpret_cast<const char*>(frame.data()),
                                   static_cast<int>(frame.size()))
@@ -155,9 +158,9 @@ void Exchange::resetState() {
     state_ = cycle::resetState(std::move(state_));
 }
 
-void Exchange::restart() {
+void Exchange::restart(bool lineChanged) {
     Scope scope(*this);
-    apply(cycle::restart(std::move(state_)));
+    apply(cycle::restart(std::move(state_), lineChanged));
 }
 
 void Exchange::clearIndication() {

@@ -48,8 +48,9 @@ public:
     void storeSetting(int reg, std::uint16_t bits, std::uint16_t value);
     // The operator gave a command: its value into the low byte of command register `reg` of
     // SET_IMG, and the register is written once for this press, even where the controller
-    // already reports that value. The command registers are written for presses only.
-    void storeCommand(int reg, std::uint8_t value);
+    // already reports that value. The command registers are written for presses only. Refused
+    // (false) while the link is down: no command waits out an outage.
+    bool storeCommand(int reg, std::uint8_t value);
     // The module panels are fitted again at the next accepted read, unless FIND_REPLIES
     // exchanges fail before it.
     void requestModuleSearch();
@@ -68,8 +69,10 @@ public:
     // The exchange state of a fresh start, without touching the buffers.
     void resetState();
     // As after start-up, the buffers untouched: the fresh state, the offline indication, and
-    // sending on again; a started clock sends the first request one interval from now.
-    void restart();
+    // sending on again; a started clock sends the first request one interval from now. Commands
+    // pressed are given up; `lineChanged` (another port or speed) ends a running upload too,
+    // while the same port reopened lets it wait for the controller's first image.
+    void restart(bool lineChanged);
     // The offline reset: lamps gray, version text empty, upload ended without a message.
     void clearIndication();
 

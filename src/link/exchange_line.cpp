@@ -49,6 +49,18 @@ QString verdictText(const Verdict& verdict) {
         }
         case VerdictKind::Unexpected:
             return QStringLiteral("неожиданная функция %1").arg(hexByte(verdict.code));
+        case VerdictKind::WrongAddress:
+            return QStringLiteral("ответ от другого адреса (%1)").arg(verdict.code);
+        case VerdictKind::WrongLength:
+            return QStringLiteral("длина ответа не та: %1 байт вместо %2")
+                .arg(verdict.length)
+                .arg(verdict.expected);
+        case VerdictKind::WrongEcho:
+            return QStringLiteral("эхо другой записи: рег. %1 = %2 вместо рег. %3 = %4")
+                .arg(verdict.echoReg)
+                .arg(verdict.echoValue)
+                .arg(verdict.firstReg)
+                .arg(verdict.value);
         case VerdictKind::NoReply:
             return QStringLiteral("нет ответа");
         case VerdictKind::CrcError:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/frames.h"
 
+#include <algorithm>
+
 namespace zarvo {
 
 namespace {
@@ -38,12 +40,12 @@ Crc CalcCrc(const std::uint8_t* bytes, int length) {
 }
 
 Request buildReadRequest(std::uint8_t address, int regCount) {
-    return finish({address, 3, 0, 0, static_cast<std::uint8_t>(regCount >> 8),
+    return finish({address, READ_HOLDING_REGISTERS, 0, 0, static_cast<std::uint8_t>(regCount >> 8),
                    static_cast<std::uint8_t>(regCount & 0xFF), 0, 0});
 }
 
 Request buildWriteRequest(std::uint8_t address, int reg, const Image& image) {
-    return finish({address, 6, static_cast<std::uint8_t>(reg >> 8),
+    return finish({address, WRITE_SINGLE_REGISTER, static_cast<std::uint8_t>(reg >> 8),
                    static_cast<std::uint8_t>(reg & 0xFF), image[highByteOf(reg)],
                    image[lowByteOf(reg)], 0, 0});
 }
@@ -54,16 +56,24 @@ bool crcMatches(const std::uint8_t* bytes, int length) {
     return bytes[length - 2] == crc.low && bytes[length - 1] == crc.high;
 }
 
-ReplyKind checkReply(const std::uint8_t* bytes, int length) {
-    if (!crcMatches(bytes, length)) return ReplyKind::Bad;
-    switch (bytes[1]) {
-        case 3:
-            return ReplyKind::Read;
-        case 6:
-            return ReplyKind::Write;
-        default:
-            return ReplyKind::Other;
+ReplyCheck checkReply(const Request& request, const std::uint8_t* bytes, int length) {
+    const auto bad = [](Mismatch why) { return ReplyCheck{ReplyKind::Bad, why}; };
+    // The shortest frame with an address, a function and a CRC; a shorter run cannot answer.
+    if (length < 4 || !crcMatches(bytes, length)) return bad(Mismatch::Crc);
+    if (bytes[0] != request[0]) return bad(Mismatch::Address);
+    const std::uint8_t function = request[1];
+    if (bytes[1] == (function | EXCEPTION_FLAG)) {
+        if (length != EXCEPTION_REPLY_LENGTH) return bad(Mismatch::Length);
+        return {ReplyKind::Exception, Mismatch::None};
     }
+    if (bytes[1] != function) return bad(Mismatch::Function);
+    if (function == READ_HOLDING_REGISTERS) {
+        if (length != readReplyLength(requestWord(request))) return bad(Mismatch::Length);
+        return {ReplyKind::Read, Mismatch::None};
+    }
+    if (length != WRITE_REPLY_LENGTH) return bad(Mismatch::Length);
+    if (!std::equal(bytes + 2, bytes + 6, request.begin() + 2)) return bad(Mismatch::Echo);
+    return {ReplyKind::Write, Mismatch::None};
 }
 
 }  // namespace zarvo

@@ -21,6 +21,13 @@ public:
     virtual bool write(const std::uint8_t* bytes, int count) = 0;
     // Returns at once with up to `maxCount` waiting bytes (0 when none), or -1 on failure.
     virtual int read(std::uint8_t* bytes, int maxCount) = 0;
+    // Drops every byte waiting to be read: what is still arriving from an earlier exchange
+    // must not be taken as the reply to the next request.
+    virtual void discardInput() {
+        std::uint8_t bytes[256];
+        for (int rounds = 0; rounds < 64 && read(bytes, sizeof bytes) > 0; ++rounds) {
+        }
+    }
     // The last failure of an open, a read, a write or the device; empty when none is known.
     virtual PortFailure lastFailure() const { return {}; }
 };

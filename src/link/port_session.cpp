@@ -85,7 +85,7 @@ void PortSession::choosePort(const QString& name) {
     port_.close();
     port_.setPortName(name);
     if (port_.open()) {
-        restartOn();
+        restartOn(true);
     } else {
         exchange_.portFailed();
         emit failed(failure());
@@ -101,7 +101,7 @@ void PortSession::chooseSpeed(int index) {
     if (taken && inSpeedTable(index)) clock_.setInterval(lineSpeed(index).intervalMs);
     // A port left closed is reported by the next send tick.
     if (taken && port_.open()) {
-        restartOn();
+        restartOn(true);
     } else {
         emit failed(failure());
     }
@@ -109,12 +109,13 @@ void PortSession::chooseSpeed(int index) {
     emit lineChosen(port_.portName(), port_.baudRate());
 }
 
-void PortSession::restartOn() {
+void PortSession::restartOn(bool lineChanged) {
     // Another port or speed may reach another controller, and a port back after a failure may
     // be another adapter: the exchange starts as after start-up, so what was pending for the
-    // old line is written only to a controller reporting the same image. After a failure this
-    // also starts the sending again.
-    exchange_.restart();
+    // old line is written only to a controller reporting the same settings, and an upload
+    // ends when the operator chose another line. After a failure this also starts the sending
+    // again.
+    exchange_.restart(lineChanged);
     emit opened(port_.portName());
 }
 
@@ -143,7 +144,7 @@ void PortSession::retry() {
     if (!port_.open() && !(listDue && openReplacement())) return;
     // The list shows the port in use; the operator may have dropped it down while it was gone.
     refreshList();
-    restartOn();
+    restartOn(false);
 }
 
 bool PortSession::openReplacement() {

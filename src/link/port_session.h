@@ -101,7 +101,7 @@ private:
     // The port under the name the list gives when it is gone; true when that one opened.
     bool openReplacement();
     // The port opened: the exchange starts afresh on it.
-    void restartOn();
+    void restartOn(bool lineChanged);
     void publishList(const std::vector<PortEntry>& present);
     PortFailure failure() const;
 

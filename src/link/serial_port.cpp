@@ -127,6 +127,11 @@ bool SerialPort::open() {
     return true;
 }
 
+void SerialPort::discardInput() {
+    // The system's input queue and the port's own buffer, in one call.
+    if (port_.isOpen()) port_.clear(QSerialPort::Input);
+}
+
 void SerialPort::close() {
     port_.close();
     lock_.release();

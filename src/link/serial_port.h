@@ -42,6 +42,7 @@ public:
 
     bool write(const std::uint8_t* bytes, int count) override;
     int read(std::uint8_t* bytes, int maxCount) override;
+    void discardInput() override;
 
     void setPortName(const QString& name) override;
     QString portName() const override;

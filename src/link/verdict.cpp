@@ -5,10 +5,6 @@ namespace zarvo {
 
 namespace {
 
-constexpr int EXCEPTION_REPLY_LENGTH = 5;
-constexpr int WRITE_REPLY_LENGTH = 8;
-constexpr std::uint8_t EXCEPTION_FLAG = 0x80;
-
 int word(const std::uint8_t* bytes) {
     return bytes[0] << 8 | bytes[1];
 }
@@ -16,7 +12,7 @@ int word(const std::uint8_t* bytes) {
 // The length of the reply `request` asks for (an exception reply when the reply says so).
 int expectedLength(const Request& request, const std::uint8_t* reply, int length) {
     if (length >= 2 && (reply[1] & EXCEPTION_FLAG) != 0) return EXCEPTION_REPLY_LENGTH;
-    if (request[1] == 3) return 5 + 2 * word(&request[4]);
+    if (request[1] == READ_HOLDING_REGISTERS) return readReplyLength(requestWord(request));
     return WRITE_REPLY_LENGTH;
 }
 
@@ -35,8 +31,7 @@ Verdict badReply(Verdict verdict, const std::uint8_t* reply, int length) {
     }
     verdict.frameEnd = firstFrameEnd(reply, length);
     if (verdict.frameEnd > 0) {
-        const bool restIsFrame =
-            checkReply(reply + verdict.frameEnd, length - verdict.frameEnd) != ReplyKind::Bad;
+        const bool restIsFrame = crcMatches(reply + verdict.frameEnd, length - verdict.frameEnd);
         verdict.kind = restIsFrame ? VerdictKind::Joined : VerdictKind::TooLong;
     } else {
         verdict.kind = length < verdict.expected ? VerdictKind::TooShort : VerdictKind::CrcError;
@@ -50,27 +45,48 @@ Verdict classifyReply(const Request& request, const std::uint8_t* reply, int len
     Verdict verdict;
     verdict.length = length;
     verdict.expected = expectedLength(request, reply, length);
-    switch (checkReply(reply, length)) {
-        case ReplyKind::Bad:
-            return badReply(verdict, reply, length);
+    const ReplyCheck check = checkReply(request, reply, length);
+    switch (check.kind) {
         case ReplyKind::Read:
             verdict.kind = VerdictKind::ReadAccepted;
-            verdict.firstReg = word(&request[2]);
-            verdict.lastReg = verdict.firstReg + word(&request[4]) - 1;
+            verdict.firstReg = requestRegister(request);
+            verdict.lastReg = verdict.firstReg + requestWord(request) - 1;
             return verdict;
         case ReplyKind::Write:
             verdict.kind = VerdictKind::WriteConfirmed;
-            if (length >= 6) {
-                verdict.firstReg = verdict.lastReg = word(&reply[2]);
-                verdict.value = word(&reply[4]);
-            }
+            verdict.firstReg = verdict.lastReg = requestRegister(request);
+            verdict.value = requestWord(request);
             return verdict;
-        case ReplyKind::Other:
+        case ReplyKind::Exception:
+            verdict.kind = VerdictKind::Exception;
+            verdict.code = reply[2];
+            return verdict;
+        case ReplyKind::Bad:
             break;
     }
-    const bool exception = (reply[1] & EXCEPTION_FLAG) != 0 && length >= 3;
-    verdict.kind = exception ? VerdictKind::Exception : VerdictKind::Unexpected;
-    verdict.code = exception ? reply[2] : reply[1];
+    switch (check.mismatch) {
+        case Mismatch::None:
+        case Mismatch::Crc:
+            return badReply(verdict, reply, length);
+        case Mismatch::Address:
+            verdict.kind = VerdictKind::WrongAddress;
+            verdict.code = reply[0];
+            return verdict;
+        case Mismatch::Function:
+            verdict.kind = VerdictKind::Unexpected;
+            verdict.code = reply[1];
+            return verdict;
+        case Mismatch::Length:
+            verdict.kind = VerdictKind::WrongLength;
+            return verdict;
+        case Mismatch::Echo:
+            verdict.kind = VerdictKind::WrongEcho;
+            verdict.firstReg = verdict.lastReg = requestRegister(request);
+            verdict.value = requestWord(request);
+            verdict.echoReg = word(&reply[2]);
+            verdict.echoValue = word(&reply[4]);
+            return verdict;
+    }
     return verdict;
 }
 
@@ -86,6 +102,9 @@ VerdictGroup groupOf(VerdictKind kind) {
         case VerdictKind::NoReply:
             return VerdictGroup::NoReply;
         case VerdictKind::Unexpected:
+        case VerdictKind::WrongAddress:
+        case VerdictKind::WrongLength:
+        case VerdictKind::WrongEcho:
         case VerdictKind::CrcError:
         case VerdictKind::TooShort:
         case VerdictKind::TooLong:

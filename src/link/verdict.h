@@ -14,8 +14,11 @@ enum class VerdictKind {
     ReadAccepted,    // a read reply, taken into the image
     ReadPassed,      // a good read reply, not taken in because a write is due
     WriteConfirmed,  // the controller echoed a write
-    Exception,       // an exception reply
+    Exception,       // an exception reply to the request
     Unexpected,      // a good frame of another function
+    WrongAddress,    // a good frame from another slave address
+    WrongLength,     // a good frame of the request's function, not of the reply's length
+    WrongEcho,       // a good echo of another write than the one sent
     NoReply,         // nothing arrived
     CrcError,        // a frame of the expected length, or none found, with a wrong CRC
     TooShort,        // fewer bytes than the reply needs, and no good frame among them
@@ -27,8 +30,11 @@ struct Verdict {
     VerdictKind kind = VerdictKind::NoReply;
     int firstReg = 0;  // reads: the registers asked for; writes: the register echoed
     int lastReg = 0;
-    int value = 0;     // writes: the value echoed
-    int code = 0;      // exceptions: the exception code; Unexpected: the function
+    int value = 0;    // writes: the value echoed
+    int code = 0;     // exceptions: the exception code; Unexpected: the function;
+                      // WrongAddress: the address the frame came from
+    int echoReg = 0;  // WrongEcho: the register and value the echo carried, for words only
+    int echoValue = 0;
     int length = 0;    // bytes that arrived
     int expected = 0;  // bytes the reply to the request takes
     int frameEnd = 0;  // TooLong, Joined: length of the first good frame
@@ -36,6 +42,7 @@ struct Verdict {
 
 // The verdict on `length` reply bytes to `request`, as the evaluation's checkReply sees them.
 // A good read reply comes out as ReadAccepted; whether it was taken in only the exchange knows.
+// The registers it names are the request's: nothing taken from the line indexes an image.
 Verdict classifyReply(const Request& request, const std::uint8_t* reply, int length);
 
 // The groups the operator's counters count in.

@@ -30,6 +30,12 @@ std::string verdictName(VerdictKind kind) {
             return "Exception";
         case VerdictKind::Unexpected:
             return "Unexpected";
+        case VerdictKind::WrongAddress:
+            return "WrongAddress";
+        case VerdictKind::WrongLength:
+            return "WrongLength";
+        case VerdictKind::WrongEcho:
+            return "WrongEcho";
         case VerdictKind::NoReply:
             return "NoReply";
         case VerdictKind::CrcError:
@@ -69,6 +75,12 @@ std::vector<std::string> namesOf(const cycle::Effects& effects) {
                     return "WriteRefused(" + std::to_string(e.reg) + ")";
                 case ExchangeEvent::Kind::UploadDone:
                     return "UploadDone";
+                case ExchangeEvent::Kind::UploadInterrupted:
+                    return "UploadInterrupted(" + std::to_string(e.written) + ")";
+                case ExchangeEvent::Kind::CommandDropped:
+                    return "CommandDropped(" + std::to_string(e.reg) + ")";
+                case ExchangeEvent::Kind::EditsDropped:
+                    return "EditsDropped";
             }
             return "?";
         }
@@ -298,11 +310,12 @@ const EvaluationRow EVALUATION_ROWS[] = {
      0, 10, 0, 116, DELAY, 10, 10},
     {"ReadAcceptedChanged", linkUp, changedRead,
      "SettingsChanged, ReadAccepted, Record(ReadAccepted)", false, 0, 10, 0, 116, DELAY, 77, 77},
-    // The link down: taken whatever the comparison found, the write dropped, the controller's
-    // image shown, the panels fitted and the long map chosen.
+    // The link down: taken whatever the comparison found, the write dropped and said so (the
+    // controller's settings are not those known before), the controller's image shown, the
+    // panels fitted and the long map chosen.
     {"FirstReadAfterStart", settingStoredAtStart, controllerRead,
-     "SettingsChanged, ModulesFound(3), ReadAccepted, Record(ReadAccepted)", false, DELAY, 10, 0,
-     116, DELAY, 10, 10},
+     "EditsDropped, SettingsChanged, ModulesFound(3), ReadAccepted, Record(ReadAccepted)", false,
+     DELAY, 10, 0, 116, DELAY, 10, 10},
     {"ReadPassedWhileAWriteIsDue", settingStored, controllerRead, "Record(ReadPassed)", true, DELAY,
      10, 0, 116, DELAY, 10, 15},
     {"WriteConfirmed", writeDue, echo, "Record(WriteConfirmed)", false, DELAY, 10, 0, 116, DELAY,
@@ -321,10 +334,10 @@ const EvaluationRow EVALUATION_ROWS[] = {
     // A refused read is a failed exchange: the short map, one count down.
     {"ExceptionToARead", linkUp, readRefused, "Record(Exception)", false, 0, 9, -1, 96, DELAY, 10,
      10},
-    {"BadReplyAtLinkCnt1", lastLinkCount, silence,
-     "IndicationCleared, LoadBarMoved(0), Record(NoReply)", false, 0, 0, -1, 96, DELAY, 10, 10},
-    {"BadReplyWithTheLinkDown", linkDown, silence,
-     "IndicationCleared, LoadBarMoved(0), Record(NoReply)", false, 0, 0, -1, 96, DELAY, 10, 10},
+    {"BadReplyAtLinkCnt1", lastLinkCount, silence, "IndicationCleared, Record(NoReply)", false, 0,
+     0, -1, 96, DELAY, 10, 10},
+    {"BadReplyWithTheLinkDown", linkDown, silence, "IndicationCleared, Record(NoReply)", false, 0,
+     0, -1, 96, DELAY, 10, 10},
     {"MapSwitchAtFirmwareAbove2", shortMapAgain, controllerRead,
      "ReadAccepted, Record(ReadAccepted)", false, 0, 10, 0, 116, DELAY, 10, 10},
     {"OldFirmwareStaysOnTheShortMap", oldFirmwareShortMap, oldFirmwareRead,
@@ -395,14 +408,13 @@ TEST(CycleReceive, KeepsTheFirst256Bytes) {
 }
 
 // The port's failures: sending stops, the link is lost with the offline reset, and the
-// failure is told once.
+// failure is told once. A running upload waits for the link to come back.
 TEST(CyclePort, FailuresStopTheSendingAndAreToldOnce) {
     const cycle::Step failed = cycle::portFailed(uploadWritten());
-    EXPECT_EQ(namesOf(failed.effects),
-              (Effects{"IndicationCleared", "LoadBarMoved(0)", "PortFailed"}));
+    EXPECT_EQ(namesOf(failed.effects), (Effects{"IndicationCleared", "PortFailed"}));
     EXPECT_FALSE(failed.state.SEND_TIM);
     EXPECT_EQ(failed.state.LINK_CNT, 0);
-    EXPECT_FALSE(failed.state.LOADING);
+    EXPECT_TRUE(failed.state.LOADING);
 
     CycleState inFlight = cycle::send(linkUp(), 1).state;
     const cycle::Step readFailed = cycle::receiveFailed(inFlight);
@@ -411,8 +423,7 @@ TEST(CyclePort, FailuresStopTheSendingAndAreToldOnce) {
 
     const cycle::Step writeFailed = cycle::sendFailed(inFlight);
     EXPECT_FALSE(writeFailed.state.isRunning());
-    EXPECT_EQ(namesOf(writeFailed.effects),
-              (Effects{"IndicationCleared", "LoadBarMoved(0)", "PortFailed"}));
+    EXPECT_EQ(namesOf(writeFailed.effects), (Effects{"IndicationCleared", "PortFailed"}));
 }
 
 }  // namespace

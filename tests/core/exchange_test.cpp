@@ -346,7 +346,7 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Прибор отклонил запись регистра 20!"));
-    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20, {}, {}, {}};
+    const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20, {}, 0, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
     ex.tick();
@@ -406,9 +406,10 @@ TEST_F(ExchangeTest, UploadAdvancesTheBarAndEndsWithTheMessageLast) {
     EXPECT_EQ(framesAtMessage, port.written.size());
 }
 
-// A file loaded before the link is up: the first good read takes the controller's image and
-// ends the upload, which wrote nothing, so no "loaded" box.
-TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
+// A file loaded before the link is up, and the controller's settings are not those known
+// before: the first good read takes the controller's image and ends the upload, which wrote
+// nothing; the operator is told it was not continued, never "loaded".
+TEST_F(ExchangeTest, UploadStartedWithTheLinkDownIsInterruptedWithAMessage) {
     Image file = ex.settingImage();
     setRegisterValue(file, DELAY_ON_1(0), 0x0909);
     ex.loadConfiguration(file);
@@ -417,7 +418,9 @@ TEST_F(ExchangeTest, UploadStartedWithTheLinkDownEndsWithoutSuccess) {
     EXPECT_FALSE(st.LOADING);
     EXPECT_EQ(view.bar, 0);
     EXPECT_EQ(st.LINK_CNT, 10);
-    EXPECT_TRUE(view.messages.empty());
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].second,
+              QString::fromUtf8("Загрузка конфигурации прервана! Записано регистров: 0."));
     EXPECT_EQ(writesSent(), 0);
 }
 
@@ -443,7 +446,7 @@ TEST_F(ExchangeTest, PortWriteFailureStopsTheExchange) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Error);
     EXPECT_EQ(view.messages[0].second, QString::fromUtf8(PORT_ERROR_TEXT));
-    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed, -1, {}, {}, {}};
+    const ExchangeEvent failed{ExchangeEvent::Kind::PortFailed, -1, {}, 0, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{failed});
 }
 
@@ -489,29 +492,31 @@ TEST_F(ExchangeTest, AddressIsReadAtEverySend) {
     EXPECT_EQ(port.lastWrite()[0], 0x2C);
 }
 
-// After a port failure the exchange starts again as after start-up, its images kept; the
-// clock follows it without being told.
 // A start whose write went out unanswered when the exchange restarts (the port came back, or
-// another port or speed was chosen) is written again if the controller's image is unchanged:
-// then it did not arrive. A controller that took it reports another image, and it is dropped.
-TEST_F(ExchangeTest, RunCommandUnconfirmedAtARestartIsWrittenOnlyToAnUnchangedController) {
-    for (bool arrived : {false, true}) {
-        SCOPED_TRACE(arrived);
+// another port or speed was chosen) is given up and said so: a start that reaches a fire
+// controller long after it was pressed is a hazard, whether or not the first one arrived.
+TEST_F(ExchangeTest, RunCommandUnconfirmedAtARestartIsDroppedWithAMessage) {
+    for (bool lineChanged : {false, true}) {
+        SCOPED_TRACE(lineChanged);
         linkUp();
         controller[lowByteOf(RUN_CMD_REG)] = CMD_OFF;
         for (int i = 0; i < 3; ++i) cycle();
         const int before = writesSent();
-        ex.storeCommand(RUN_CMD_REG, CMD_ON);
+        const std::size_t messages = view.messages.size();
+        ASSERT_TRUE(ex.storeCommand(RUN_CMD_REG, CMD_ON));
         ex.tick();  // the start goes out; its reply is lost
         ASSERT_EQ(port.lastWrite(), golden::START_94);
-        if (arrived) controller[lowByteOf(RUN_CMD_REG)] = CMD_ON;
-        ex.restart();
+        ex.restart(lineChanged);
         for (int i = 0; i < 6; ++i) cycle();
-        EXPECT_EQ(writesSent(), before + (arrived ? 1 : 2));
-        EXPECT_EQ(controller[lowByteOf(RUN_CMD_REG)], CMD_ON);
+        EXPECT_EQ(writesSent(), before + 1) << "never sent again";
+        EXPECT_EQ(controller[lowByteOf(RUN_CMD_REG)], CMD_OFF);
+        ASSERT_EQ(view.messages.size(), messages + 1);
+        EXPECT_EQ(view.messages.back().second, QString::fromUtf8(NOT_CONNECTED_TEXT));
     }
 }
 
+// After a port failure the exchange starts again as after start-up, its images kept; the
+// clock follows it without being told.
 TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
     ExchangeClock clock(ex);
     clock.start();
@@ -526,7 +531,7 @@ TEST_F(ExchangeTest, RestartAfterAPortFailureStartsAfreshKeepingTheImages) {
     port.failWrite = false;
     const int clears = view.clears;
     const std::size_t frames = port.written.size();
-    ex.restart();
+    ex.restart(false);
     EXPECT_TRUE(ex.isSending());
     EXPECT_TRUE(clock.isActive());
     EXPECT_EQ(port.written.size(), frames) << "the first request waits for the clock's period";
@@ -550,7 +555,7 @@ TEST_F(ExchangeTest, AClockNeverStartedStaysStillThroughARestart) {
     ExchangeClock clock(ex);
     port.failWrite = true;
     ex.tick();
-    ex.restart();
+    ex.restart(false);
     EXPECT_FALSE(clock.isActive());
     clock.start();
     EXPECT_TRUE(clock.isActive());

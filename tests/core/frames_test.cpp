@@ -8,6 +8,7 @@
 
 #include "image/number_entry.h"
 #include "link/frames.h"
+#include "support/case_name.h"
 #include "support/frame_bytes.h"
 #include "support/golden_frames.h"
 
@@ -55,7 +56,7 @@ TEST(RequestFrames, HighByteFirstWithValidCrc) {
     const Request r = buildWriteRequest(1, 40, imageWith(40, 0x1234));
     EXPECT_EQ(r[4], 0x12);
     EXPECT_EQ(r[5], 0x34);
-    EXPECT_EQ(checkReply(r.data(), 8), ReplyKind::Write);  // its own echo is a good reply
+    EXPECT_EQ(checkReply(r, r.data(), 8).kind, ReplyKind::Write);  // its own echo answers it
 }
 
 TEST(Crc, KnownValues) {
@@ -82,27 +83,97 @@ TEST(SlaveAddress, LowEightBitsOfTheField) {
     }
 }
 
-TEST(ReplyCheck, KindsOfReplies) {
-    const struct {
-        const char* name;
-        Bytes reply;
-        ReplyKind kind;
-    } rows[] = {
-        {"empty", {}, ReplyKind::Bad},
-        {"one byte", {0x01}, ReplyKind::Bad},
-        {"exception good crc", {0x01, 0x83, 0x02, 0xC0, 0xF1}, ReplyKind::Other},
-        {"exception bad crc", {0x01, 0x83, 0x02, 0xC0, 0xF0}, ReplyKind::Bad},
-        {"write echo", {0x01, 0x06, 0x00, 0x14, 0x00, 0x0F, 0x89, 0xCA}, ReplyKind::Write},
-        {"echo of another register", withCrc({0x01, 0x06, 0x00, 0x15, 0x00, 0x0F}),
-         ReplyKind::Write},
-        {"read, wrong address and count", withCrc({0x2A, 0x03, 0xC0, 0x00, 0x01}), ReplyKind::Read},
-        {"two bytes that are not a crc", {0x12, 0x34}, ReplyKind::Bad},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(checkReply(row.reply.data(), static_cast<int>(row.reply.size())), row.kind)
-            << row.name;
+// A read reply of `count` registers from `address`, its byte count byte saying `byteCount`.
+Bytes readReply(std::uint8_t address, int count, int byteCount) {
+    Bytes frame{address, 3, static_cast<std::uint8_t>(byteCount)};
+    for (int i = 0; i < 2 * count; ++i) frame.push_back(static_cast<std::uint8_t>(i * 7));
+    return withCrc(frame);
+}
+
+Bytes bytesOf(const Request& r) {
+    return Bytes(r.begin(), r.end());
+}
+
+struct ReplyCase {
+    const char* name;
+    Request request;
+    Bytes reply;
+    ReplyKind kind;
+    Mismatch mismatch;
+};
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplyRule : public ::testing::TestWithParam<ReplyCase> {};
+
+// A run of bytes counts only as the answer to the request it answers; whatever else passes
+// the CRC is a bad reply, and the check it failed is named.
+TEST_P(ReplyRule, ARunCountsOnlyAsTheAnswerToItsRequest) {
+    const ReplyCase& c = GetParam();
+    const ReplyCheck check =
+        checkReply(c.request, c.reply.data(), static_cast<int>(c.reply.size()));
+    EXPECT_EQ(check.kind, c.kind);
+    if (c.kind == ReplyKind::Bad) {
+        EXPECT_EQ(check.mismatch, c.mismatch);
     }
 }
+
+const Request READ_96 = buildReadRequest(1, 96);
+const Request READ_116 = buildReadRequest(1, 116);
+const Request WRITE_20 = buildWriteRequest(1, 20, [] {
+    Image image{};
+    setRegisterValue(image, 20, 15);
+    return image;
+}());
+
+INSTANTIATE_TEST_SUITE_P(
+    , ReplyRule,
+    ::testing::Values(
+        ReplyCase{"empty", READ_96, {}, ReplyKind::Bad, Mismatch::Crc},
+        ReplyCase{"oneByte", READ_96, {0x01}, ReplyKind::Bad, Mismatch::Crc},
+        ReplyCase{"twoBytesThatAreACrc", READ_96, withCrc({}), ReplyKind::Bad, Mismatch::Crc},
+        ReplyCase{"read96", READ_96, readReply(1, 96, 192), ReplyKind::Read, Mismatch::None},
+        // The byte count byte is not examined: a correct reply saying 192 is taken.
+        ReplyCase{"read116ByteCount192", READ_116, readReply(1, 116, 192), ReplyKind::Read,
+                  Mismatch::None},
+        ReplyCase{"read96To116", READ_116, readReply(1, 96, 192), ReplyKind::Bad, Mismatch::Length},
+        ReplyCase{"read10To116", READ_116, readReply(1, 10, 20), ReplyKind::Bad, Mismatch::Length},
+        ReplyCase{"read116To96", READ_96, readReply(1, 116, 232), ReplyKind::Bad, Mismatch::Length},
+        ReplyCase{"readFromAddress2", READ_96, readReply(2, 96, 192), ReplyKind::Bad,
+                  Mismatch::Address},
+        ReplyCase{"readException",
+                  READ_96,
+                  {0x01, 0x83, 0x02, 0xC0, 0xF1},
+                  ReplyKind::Exception,
+                  Mismatch::None},
+        ReplyCase{"exceptionBadCrc",
+                  READ_96,
+                  {0x01, 0x83, 0x02, 0xC0, 0xF0},
+                  ReplyKind::Bad,
+                  Mismatch::Crc},
+        ReplyCase{"writeExceptionToARead", READ_96, withCrc({0x01, 0x86, 0x02}), ReplyKind::Bad,
+                  Mismatch::Function},
+        ReplyCase{"longException", READ_96, withCrc({0x01, 0x83, 0x02, 0x00}), ReplyKind::Bad,
+                  Mismatch::Length},
+        ReplyCase{"writeEchoToARead", READ_96, withCrc({0x01, 0x06, 0xE0, 0x00, 0x12, 0x34}),
+                  ReplyKind::Bad, Mismatch::Function},
+        ReplyCase{"echo", WRITE_20, bytesOf(WRITE_20), ReplyKind::Write, Mismatch::None},
+        ReplyCase{"echoOfAnotherRegister", WRITE_20, withCrc({0x01, 0x06, 0x00, 0x15, 0x00, 0x0F}),
+                  ReplyKind::Bad, Mismatch::Echo},
+        ReplyCase{"echoOfAnotherValue", WRITE_20, withCrc({0x01, 0x06, 0x00, 0x14, 0x00, 0x10}),
+                  ReplyKind::Bad, Mismatch::Echo},
+        ReplyCase{"echoFromAddress2", WRITE_20, withCrc({0x02, 0x06, 0x00, 0x14, 0x00, 0x0F}),
+                  ReplyKind::Bad, Mismatch::Address},
+        ReplyCase{"echoCutShort", WRITE_20, withCrc({0x01, 0x06, 0x00, 0x14, 0x00}), ReplyKind::Bad,
+                  Mismatch::Length},
+        ReplyCase{"writeException", WRITE_20, withCrc({0x01, 0x86, 0x04}), ReplyKind::Exception,
+                  Mismatch::None},
+        ReplyCase{"readExceptionToAWrite", WRITE_20, withCrc({0x01, 0x83, 0x02}), ReplyKind::Bad,
+                  Mismatch::Function},
+        ReplyCase{"readReplyToAWrite", WRITE_20, readReply(1, 96, 192), ReplyKind::Bad,
+                  Mismatch::Function}),
+    test::CaseName());
 
 TEST(WholeNumber, Conversion) {
     const struct {

@@ -54,7 +54,11 @@ TEST_F(DiagnosticsTest, CountersFollowEveryEvaluationByGroup) {
     rig.steps(3);  // a read passed over, then two refusals of the write
     EXPECT_EQ(counts.exceptions, 2);
     rig.port.feed({0x01, 0x03});
-    rig.steps(2);  // a stray pair of bytes before the next answer
+    rig.steps(2);  // a stray pair of bytes still waiting at the next request: dropped
+    EXPECT_EQ(counts.damaged, 0);
+    rig.port.feed({0x01, 0x03});
+    rig.exchange.COMPORTRxChar(2);  // a stray pair of bytes after the answer
+    rig.steps(1);
     EXPECT_EQ(counts.damaged, 1);
 }
 

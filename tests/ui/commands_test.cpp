@@ -141,9 +141,11 @@ TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(Rows, ServiceCommandTest, ::testing::ValuesIn(SERVICE_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
+// Start and stop need the link, as the service commands do: pressed without it they are
+// refused at once and never kept for later. With the link up they act without a question.
+TEST_F(CommandsTest, StartAndStopActOnlyWithTheLink) {
     setRegisterValue(rig.controller.registers(), RUN_CMD_REG, 0x1200);  // taken into SET_IMG
-    setLink(0, 0);
+    setLink(10, 0);
     ASSERT_EQ(rig.exchange.settingImage()[highByteOf(RUN_CMD_REG)], 0x12);
     commands.GO_BUTClick();
     EXPECT_EQ(rig.exchange.settingImage()[RUN_LOW], CMD_ON);
@@ -154,9 +156,24 @@ TEST_F(CommandsTest, StartAndStopActWithoutAnyPrecondition) {
     EXPECT_EQ(rig.exchange.settingImage()[highByteOf(RUN_CMD_REG)], 0x12) << "the high byte stays";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    rig.controller.connected = false;
+    rig.steps(12);
+    ASSERT_EQ(rig.state.LINK_CNT, 0);
+    dialogs.messages.clear();
+    pusk.setColor(LampColor::Gray);
+    const Image before = rig.exchange.settingImage();
+    commands.GO_BUTClick();
+    commands.ST_BUTClick();
+    EXPECT_EQ(rig.exchange.settingImage(), before);
+    EXPECT_EQ(pusk.color(), LampColor::Gray);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].second, QString::fromUtf8(NOT_CONNECTED_TEXT));
 }
 
-TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostStillStoresTheCommand) {
+// The link was lost while the question was open: the OK is refused as a press without the
+// link is, and nothing is stored for later.
+TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostIsRefused) {
     setRegisterValue(rig.controller.registers(), MODULE_COUNT_REG, 3);
     rig.steps(3);
     ASSERT_EQ(rig.state.LINK_CNT, 10);
@@ -166,7 +183,9 @@ TEST_F(CommandsTest, AnOkGivenAfterTheLinkWasLostStillStoresTheCommand) {
     };
     commands.RES_BUTClick();
     EXPECT_EQ(rig.state.LINK_CNT, 0);
-    EXPECT_EQ(rig.exchange.settingImage()[SERVICE_LOW], CMD_ON);
+    EXPECT_EQ(rig.exchange.settingImage()[SERVICE_LOW], 0);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().second, QString::fromUtf8(NOT_CONNECTED_TEXT));
 }
 
 // The commands carried out by the real exchange against a simulated controller.
@@ -295,9 +314,9 @@ TEST_F(CommandPressTest, ACommandRegisterDifferingWithoutAPressIsNeverWritten) {
     EXPECT_TRUE(commandFrames().empty());
 }
 
-// Pressed while the link is down: written when the controller's image has not changed
-// meanwhile, dropped with the rest of the pending changes when it has.
-TEST_F(CommandPressTest, PressDuringAnOutageIsWrittenOnlyToAnUnchangedController) {
+// Pressed while the link is down: refused at once and never sent when the line comes back,
+// whether or not the controller changed meanwhile.
+TEST_F(CommandPressTest, PressDuringAnOutageIsRefusedAndNeverSent) {
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed);
         setRegisterValue(rig.controller.registers(), RUN_CMD_REG, CMD_ON);
@@ -306,12 +325,34 @@ TEST_F(CommandPressTest, PressDuringAnOutageIsWrittenOnlyToAnUnchangedController
         rig.controller.connected = false;
         rig.steps(12);
         ASSERT_EQ(rig.state.LINK_CNT, 0);
+        dialogs.messages.clear();
         commands.GO_BUTClick();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].second, QString::fromUtf8(NOT_CONNECTED_TEXT));
         if (changed) setRegisterValue(rig.controller.registers(), DELAY_ON_1(3), 42);
         rig.controller.connected = true;
         rig.steps(10);
-        EXPECT_EQ(commandFrames().size(), before + (changed ? 0 : 1));
+        EXPECT_EQ(commandFrames().size(), before);
     }
+}
+
+// Pressed with the link up, but the link went down before its write was confirmed: dropped
+// with the same message, and never sent once the line is back.
+TEST_F(CommandPressTest, PressNotSentWhenTheLinkGoesDownIsDroppedWithAMessage) {
+    linkUp();
+    const std::size_t before = commandFrames().size();
+    rig.controller.connected = false;
+    commands.GO_BUTClick();
+    rig.steps(14);
+    ASSERT_EQ(rig.state.LINK_CNT, 0);
+    ASSERT_FALSE(rig.view.messages.empty());
+    EXPECT_EQ(rig.view.messages.back().second, QString::fromUtf8(NOT_CONNECTED_TEXT));
+    const std::size_t sentWhileDown = commandFrames().size();
+    EXPECT_GT(sentWhileDown, before) << "sent, and sent again while the link still counted up";
+    rig.controller.connected = true;
+    rig.steps(10);
+    EXPECT_EQ(commandFrames().size(), sentWhileDown);
+    EXPECT_NE(rig.controller.registers()[RUN_LOW], CMD_ON);
 }
 
 TEST(OperatorButtons, EveryButtonRunsItsHandler) {
@@ -322,12 +363,9 @@ TEST(OperatorButtons, EveryButtonRunsItsHandler) {
     ControlPanel panel;
     OperatorButtons buttons(panel, exchange, dialogs);
 
-    panel.GO_BUT->click();
-    EXPECT_EQ(panel.PUSK->color(), LampColor::Red);
-    panel.ST_BUT->click();
-    EXPECT_EQ(panel.PUSK->color(), LampColor::Green);
-    for (QPushButton* b : {panel.RES_BUT, panel.RESTORE, panel.FIND}) b->click();
-    EXPECT_EQ(dialogs.messages.size(), 3u) << "each reports the link down";
+    for (QPushButton* b : {panel.GO_BUT, panel.ST_BUT, panel.RES_BUT, panel.RESTORE, panel.FIND})
+        b->click();
+    EXPECT_EQ(dialogs.messages.size(), 5u) << "each reports the link down";
     panel.SAVE_CFG->click();
     panel.LOAD_CFG->click();
     EXPECT_EQ(dialogs.lastNamesOffered, QStringList({"", "*.dat"}));

@@ -97,7 +97,7 @@ TEST_F(IndicationTest, AfterStartUpEveryLampButTheLinkLampIsGray) {
     EXPECT_EQ(ctrl().LOAD_BAR->value(), 0);
 }
 
-TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
+TEST_F(IndicationTest, AnOutageGraysTheLampsHoldsTheUploadAndKeepsTheSettings) {
     linkUp();
     ASSERT_EQ(ctrl().ONLINE->color(), LampColor::Green);
     ASSERT_TRUE(allAre(w.moduleLamps, LampColor::Green));
@@ -118,7 +118,7 @@ TEST_F(IndicationTest, AnOutageGraysTheLampsEndsTheUploadAndKeepsTheSettings) {
     EXPECT_TRUE(allAre(offlineLamps(), LampColor::Gray));
     EXPECT_TRUE(ctrl().VER->text().isEmpty());
     EXPECT_EQ(ctrl().LOAD_BAR->value(), 0);
-    EXPECT_FALSE(rig.state.LOADING);
+    EXPECT_TRUE(rig.state.LOADING) << "the upload waits for the link";
     EXPECT_TRUE(rig.view.messages.empty());
     EXPECT_TRUE(module(2).Cd->isChecked());
     EXPECT_EQ(module(2).TD1->text(), "12");

@@ -49,7 +49,7 @@ protected:
 
 // --- An entry is written whole ---
 
-enum class EntryEnd { Enter, FocusLeaves, IdleTimer, Escape, StillTyping };
+enum class EntryEnd { Enter, FocusLeaves, Escape, StillTyping };
 
 struct EntryCase {
     const char* name;
@@ -77,7 +77,8 @@ TEST_P(EntryEnds, TypingWritesNothingUntilTheEntryIsCommitted) {
         rig.steps(3);
     }
     EXPECT_TRUE(written().empty()) << "nothing written while typing";
-    EXPECT_TRUE(delay()->idleCommitDue());
+    EXPECT_TRUE(delay()->toolTip().contains(QString::fromUtf8(LimitedLineEdit::PENDING_HINT)))
+        << "the operator is told how to end the entry";
 
     switch (c.end) {
         case EntryEnd::Enter:
@@ -88,9 +89,6 @@ TEST_P(EntryEnds, TypingWritesNothingUntilTheEntryIsCommitted) {
             QApplication::sendEvent(delay(), &out);
             break;
         }
-        case EntryEnd::IdleTimer:
-            delay()->fireIdleCommit();
-            break;
         case EntryEnd::Escape:
             QTest::keyClick(delay(), Qt::Key_Escape);
             break;
@@ -102,9 +100,9 @@ TEST_P(EntryEnds, TypingWritesNothingUntilTheEntryIsCommitted) {
     EXPECT_EQ(delay()->text(), QString::fromLatin1(c.text));
     const bool committed = c.end != EntryEnd::StillTyping;
     EXPECT_EQ(delay()->isUncommitted(), !committed);
-    EXPECT_EQ(delay()->idleCommitDue(), !committed);
     if (committed) {
         EXPECT_NE(delay()->palette().color(QPalette::Base), LimitedLineEdit::UNCOMMITTED_BASE);
+        EXPECT_FALSE(delay()->toolTip().contains(QString::fromUtf8(LimitedLineEdit::PENDING_HINT)));
     }
     EXPECT_EQ(registerValue(rig.controller.registers(), DELAY_ON_1(K)),
               c.written.empty() ? CONTROLLER_DELAY : 120);
@@ -114,23 +112,27 @@ INSTANTIATE_TEST_SUITE_P(
     , EntryEnds,
     ::testing::Values(EntryCase{"Enter", EntryEnd::Enter, {DELAY_ON_1(K)}, "120"},
                       EntryCase{"FocusLeaves", EntryEnd::FocusLeaves, {DELAY_ON_1(K)}, "120"},
-                      EntryCase{"IdleFor1500ms", EntryEnd::IdleTimer, {DELAY_ON_1(K)}, "120"},
                       EntryCase{"Escape", EntryEnd::Escape, {}, "10"},
                       EntryCase{"StillTyping", EntryEnd::StillTyping, {}, "120"}),
     test::CaseName());
 
-TEST_F(OperatorChangesTest, TheIdleCommitWaitsOneAndAHalfSecondsFromTheLastKey) {
+// Looking up the next digit on the drawing: long pauses between the keys of "120" write
+// nothing, not 1 and then 12; Enter writes 120 once.
+TEST_F(OperatorChangesTest, APauseBetweenKeysNeverCommitsTheEntry) {
     linkUp();
     delay()->selectAll();
-    QTest::keyClicks(delay(), "12");
-    EXPECT_EQ(LimitedLineEdit::IDLE_COMMIT_MS, 1500);
-    ASSERT_TRUE(delay()->idleCommitDue());
-    QTest::keyClick(delay(), Qt::Key_Backspace);  // every edit starts the wait again
-    ASSERT_TRUE(delay()->idleCommitDue());
-    delay()->fireIdleCommit();
+    for (const char key : std::string("120")) {
+        QTest::keyClick(delay(), key);
+        // One real pause, longer than the one an entry once ended at, with the events running.
+        if (key == '1') QTest::qWait(1600);
+        rig.steps(4);
+    }
+    EXPECT_TRUE(written().empty());
+    EXPECT_TRUE(delay()->isUncommitted());
+    QTest::keyClick(delay(), Qt::Key_Return);
     rig.steps(4);
     EXPECT_EQ(written(), std::vector<int>{DELAY_ON_1(K)});
-    EXPECT_EQ(registerValue(rig.controller.registers(), DELAY_ON_1(K)), 1);
+    EXPECT_EQ(registerValue(rig.controller.registers(), DELAY_ON_1(K)), 120);
 }
 
 // The typed-character limit and the conversion stay: a fourth key is refused, and a committed

@@ -146,32 +146,59 @@ TEST_F(UploadTest, UnderThe96RegisterMapTheMasksAreShownButNotWritten) {
     EXPECT_EQ(registerValue(rig.exchange.settingImage(), 100), 0x0405);
 }
 
-TEST_F(UploadTest, LosingTheLinkEndsTheUploadWithoutAMessage) {
-    linkUp();
-    Image file = rig.controller.registers();
-    for (int reg : {3, 4, 5, 6, 7}) setRegisterValue(file, reg, 0x0001);
-    load(file);
-    rig.steps(3);  // read, write of register 3, its echo evaluated
-    ASSERT_EQ(rig.view.bar, 1);
-    linkDown();
-    EXPECT_FALSE(rig.state.LOADING);
-    EXPECT_EQ(rig.view.bar, 0);
-    EXPECT_TRUE(rig.view.messages.empty());
+// An outage in the middle of an upload: it waits, without a message, and goes on where it
+// stopped when the controller is back with the settings known before (its inputs may have
+// changed meanwhile); when its settings changed, nothing more is written and the operator is
+// told how much was.
+TEST_F(UploadTest, LosingTheLinkHoldsTheUploadUntilTheControllerIsBack) {
+    for (bool settingsChanged : {false, true}) {
+        SCOPED_TRACE(settingsChanged);
+        rig.controller = test::SimulatedController(test::passiveController());
+        rig.view.messages.clear();
+        linkUp();
+        Image file = rig.controller.registers();
+        for (int reg : {3, 4, 5, 6, 7}) setRegisterValue(file, reg, 0x0001);
+        load(file);
+        rig.steps(3);  // the first registers written
+        linkDown();
+        EXPECT_TRUE(rig.state.LOADING) << "the upload waits for the link";
+        EXPECT_TRUE(rig.view.messages.empty());
+        rig.controller.registers()[lowByteOf(INPUT_REG(1))] ^= 0x01;  // an input moved
+        if (settingsChanged) setRegisterValue(rig.controller.registers(), DELAY_ON_1(5), 99);
+        const std::vector<int> before = rig.controller.writtenRegisters;
+        ASSERT_FALSE(before.empty());
+        rig.controller.connected = true;
+        ASSERT_TRUE(rig.stepUntilMessage(30));
+        if (settingsChanged) {
+            EXPECT_EQ(rig.controller.writtenRegisters, before);
+            EXPECT_EQ(lastMessage().second,
+                      QString::fromUtf8("Загрузка конфигурации прервана! Записано регистров: %1.")
+                          .arg(before.size()));
+            EXPECT_EQ(registerValue(rig.exchange.settingImage(), 4),
+                      registerValue(rig.controller.registers(), 4))
+                << "the rest of the file is not kept for a later write";
+        } else {
+            EXPECT_EQ(rig.controller.writtenRegisters, (std::vector<int>{3, 4, 5, 6, 7}));
+            EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
+        }
+        EXPECT_FALSE(rig.state.LOADING);
+        EXPECT_EQ(rig.view.bar, 0);
+    }
 }
 
-// A load made while the link is down. Every failed exchange while the link is down runs the
-// offline reset, which ends the upload silently; only a load made just before the first good
-// read reply reaches that reply. Nothing of the file has been written then: if the
-// controller's image replaces it, the upload ends without the "loaded" box; if the image is
-// still DEV_IMG, the upload goes on and ends with the box once all is written.
-TEST_F(UploadTest, LoadBeforeTheFirstReplyIsGivenUpSilentlyWhenADifferentControllerAnswers) {
+// A load made before the first good read reply, at start-up: DEV_IMG is all 0, so the
+// controller's settings differ from those known, and nothing of the file is written; the
+// operator is told the upload was not continued, never that the file was loaded.
+TEST_F(UploadTest, LoadBeforeTheFirstReplyIsInterruptedWhenADifferentControllerAnswers) {
     Image file = rig.controller.registers();
     setRegisterValue(file, DELAY_ON_1(2), 0x000F);
-    load(file);  // at start-up: DEV_IMG is all 0, so the controller differs from it
+    load(file);
     rig.steps(10);
     EXPECT_FALSE(rig.state.LOADING);
     EXPECT_EQ(rig.view.bar, 0);
-    EXPECT_TRUE(rig.view.messages.empty()) << "nothing was loaded into the controller";
+    ASSERT_EQ(rig.view.messages.size(), 1u);
+    EXPECT_EQ(lastMessage().second,
+              QString::fromUtf8("Загрузка конфигурации прервана! Записано регистров: 0."));
     EXPECT_EQ(registerValue(rig.exchange.settingImage(), 20), 0x0100 + 20);
     EXPECT_EQ(registerValue(rig.view.shown.back(), 20), 0x0100 + 20);
     EXPECT_TRUE(rig.controller.writtenRegisters.empty()) << "the file is abandoned";
@@ -194,7 +221,7 @@ TEST_F(UploadTest, LoadBeforeTheFirstReplyWithAnUnchangedControllerUploadsThenRe
     EXPECT_EQ(rig.view.messages.size(), 1u);
 }
 
-TEST_F(UploadTest, LoadDuringAnOutageIsEndedSilentlyAndItsValuesWrittenWhenTheLinkReturns) {
+TEST_F(UploadTest, LoadDuringAnOutageGoesOnWhenTheLinkReturnsWithTheSameSettings) {
     linkUp();
     linkDown();
     rig.controller.connected = false;
@@ -202,12 +229,11 @@ TEST_F(UploadTest, LoadDuringAnOutageIsEndedSilentlyAndItsValuesWrittenWhenTheLi
     setRegisterValue(file, DELAY_ON_1(2), 0x000F);
     load(file);
     rig.steps(2);
-    EXPECT_FALSE(rig.state.LOADING);
-    EXPECT_EQ(rig.view.bar, 0);
+    EXPECT_TRUE(rig.state.LOADING);
     rig.controller.connected = true;
-    rig.steps(10);
+    ASSERT_TRUE(rig.stepUntilMessage(12));
     EXPECT_EQ(rig.controller.writtenRegisters, std::vector<int>{20});
-    EXPECT_TRUE(rig.view.messages.empty());
+    EXPECT_EQ(lastMessage().second, QString::fromUtf8(UPLOAD_DONE_TEXT));
 }
 
 }  // namespace

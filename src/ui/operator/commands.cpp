@@ -8,7 +8,6 @@
 
 namespace zarvo {
 
-const char* const NOT_CONNECTED_TEXT = "Прибор не подключен!";
 const char* const NOT_SUPPORTED_TEXT = "В данной версии прошивки функция не поддерживается!";
 const char* const RESET_QUESTION_TEXT = "Сброс сигнала ПОЖАР! Продолжить?";
 const char* const RESTORE_QUESTION_TEXT = "Восстановление заводских настроек ГЛОР! Продолжить?";
@@ -17,13 +16,11 @@ OperatorCommands::OperatorCommands(Exchange& exchange, RunLampFn showRun, Dialog
     : exchange_(exchange), showRun_(std::move(showRun)), dialogs_(dialogs) {}
 
 void OperatorCommands::GO_BUTClick() {
-    store(RUN_CMD_REG, CMD_ON);
-    showRun_(LampColor::Red);
+    if (store(RUN_CMD_REG, CMD_ON)) showRun_(LampColor::Red);
 }
 
 void OperatorCommands::ST_BUTClick() {
-    store(RUN_CMD_REG, CMD_OFF);
-    showRun_(LampColor::Green);
+    if (store(RUN_CMD_REG, CMD_OFF)) showRun_(LampColor::Green);
 }
 
 void OperatorCommands::RES_BUTClick() {
@@ -54,15 +51,20 @@ bool OperatorCommands::serviceAvailable() {
 
 void OperatorCommands::askAndStoreService(const char* question, unsigned char command) {
     if (!serviceAvailable()) return;
-    // The exchange goes on while the question is open; an OK after the link was lost
-    // still stores the command.
+    // The exchange goes on while the question is open; an OK after the link was lost is
+    // refused as a press without the link is.
     if (!dialogs_.question(QString::fromUtf8(question))) return;
     store(SERVICE_CMD_REG, command);
 }
 
-void OperatorCommands::store(int reg, unsigned char value) {
-    exchange_.storeCommand(reg, value);
+bool OperatorCommands::store(int reg, unsigned char value) {
+    // A command never waits for the link: pressed while it is down, it is refused at once.
+    if (!exchange_.storeCommand(reg, value)) {
+        dialogs_.message(MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT));
+        return false;
+    }
     if (commandStored) commandStored(reg, value);
+    return true;
 }
 
 }  // namespace zarvo

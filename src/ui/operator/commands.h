@@ -5,13 +5,13 @@
 #include <functional>
 
 #include "image/lamp_color.h"
+#include "ui/operator/exchange_messages.h"
 
 namespace zarvo {
 
 class Dialogs;
 class Exchange;
 
-extern const char* const NOT_CONNECTED_TEXT;
 extern const char* const NOT_SUPPORTED_TEXT;
 extern const char* const RESET_QUESTION_TEXT;
 extern const char* const RESTORE_QUESTION_TEXT;
@@ -26,6 +26,7 @@ public:
     OperatorCommands(Exchange& exchange, RunLampFn showRun, Dialogs& dialogs);
 
     // Run command RUN_CMD_REG: start (CMD_ON) or stop (CMD_OFF); `PUSK` shows the request at once.
+    // Refused with NOT_CONNECTED_TEXT while the link is down.
     void GO_BUTClick();
     void ST_BUTClick();
     // Service command SERVICE_CMD_REG, after a confirmation: fire-alarm reset (CMD_ON) or
@@ -44,7 +45,8 @@ private:
     // Shows why a service function cannot run now; true when it can.
     bool serviceAvailable();
     void askAndStoreService(const char* question, unsigned char command);
-    void store(int reg, unsigned char value);
+    // Stores the command, or tells the operator why not; true when stored.
+    bool store(int reg, unsigned char value);
 
     Exchange& exchange_;
     RunLampFn showRun_;

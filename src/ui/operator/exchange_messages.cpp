@@ -3,6 +3,10 @@
 
 #include <QStringList>
 
+#include "image/field_captions.h"
+#include "image/field_table.h"
+#include "image/register_map.h"
+
 namespace zarvo {
 
 namespace {
@@ -15,8 +19,46 @@ QString refusedRegistersText(const std::vector<int>& registers) {
     return QStringLiteral("Прибор отклонил регистры: %1.").arg(numbers.join(QStringLiteral(", ")));
 }
 
+// The fields of the registers in the caption home's words ("ГЛОР-МР №1 · Задержка вкл. 1"),
+// one per line; a register without a collected field by its number.
+QString fieldsText(const std::vector<int>& registers) {
+    QStringList lines;
+    for (int reg : registers) {
+        bool named = false;
+        for (const FieldDesc& f : fieldTable()) {
+            if (f.reg != reg || !f.collected()) continue;
+            const QString module = f.module >= 0 && f.module < MODULE_COUNT
+                                       ? moduleName(f.module) + QStringLiteral(" · ")
+                                       : QString();
+            lines << module + wordsOf(f).caption;
+            named = true;
+        }
+        if (!named) lines << QStringLiteral("регистр %1").arg(reg);
+    }
+    lines.removeDuplicates();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString causeText(ExchangeEvent::Cause cause) {
+    switch (cause) {
+        case ExchangeEvent::Cause::LineChanged:
+            return QStringLiteral("Выбраны другой порт, скорость или адрес прибора.");
+        case ExchangeEvent::Cause::SettingsChanged:
+            return QStringLiteral("Пока не было связи, настройки прибора изменились.");
+        case ExchangeEvent::Cause::None:
+            break;
+    }
+    return {};
+}
+
+QString commandName(int reg) {
+    return reg == RUN_CMD_REG ? QStringLiteral("«Пуск» или «Останов»")
+                              : QStringLiteral("«Сброс» или «Восст. зав. настр.»");
+}
+
 }  // namespace
 
+const char* const NOT_CONNECTED_TEXT = "Прибор не подключен!";
 const char* const PORT_ERROR_TEXT = "Ошибка компорта! Проверьте подключение.";
 const char* const PORT_REOPEN_TEXT = "Программа сама откроет порт снова, как только он появится.";
 const char* const UPLOAD_DONE_TEXT = "Конфигурация загружена!";
@@ -41,6 +83,20 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
         case ExchangeEvent::Kind::UploadDone:
             return {MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT),
                     refusedRegistersText(event.refused)};
+        case ExchangeEvent::Kind::UploadInterrupted:
+            return {MessageKind::Warning,
+                    QStringLiteral("Загрузка конфигурации прервана! Записано регистров: %1.")
+                        .arg(event.written),
+                    causeText(event.cause) +
+                        QStringLiteral(" Остальное не записано. Загрузите файл снова.")};
+        case ExchangeEvent::Kind::CommandDropped:
+            return {MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT),
+                    QStringLiteral("Команда %1 не отправлена и отправлена не будет.")
+                        .arg(commandName(event.reg))};
+        case ExchangeEvent::Kind::EditsDropped:
+            return {MessageKind::Warning,
+                    QStringLiteral("Изменения не записаны в прибор и отменены!"),
+                    causeText(event.cause) + QLatin1Char('\n') + fieldsText(event.refused)};
         case ExchangeEvent::Kind::WriteRefused:
             return {MessageKind::Warning,
                     QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg),

@@ -9,6 +9,8 @@
 namespace zarvo {
 
 // The port error box's text; the box closes by itself once the port is back.
+// A command given without the link, or dropped when the link went down.
+extern const char* const NOT_CONNECTED_TEXT;
 extern const char* const PORT_ERROR_TEXT;
 // The port error box's informative text: the port is reopened without a restart.
 extern const char* const PORT_REOPEN_TEXT;

@@ -11,15 +11,13 @@
 namespace zarvo {
 
 const QColor LimitedLineEdit::UNCOMMITTED_BASE(255, 255, 200);
+const char* const LimitedLineEdit::PENDING_HINT = "Enter — записать, Esc — отменить";
 
 LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setFrame(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(false);  // a drop would bypass the limit
-    idleTimer_.setSingleShot(true);
-    idleTimer_.setInterval(IDLE_COMMIT_MS);
-    connect(&idleTimer_, &QTimer::timeout, this, &LimitedLineEdit::commit);
     // The text an entry started from: the one before the first edit, whichever of the two
     // signals of that edit comes first.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -45,19 +43,22 @@ void LimitedLineEdit::onEdited(const QString& text) {
         committed_ = current_ == text ? previous_ : current_;
         setUncommitted(true);
     }
-    idleTimer_.start();
 }
 
 void LimitedLineEdit::setUncommitted(bool uncommitted) {
     uncommitted_ = uncommitted;
-    if (!uncommitted) idleTimer_.stop();
     if (uncommitted) {
         normalPalette_ = palette();
         QPalette marked = normalPalette_;
         marked.setColor(QPalette::Base, UNCOMMITTED_BASE);
         setPalette(marked);
+        // A pause never ends an entry: the operator is told how to end it.
+        normalToolTip_ = toolTip();
+        const QString hint = QString::fromUtf8(PENDING_HINT);
+        setToolTip(normalToolTip_.isEmpty() ? hint : normalToolTip_ + QLatin1Char('\n') + hint);
     } else {
         setPalette(normalPalette_);
+        setToolTip(normalToolTip_);
     }
 }
 
@@ -80,10 +81,6 @@ void LimitedLineEdit::revert() {
     const QString back = committed_;
     setUncommitted(false);
     setText(back);
-}
-
-void LimitedLineEdit::fireIdleCommit() {
-    if (idleTimer_.isActive()) commit();
 }
 
 void LimitedLineEdit::focusOutEvent(QFocusEvent* event) {

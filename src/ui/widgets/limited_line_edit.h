@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPalette>
-#include <QTimer>
 
 namespace zarvo {
 
@@ -14,14 +13,15 @@ namespace zarvo {
 // (QLineEdit::setMaxLength would truncate the program's text, so it is not used.)
 //
 // With the commit rule on (setCommitRule), an entry counts only once it is whole: what the
-// operator types stays uncommitted, on a pale yellow background, until Enter, leaving the
-// field or IDLE_COMMIT_MS without a keystroke commits it (committed()); Escape puts back the
-// committed text and commits nothing. A digit typed on the way to "120" is never taken.
+// operator types stays uncommitted, on a pale yellow background and with PENDING_HINT in its
+// tooltip, until Enter or leaving the field commits it (committed()); Escape puts back the
+// committed text and commits nothing. A pause never commits: a digit typed on the way to "120"
+// is never taken, however long the operator looks for the next one.
 class LimitedLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    static constexpr int IDLE_COMMIT_MS = 1500;
-    static const QColor UNCOMMITTED_BASE;  // the background of an uncommitted entry
+    static const QColor UNCOMMITTED_BASE;   // the background of an uncommitted entry
+    static const char* const PENDING_HINT;  // how an uncommitted entry is ended
 
     explicit LimitedLineEdit(int typedLimit, QWidget* parent = nullptr);
 
@@ -38,13 +38,10 @@ public:
     // The program's text (a display refresh). An uncommitted entry is left as the operator is
     // typing it; the text becomes what Escape puts back.
     void showText(const QString& text);
-    // Takes the entry as it stands (Enter, leaving the field and the idle timer do this).
+    // Takes the entry as it stands (Enter and leaving the field do this).
     void commit();
     // Escape: the committed text back, nothing taken.
     void revert();
-    // Whether the idle timer runs, and its firing, for tests that do not wait 1.5 s.
-    bool idleCommitDue() const { return idleTimer_.isActive(); }
-    void fireIdleCommit();
 
 signals:
     // An entry was committed; read it with text().
@@ -71,8 +68,8 @@ private:
     QString committed_;  // valid while uncommitted
     QString previous_;   // the text before the last change, for the start of an entry
     QString current_;
-    QTimer idleTimer_;
     QPalette normalPalette_;
+    QString normalToolTip_;
 };
 
 }  // namespace zarvo
