@@ -12,6 +12,7 @@
 #include "image/field_codec.h"
 #include "journal/journal_observer.h"
 #include "link/exchange_line.h"
+#include "support/frame_bytes.h"
 #include "support/window_rig.h"
 
 namespace zarvo::test {
@@ -181,6 +182,25 @@ TEST_F(JournalOnLine, ACommandGivenAndConfirmed) {
     EXPECT_EQ(commands[0].field, QStringLiteral("ПУСК"));
     EXPECT_EQ(commands[1].field, QStringLiteral("ПУСК"));
     EXPECT_EQ(commands[1].newValue, QString::number(CMD_ON));
+}
+
+// A well-formed echo of a write, put on the line as the reply to a read, of a register far
+// past the image, just past it, or inside it: no entry, no write nobody made, no crash.
+TEST_F(JournalOnLine, AWriteEchoAnsweringAReadMakesNoEntry) {
+    const std::size_t from = journal.entries().size();
+    for (const int reg : {0xE000, 0x0100, DELAY_ON_1(0)}) {
+        SCOPED_TRACE(reg);
+        w.rig.exchange.tick();  // the evaluation of the last reply, then a read goes out
+        ASSERT_EQ(w.rig.port.lastWrite()[1], 3);
+        const std::vector<std::uint8_t> echo =
+            withCrc({0x01, 0x06, static_cast<std::uint8_t>(reg >> 8),
+                     static_cast<std::uint8_t>(reg & 0xFF), 0x12, 0x34});
+        w.rig.port.feed(echo);
+        w.rig.exchange.COMPORTRxChar(static_cast<int>(echo.size()));
+    }
+    w.rig.exchange.tick();
+    EXPECT_TRUE(entriesOf(JournalKind::Write, from).empty());
+    EXPECT_NE(registerValue(w.rig.exchange.deviceImage(), DELAY_ON_1(0)), 0x1234);
 }
 
 }  // namespace
