@@ -136,7 +136,8 @@ TEST_F(OperatorChangesTest, APauseBetweenKeysNeverCommitsTheEntry) {
 }
 
 // The typed-character limit and the conversion stay: a fourth key is refused, and a committed
-// entry that does not convert writes nothing and stays until a display replaces it.
+// entry that does not convert writes nothing and gives way to the value the field stands for,
+// an earlier entry still to be written included: what the field shows is what is written.
 TEST_F(OperatorChangesTest, LimitsAndConversionStayAsTheyWere) {
     linkUp();
     delay()->selectAll();
@@ -150,8 +151,20 @@ TEST_F(OperatorChangesTest, LimitsAndConversionStayAsTheyWere) {
     QTest::keyClick(delay(), Qt::Key_Return);
     rig.steps(6);
     EXPECT_TRUE(written().empty());
-    EXPECT_EQ(delay()->text(), "1a");
+    EXPECT_EQ(delay()->text(), "10");
     EXPECT_FALSE(delay()->isUncommitted());
+
+    delay()->selectAll();
+    QTest::keyClicks(delay(), "1");
+    QTest::keyClick(delay(), Qt::Key_Return);
+    delay()->selectAll();
+    QTest::keyClicks(delay(), " ");
+    QTest::keyClick(delay(), Qt::Key_Return);
+    EXPECT_EQ(delay()->text(), "1") << "the entry to be written, not a blank";
+    rig.steps(6);
+    EXPECT_EQ(written(), std::vector<int>{DELAY_ON_1(K)});
+    EXPECT_EQ(registerValue(rig.controller.registers(), DELAY_ON_1(K)), 1);
+    EXPECT_EQ(delay()->text(), "1");
 }
 
 // A display refresh (here the controller reports an input) does not replace what the operator

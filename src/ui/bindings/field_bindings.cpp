@@ -267,7 +267,12 @@ void FieldBindings::committed(std::size_t i) {
     if (showing_ || !commit_) return;
     const Binding& b = bindings_[i];
     Image one{};
-    if (!collect(b, one, true)) return;
+    if (!collect(b, one, true)) {
+        // An entry that does not convert changes nothing: the field shows again what it stood
+        // for, the value still to be written included, never a text that writes nothing.
+        if (b.field->kind == FieldKind::NumberEdit) b.entry->rejectEntry();
+        return;
+    }
     const FieldDesc& f = *b.field;
     commit_(f.reg, static_cast<std::uint16_t>(f.collectMask | f.clearMask),
             registerValue(one, f.reg));

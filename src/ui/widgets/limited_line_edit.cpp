@@ -72,8 +72,14 @@ void LimitedLineEdit::showText(const QString& text) {
 
 void LimitedLineEdit::commit() {
     if (!uncommitted_) return;
+    before_ = committed_;
     setUncommitted(false);
     emit committed();
+}
+
+void LimitedLineEdit::rejectEntry() {
+    if (uncommitted_) return;
+    setText(before_);
 }
 
 void LimitedLineEdit::revert() {

@@ -42,6 +42,9 @@ public:
     void commit();
     // Escape: the committed text back, nothing taken.
     void revert();
+    // The entry just committed could not be taken: the text it replaced comes back, so that
+    // the field shows what it stands for.
+    void rejectEntry();
 
 signals:
     // An entry was committed; read it with text().
@@ -66,6 +69,7 @@ private:
     bool commitRule_ = false;
     bool uncommitted_ = false;
     QString committed_;  // valid while uncommitted
+    QString before_;     // the text the last committed entry replaced
     QString previous_;   // the text before the last change, for the start of an entry
     QString current_;
     QPalette normalPalette_;
