@@ -23,6 +23,7 @@
 #include <random>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/operator_bits.h"
 #include "link/exchange.h"
 #include "support/exchange_rig.h"
 #include "support/fake_port.h"
@@ -122,15 +123,18 @@ public:
     // Runs an action of the operator and marks every register it changed in SET_IMG or in
     // what the controls collect.
     template <typename Action>
-    void byOperator(Session& s, Action action) {
+    void byOperator(Session& s, Action action, bool load = false) {
         const Image setBefore = s.state.SET_IMG;
         const Image wantedBefore = wanted(s);
         action();
         const Image wantedAfter = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
             if (isCommandRegister(reg)) continue;  // written for presses only
-            if (differs(setBefore, s.state.SET_IMG, reg) || differs(wantedBefore, wantedAfter, reg))
-                changed_[static_cast<std::size_t>(reg)] = true;
+            if (!differs(setBefore, s.state.SET_IMG, reg) &&
+                !differs(wantedBefore, wantedAfter, reg))
+                continue;
+            changed_[static_cast<std::size_t>(reg)] = true;
+            if (load) loaded_[static_cast<std::size_t>(reg)] = true;
         }
     }
     // A command button stored its command.
@@ -152,10 +156,14 @@ public:
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
             if (s.state.WR_PEND && reg == s.state.WR_REG) continue;
             if (!differs(now, s.state.DEV_IMG, reg) &&
-                !differs(s.state.SET_IMG, s.state.DEV_IMG, reg))
+                !differs(s.state.SET_IMG, s.state.DEV_IMG, reg)) {
                 changed_[static_cast<std::size_t>(reg)] = false;
+                loaded_[static_cast<std::size_t>(reg)] = false;
+            }
         }
     }
+    // A loaded file may change any bit of a register; a control only its own.
+    bool loaded(int reg) const { return loaded_[static_cast<std::size_t>(reg)]; }
     bool asked(int reg) {
         if (!isCommandRegister(reg)) return changed_[static_cast<std::size_t>(reg)];
         return command(reg).pressed || command(reg).resendable;
@@ -171,6 +179,7 @@ private:
         return a[highByteOf(reg)] != b[highByteOf(reg)] || a[lowByteOf(reg)] != b[lowByteOf(reg)];
     }
     std::array<bool, IMAGE_SIZE / 2> changed_{};
+    std::array<bool, IMAGE_SIZE / 2> loaded_{};
     Command run_, service_;
 };
 
@@ -225,7 +234,7 @@ private:
                 operate([this] { command(); });
                 break;
             case 9:
-                operate([this] { load(); });
+                operate([this] { load(); }, true);
                 break;
             case 10: {  // the controller changes a register of its own
                 const int reg = in_.below(MAP_116.REG_CNT);
@@ -257,6 +266,7 @@ private:
         const int map = std::max(s_.state.REG_CNT, mapSinceChoice_);
         // What was asked for before this send: the send itself uses up a command's press.
         Requested asked = requested_;
+        const Image deviceBefore = s_.state.DEV_IMG;
         s_.exchange.tick();
         mapSinceChoice_ = s_.state.WR_PEND ? std::max(map, s_.state.REG_CNT) : 0;
         const bool wrote = s_.port.written.size() != sent && s_.port.lastWrite().size() == 8 &&
@@ -275,6 +285,14 @@ private:
         FUZZ_CHECK(reg < MAP_116.REG_CNT && reg < map, "a write past the polled map");
         FUZZ_CHECK(isWritable(reg), "a write of a status register or of the module count");
         FUZZ_CHECK(asked.asked(reg), "a write nobody asked for");
+        // The oracle's own model of the controls, not the field table the bindings walk.
+        static const auto controlBits = operatorBits();
+        const int value = frame[4] << 8 | frame[5];
+        if (!isCommandRegister(reg) && !asked.loaded(reg)) {
+            FUZZ_CHECK(((value ^ registerValue(deviceBefore, reg)) &
+                        ~controlBits[static_cast<std::size_t>(reg)]) == 0,
+                       "a write changes bits that no control holds");
+        }
     }
 
     const Bytes& request() const {
@@ -328,12 +346,12 @@ private:
 
     // The window takes no input while a box is open: the operator closes it first.
     template <typename Action>
-    void operate(Action action) {
+    void operate(Action action, bool load = false) {
         if (!s_.dialogs.boxes.empty()) {
             s_.dialogs.closeOldest();
             return;
         }
-        requested_.byOperator(s_, action);
+        requested_.byOperator(s_, action, load);
     }
 
     void edit() {

@@ -246,6 +246,9 @@ void giveUpWrite(CycleState& s, Effects& fx) {
     const int reg = s.WR_REG;
     s.WR_PEND = false;
     s.rejects = 0;
+    // A command the controller refuses is refused with every press made while it was being
+    // tried: the operator is told once, and presses again if need be.
+    if (isCommandRegister(reg)) s.pressed(reg) = false;
     // Only the refused register goes back to the controller's value; the other differences
     // are written on. The operator's changes are taken first, so that the redisplay keeps what
     // the operator changed since the last read.

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "fuzz/operator_bits.h"
 #include "image/field_table.h"
 #include "image/list_items.h"
 
@@ -75,6 +76,18 @@ TEST(FieldTable, CollectsExactlyTheBitsThatHaveAControl) {
     for (int i = 192; i < 212; ++i) EXPECT_EQ(bits[i], i % 2 == 0 ? 0x07 : 0xFF) << i;
     for (int i = 212; i < 232; ++i) EXPECT_EQ(bits[i], i % 2 == 0 ? 0x03 : 0xFF) << i;
     for (int i = 232; i < 256; ++i) EXPECT_EQ(bits[i], 0) << i;
+}
+
+// The fuzz oracle's model of what the controls may change is written from the register map
+// alone; it must agree with the field table bit for bit, so that each finds the other's slip.
+TEST(FieldTable, CollectsTheBitsTheFuzzOraclesModelNames) {
+    const auto model = fuzz::operatorBits();
+    const Image collected = collectedBits();
+    for (int reg = 0; reg < CONTROLLER_REG_COUNT; ++reg) {
+        const auto table =
+            static_cast<std::uint16_t>(collected[highByteOf(reg)] << 8 | collected[lowByteOf(reg)]);
+        EXPECT_EQ(table, model[static_cast<std::size_t>(reg)]) << "register " << reg;
+    }
 }
 
 }  // namespace
