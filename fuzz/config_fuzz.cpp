@@ -13,6 +13,7 @@
 #include <random>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/operator_bits.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "ui/operator/config_actions.h"
@@ -112,7 +113,7 @@ void run(FuzzInput& in) {
                                                                                  : MAP_96.REG_CNT;
     std::vector<int> expected;
     for (int reg = 0; reg < map; ++reg) {
-        if (isWritable(reg) && !isCommandRegister(reg) &&
+        if (mayWrite(reg) && !isCommandRegister(reg) &&
             registerValue(loaded, reg) != registerValue(controllerAtLoad, reg))
             expected.push_back(reg);
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 
+#include "fuzz/control_model.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/operator_bits.h"
 #include "link/exchange.h"
@@ -78,10 +79,17 @@ struct Window {
     QList<LimitedLineEdit*> edits = window.findChildren<LimitedLineEdit*>();
     QList<ComboBox*> lists = window.findChildren<ComboBox*>();
     std::vector<QAbstractButton*> choices;  // check boxes and radio buttons
+    // The oracle's model of the boxes and buttons, each with its control.
+    std::vector<std::pair<fuzz::ControlState, QAbstractButton*>> modelled;
 
     Window() {
         for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) choices.push_back(b);
+        }
+        for (fuzz::ControlState& state : fuzz::controlStates()) {
+            auto* button = window.findChild<QAbstractButton*>(state.name);
+            if (!button) qFatal("the oracle's model names no control %s", qPrintable(state.name));
+            modelled.emplace_back(std::move(state), button);
         }
     }
 };
@@ -109,32 +117,26 @@ struct Session {
     }
 };
 
-// The registers whose value the operator or a loaded file changed and that have not been
-// brought in line with the controller's image since, and the command presses not yet sent. A
-// write of any other register is a write nobody asked for.
+// The registers the operator touched or a loaded file changed and that have not been brought
+// in line with the controller's image since, and the command presses not yet sent. A write of
+// any other register is a write nobody asked for. Which register a control stands for is the
+// oracle's own model (control_model.h), not the bindings it checks.
 class Requested {
 public:
-    // What the exchange's next comparison will see: SET_IMG with what the controls committed.
-    static Image wanted(Session& s) {
-        Image image = s.state.SET_IMG;
-        s.fields.CollectImage(image);
-        return image;
+    // The operator touched the control standing for `reg`.
+    void touched(int reg) {
+        if (reg < 0 || isCommandRegister(reg)) return;  // commands are written for presses only
+        changed_[static_cast<std::size_t>(reg)] = true;
     }
-    // Runs an action of the operator and marks every register it changed in SET_IMG or in
-    // what the controls collect.
+    // Runs a load and marks every register it changed in SET_IMG.
     template <typename Action>
-    void byOperator(Session& s, Action action, bool load = false) {
+    void byLoad(Session& s, Action action) {
         const Image setBefore = s.state.SET_IMG;
-        const Image wantedBefore = wanted(s);
         action();
-        const Image wantedAfter = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
-            if (isCommandRegister(reg)) continue;  // written for presses only
-            if (!differs(setBefore, s.state.SET_IMG, reg) &&
-                !differs(wantedBefore, wantedAfter, reg))
-                continue;
+            if (isCommandRegister(reg) || !differs(setBefore, s.state.SET_IMG, reg)) continue;
             changed_[static_cast<std::size_t>(reg)] = true;
-            if (load) loaded_[static_cast<std::size_t>(reg)] = true;
+            loaded_[static_cast<std::size_t>(reg)] = true;
         }
     }
     // A command button stored its command.
@@ -148,15 +150,16 @@ public:
             c.resendable = s.state.WR_PEND && s.state.WR_REG == reg;
         }
     }
-    // A register whose set and wanted values both equal the controller's image is settled: a
-    // later write of it needs a new change. A pending write is not settled: it is sent again
-    // with what SET_IMG holds, since its confirmation may be the one that was lost.
+    // A register whose SET_IMG value equals the controller's image, with no change of the
+    // operator's still to be taken in, is settled: a later write of it needs a new change. A
+    // pending write is not settled: it is sent again with what SET_IMG holds, since its
+    // confirmation may be the one that was lost.
     void settle(Session& s) {
-        const Image now = wanted(s);
         for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
             if (s.state.WR_PEND && reg == s.state.WR_REG) continue;
-            if (!differs(now, s.state.DEV_IMG, reg) &&
-                !differs(s.state.SET_IMG, s.state.DEV_IMG, reg)) {
+            const bool waiting = s.state.settingBits[highByteOf(reg)] != 0 ||
+                                 s.state.settingBits[lowByteOf(reg)] != 0;
+            if (!waiting && !differs(s.state.SET_IMG, s.state.DEV_IMG, reg)) {
                 changed_[static_cast<std::size_t>(reg)] = false;
                 loaded_[static_cast<std::size_t>(reg)] = false;
             }
@@ -202,6 +205,37 @@ public:
         }
         tick();  // what is still in flight is evaluated too
         check();
+        settle();
+    }
+
+    // The line turns healthy and stays so until nothing is left to write; then every box and
+    // button shows what the controller holds, by the oracle's own model. A change the operator
+    // made that was never collected, or shown one way and collected another, is found here.
+    void settle() {
+        if (!s_.exchange.isSending()) return;  // the port failed for good
+        controller_.connected = true;
+        refuseWrites_ = false;
+        int quiet = 0;
+        for (int i = 0; i < 400 && quiet < 3; ++i) {
+            tick();
+            const Bytes reply = answer();
+            s_.port.feed(reply);
+            s_.exchange.COMPORTRxChar(static_cast<int>(reply.size()));
+            check();
+            // Reads in a row with the link up: nothing is left to write.
+            const bool settled = s_.exchange.linkUp() && !s_.state.WR_PEND &&
+                                 s_.port.lastWrite()[1] == READ_HOLDING_REGISTERS;
+            quiet = settled ? quiet + 1 : 0;
+        }
+        if (quiet < 3) return;  // refused or out-of-map registers keep it from settling
+        const bool masksPolled = s_.state.REG_CNT == MAP_116.REG_CNT;
+        for (const auto& [state, button] : s_.w.modelled) {
+            if (state.mask && !masksPolled) continue;
+            const int shown = state.shown(controller_.registers());
+            if (shown < 0) continue;
+            FUZZ_CHECK(button->isChecked() == (shown == 1),
+                       "a box or button shows other than the controller holds once settled");
+        }
     }
 
 private:
@@ -283,7 +317,7 @@ private:
         }
         const int reg = frame[2] << 8 | frame[3];
         FUZZ_CHECK(reg < MAP_116.REG_CNT && reg < map, "a write past the polled map");
-        FUZZ_CHECK(isWritable(reg), "a write of a status register or of the module count");
+        FUZZ_CHECK(mayWrite(reg), "a write of a status register or of the module count");
         FUZZ_CHECK(asked.asked(reg), "a write nobody asked for");
         // The oracle's own model of the controls, not the field table the bindings walk.
         static const auto controlBits = operatorBits();
@@ -351,7 +385,11 @@ private:
             s_.dialogs.closeOldest();
             return;
         }
-        requested_.byOperator(s_, action, load);
+        if (load) {
+            requested_.byLoad(s_, action);
+        } else {
+            action();
+        }
     }
 
     void edit() {
@@ -364,6 +402,7 @@ private:
                 // Typed over the whole text, then committed, taken back with Escape, or left
                 // being typed.
                 LimitedLineEdit* entry = s_.w.edits[in_.byte() % s_.w.edits.size()];
+                requested_.touched(registerOfControl(entry->objectName()));
                 entry->selectAll();
                 entry->insertLimited(text);
                 const int end = in_.below(3);
@@ -371,22 +410,30 @@ private:
                 if (end == 1) entry->revert();
                 break;
             }
-            case 1:
-                s_.w.choices[in_.byte() % s_.w.choices.size()]->click();
+            case 1: {
+                QAbstractButton* choice = s_.w.choices[in_.byte() % s_.w.choices.size()];
+                requested_.touched(registerOfControl(choice->objectName()));
+                choice->click();
                 break;
+            }
             case 2: {
                 ComboBox* list = s_.w.lists[in_.byte() % s_.w.lists.size()];
+                requested_.touched(registerOfControl(list->objectName()));
                 if (list->count() > 0) list->setCurrentIndex(in_.byte() % list->count());
                 break;
             }
             default: {  // a click on an output or relay lamp
                 const int at = in_.below(2 * MODULE_COUNT + 4);
-                if (at >= 2 * MODULE_COUNT)
+                if (at >= 2 * MODULE_COUNT) {
+                    requested_.touched(OUTPUT_REG(0));
                     s_.fields.RELAYnMouseUp(at - 2 * MODULE_COUNT + 1);
-                else if (at % 2 == 0)
-                    s_.fields.OUT1_kMouseUp(at / 2);
-                else
-                    s_.fields.OUT2_kMouseUp(at / 2);
+                } else {
+                    requested_.touched(OUTPUT_REG(at / 2));
+                    if (at % 2 == 0)
+                        s_.fields.OUT1_kMouseUp(at / 2);
+                    else
+                        s_.fields.OUT2_kMouseUp(at / 2);
+                }
                 break;
             }
         }

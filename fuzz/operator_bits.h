@@ -39,4 +39,12 @@ inline std::array<std::uint16_t, CONTROLLER_REG_COUNT> operatorBits() {
     return bits;
 }
 
+// The registers an upload may write, from the register map alone: not the controller's own
+// faults and inputs, nor its count of modules.
+inline bool mayWrite(int reg) {
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        if (reg == FAULT_REG(k) || reg == INPUT_REG(k)) return false;
+    return reg != MODULE_COUNT_REG;
+}
+
 }  // namespace zarvo::fuzz

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "fuzz/control_model.h"
 #include "fuzz/operator_bits.h"
 #include "image/field_table.h"
 #include "image/list_items.h"
@@ -87,6 +88,16 @@ TEST(FieldTable, CollectsTheBitsTheFuzzOraclesModelNames) {
         const auto table =
             static_cast<std::uint16_t>(collected[highByteOf(reg)] << 8 | collected[lowByteOf(reg)]);
         EXPECT_EQ(table, model[static_cast<std::size_t>(reg)]) << "register " << reg;
+        EXPECT_EQ(fuzz::mayWrite(reg), isWritable(reg)) << "register " << reg;
+    }
+    // Every control that collects stands, in the oracle's model, for the field's register.
+    for (const FieldDesc& f : fieldTable()) {
+        if (!f.collected()) continue;
+        const bool several = f.kind == FieldKind::RadioGroup || f.kind == FieldKind::MaskBoxes;
+        for (int choice = several ? 0 : -1; choice < (several ? f.choiceCount : 0); ++choice) {
+            const QString name = controlName(f, choice);
+            EXPECT_EQ(fuzz::registerOfControl(name), f.reg) << name.toStdString();
+        }
     }
 }
 
