@@ -5,11 +5,16 @@
 // (committed, taken back or left uncommitted), choices, lamp clicks, commands and loaded files;
 // controller changes, refused writes, a firmware that switches the map, port failures. After
 // every step:
-// - a write request is for a register that the operator or a loaded file changed and that is
-//   writable and inside the polled map; a command register is written only for a press of its
+// - a write request is for a register that the operator touched or a loaded file changed and
+//   that is writable and inside the polled map, and changes only bits a control holds (a load
+//   aside); a command register is written only for a press of its
 //   button (once, or again while that write is unconfirmed), never for a file or a difference;
 // - bytes 232..255 of DEV_IMG stay 0, RX_LEN stays within RX_BUF, LINK_CNT within 0..10;
-// - no message box opens while one with the same texts is still open.
+// - no message box opens while one with the same texts is still open;
+// - once the line has settled at the end, every box and button shows what the controller holds.
+// The journal is attached throughout. What the oracle expects comes from models of its own
+// (control_model.h, operator_bits.h), written from the register map, never from the field
+// table or the bindings under test.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -25,7 +30,9 @@
 #include "fuzz/control_model.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/operator_bits.h"
+#include "journal/journal_observer.h"
 #include "link/exchange.h"
+#include "link/exchange_line.h"
 #include "support/exchange_rig.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
@@ -106,6 +113,10 @@ struct Session {
     Exchange exchange{port, input};
     const CycleState& state = exchange.state();
     WindowView view{window, fields, dialogs, exchange};
+    // The journal follows every record and event, as in the window: nothing from the line may
+    // make it index an image by a number read from the line.
+    Journal journal;
+    JournalObserver observer{exchange, journal, [](const Verdict& v) { return verdictText(v); }};
     OperatorButtons buttons{*window.CTRL, exchange, dialogs};
 
     Session(Window& window, const QString& fileName) : w(window) {
@@ -343,7 +354,7 @@ private:
     }
 
     Bytes damaged(Bytes reply) {
-        switch (in_.below(5)) {
+        switch (in_.below(6)) {
             case 0:  // cut short
                 reply.resize(reply.size() * in_.byte() / 256);
                 return reply;
@@ -360,9 +371,15 @@ private:
                 twice.insert(twice.end(), reply.begin(), reply.end());
                 return twice;
             }
-            default:  // a short frame of any address and function, good CRC
+            case 4:  // a short frame of any address and function, good CRC
                 return test::withCrc(
                     {static_cast<std::uint8_t>(in_.below(4)), in_.byte(), in_.byte(), in_.byte()});
+            default: {  // a well-formed frame of any function, register and value
+                const std::uint8_t functions[] = {3, 6, 0x83, 0x86, in_.byte()};
+                const std::uint8_t function = functions[in_.below(5)];
+                return test::withCrc({static_cast<std::uint8_t>(in_.below(3)), function, in_.byte(),
+                                      in_.byte(), in_.byte(), in_.byte()});
+            }
         }
     }
 
