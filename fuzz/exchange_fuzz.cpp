@@ -229,9 +229,7 @@ public:
         int quiet = 0;
         for (int i = 0; i < 400 && quiet < 3; ++i) {
             tick();
-            const Bytes reply = answer();
-            s_.port.feed(reply);
-            s_.exchange.COMPORTRxChar(static_cast<int>(reply.size()));
+            deliver(answer());
             check();
             // Reads in a row with the link up: nothing is left to write.
             const bool settled = s_.exchange.linkUp() && !s_.state.WR_PEND &&
@@ -312,7 +310,11 @@ private:
         // What was asked for before this send: the send itself uses up a command's press.
         Requested asked = requested_;
         const Image deviceBefore = s_.state.DEV_IMG;
+        const int rejectsBefore = s_.state.rejects;
+        const Bytes evaluated = request();
         s_.exchange.tick();
+        checkReplyRule(evaluated, deviceBefore, rejectsBefore);
+        if (s_.port.written.size() != sent) arrived_.clear();
         mapSinceChoice_ = s_.state.WR_PEND ? std::max(map, s_.state.REG_CNT) : 0;
         const bool wrote = s_.port.written.size() != sent && s_.port.lastWrite().size() == 8 &&
                            s_.port.lastWrite()[1] == 6;
@@ -384,7 +386,44 @@ private:
     }
 
     // Bytes arriving in pieces, each followed by its receive event.
+    // CRC-16/MODBUS bit by bit, the oracle's own: the code under test uses a table.
+    static bool crcHolds(const Bytes& frame) {
+        if (frame.size() < 2) return false;
+        std::uint16_t crc = 0xFFFF;
+        for (std::size_t i = 0; i + 2 < frame.size(); ++i) {
+            crc ^= frame[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+        return frame[frame.size() - 2] == (crc & 0xFF) && frame[frame.size() - 1] == (crc >> 8);
+    }
+
+    // A reply counts only for the request it answers. Whatever the evaluation took from the
+    // line (an image, a confirmation, a refusal) must have come in bytes that answer exactly
+    // the request evaluated, by the oracle's own reading of the frames.
+    void checkReplyRule(const Bytes& request, const Image& deviceBefore, int rejectsBefore) {
+        if (request.size() != 8) return;
+        const Image& device = s_.state.DEV_IMG;
+        if (request[1] == 6) {
+            const int reg = request[2] << 8 | request[3];
+            if (registerValue(device, reg) != registerValue(deviceBefore, reg))
+                FUZZ_CHECK(arrived_ == request, "a write confirmed by other bytes than its echo");
+            if (s_.state.rejects > rejectsBefore) {
+                FUZZ_CHECK(arrived_.size() == 5 && arrived_[0] == request[0] &&
+                               arrived_[1] == (request[1] | 0x80) && crcHolds(arrived_),
+                           "a refusal counted from other bytes than an exception to the write");
+            }
+            return;
+        }
+        if (device != deviceBefore) {
+            const std::size_t count = static_cast<std::size_t>(request[4] << 8 | request[5]);
+            FUZZ_CHECK(arrived_.size() == 5 + 2 * count && arrived_[0] == request[0] &&
+                           arrived_[1] == 3 && crcHolds(arrived_),
+                       "an image taken from other bytes than the reply to the read");
+        }
+    }
+
     void deliver(const Bytes& bytes) {
+        arrived_.insert(arrived_.end(), bytes.begin(), bytes.end());
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t piece = std::min<std::size_t>(
                 bytes.size() - at, static_cast<std::size_t>(1 + in_.below(64)));
@@ -520,7 +559,9 @@ private:
     test::SimulatedController controller_{test::passiveController()};
     Requested requested_;
     bool refuseWrites_ = false;
-    int mapSinceChoice_ = 0;  // the largest map in force since the pending write was chosen
+    int mapSinceChoice_ = 0;
+    Bytes arrived_;  // every byte delivered since the last request went out  // the largest map in
+                     // force since the pending write was chosen
 };
 
 }  // namespace
