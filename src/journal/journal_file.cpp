@@ -202,11 +202,6 @@ bool JournalFile::writeLine(const QByteArray& line, QString& error) {
         }
         tornAt_ = -1;
     }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
-        error = failure(errno);
-        return false;
-    }
     qsizetype done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd_, line.constData() + done, line.size() - done);
@@ -218,8 +213,12 @@ bool JournalFile::writeLine(const QByteArray& line, QString& error) {
         // Nothing written and no error: the file system takes no more.
         const int code = n < 0 ? errno : ENOSPC;
         error = failure(code);
-        // Part of the line is out: cut it off, now or before the next line.
-        if (done > 0 && ::ftruncate(fd_, status.st_size) != 0) tornAt_ = status.st_size;
+        // Part of the line is out: cut it off, now or before the next line. Appending leaves
+        // the offset at the end of that part, so the line began `done` bytes before it.
+        if (done > 0) {
+            const qint64 lineStart = ::lseek(fd_, 0, SEEK_CUR) - done;
+            if (lineStart >= 0 && ::ftruncate(fd_, lineStart) != 0) tornAt_ = lineStart;
+        }
         return false;
     }
     return true;
