@@ -108,9 +108,10 @@ TEST(DatSheet, SignatureBlockStaysWholeOnOnePage) {
 }
 
 // The program on a journal that holds a damaged line among its entries, control characters
-// (ESC, BEL, NUL, the C1 CSI) in its cells, and options with such characters and a line break:
-// the line is read past with a warning on standard error and in the protocol, and no control
-// character reaches the output but the line ends of its own, each shown as \x1B or \u009B.
+// (ESC, BEL, NUL, the C1 CSI) and a formula in its cells, and options with such characters and
+// a line break: the line is read past with a warning on standard error and in the protocol, the
+// formula is the plain text, and no control character reaches the output but the line ends of
+// its own, each shown as \x1B or \u009B.
 class SheetProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SheetProgram, ReadsPastADamagedLineAndShowsControlCharactersEscaped) {
@@ -121,7 +122,7 @@ TEST_P(SheetProgram, ReadsPastADamagedLineAndShowsControlCharactersEscaped) {
         makeEntry(START, JournalKind::Write, 1, QStringLiteral("\x1b[31mЗадержка\x1b[0m"),
                   QStringLiteral("102"), QStringLiteral("15"));
     const JournalEntry after = makeEntry(
-        START.addSecs(2), JournalKind::Command, 0, QStringLiteral("Пуск"), {}, {},
+        START.addSecs(2), JournalKind::Command, NO_MODULE, QStringLiteral("=1+1 Пуск"), {}, {},
         QStringLiteral("звонок\x07 ноль") + QChar(0) + QChar(0x9B) + QStringLiteral("2J"));
     QFile file(journal);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -149,9 +150,12 @@ TEST_P(SheetProgram, ReadsPastADamagedLineAndShowsControlCharactersEscaped) {
         const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
         ASSERT_TRUE(!control || c == QLatin1Char('\n')) << "U+" << std::hex << c.unicode();
     }
-    for (const char* shown : {"\\x1B]0;чужой\\x07Склад", "Иванов\\nПодпись: ________",
-                              "\\x1B[31mЗадержка\\x1B[0m", "звонок\\x07 ноль\\x00\\u009B2J"})
+    for (const char* shown :
+         {"\\x1B]0;чужой\\x07Склад", "Иванов\\nПодпись: ________", "\\x1B[31mЗадержка\\x1B[0m",
+          "=1+1 Пуск — звонок\\x07 ноль\\x00\\u009B2J"})
         EXPECT_TRUE(out.contains(QString::fromUtf8(shown))) << shown << "\n" << out.toStdString();
+    // The cell's apostrophe, written before the formula, is not part of the text.
+    EXPECT_FALSE(out.contains(QStringLiteral("'=1+1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetProgram, ::testing::Values("text", "html"),
