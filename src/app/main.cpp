@@ -25,7 +25,7 @@ void startJournal(zarvo::JournalWiring& journal, const zarvo::CommandLineOptions
     }
     const QString folder = zarvo::journalFolder();
     const QDateTime now = QDateTime::currentDateTime();
-    if (journal.writeTo(zarvo::journalPathFor(folder, now))) zarvo::pruneJournals(folder, now);
+    if (journal.writeNewIn(folder, now)) zarvo::pruneJournals(folder, now);
 }
 
 int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& options) {
@@ -38,7 +38,16 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
         std::fputs(zarvo::noGraphicalSessionText().toLocal8Bit().constData(), stderr);
         return 2;
     }
-    // Before any window: a trace that cannot be written stops the start.
+    // Before any window: a journal named that is no regular file (a named pipe would hold the
+    // open until a reader comes), or a trace that cannot be written, stops the start.
+    if (!options.journalPath.isEmpty()) {
+        const QString notFile = zarvo::notAJournalFile(options.journalPath);
+        if (!notFile.isEmpty()) {
+            std::fprintf(stderr, "zarvo: журнал не открыть: %s\n",
+                         notFile.toLocal8Bit().constData());
+            return 2;
+        }
+    }
     std::unique_ptr<zarvo::TraceFile> trace;
     if (!options.tracePath.isEmpty()) {
         trace = std::make_unique<zarvo::TraceFile>();

@@ -32,6 +32,9 @@ void ignoreBrokenPipes() {
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+    // Likewise a file size limit (ulimit -f): the journal's write then fails with EFBIG and
+    // waits, instead of the signal ending the program.
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 StopSignals::StopSignals(std::function<void()> stop, QObject* parent)

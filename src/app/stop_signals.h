@@ -9,7 +9,8 @@ class QSocketNotifier;
 namespace zarvo {
 
 // A reader that goes away (of the trace's pipe, of standard output or error) must not end
-// the program: with SIGPIPE ignored, the write fails with EPIPE and the writer decides.
+// the program: with SIGPIPE ignored, the write fails with EPIPE and the writer decides. SIGXFSZ
+// (a file grown to the size limit) is ignored for the same reason.
 void ignoreBrokenPipes();
 
 // SIGTERM, SIGINT and SIGHUP end the program as closing its window does. The handler only

@@ -25,7 +25,7 @@ QString systemErrorText(int error) {
         case EROFS:
             return QStringLiteral("файловая система доступна только для чтения");
         case ENOSPC:
-            return QStringLiteral("нет места на устройстве");
+            return QStringLiteral("нет места на диске");
         case EDQUOT:
             return QStringLiteral("превышена дисковая квота");
         case EFBIG:

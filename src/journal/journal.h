@@ -11,20 +11,38 @@
 namespace zarvo {
 
 // The journal of one run: the entries in order, kept (the last STORE_CAPACITY of them) for
-// the window, and written to the run's file when one was opened. A file that fails is given
-// up: told once by fileFailed(), the entries go on being kept.
+// the window, and written to the run's file when one was opened.
+//
+// A file that cannot take an entry (a full disk) is not given up: told once by fileFailed(),
+// the entries from then on wait in memory (the last STORE_CAPACITY of them), and each
+// retryFile() tries to write them again. Once they are all in the file an entry notes the gap
+// (from when, why, how many entries came late or were lost) and fileResumed() tells it. The
+// journal has no timer of its own: the program calls retryFile() every FILE_RETRY_MS while
+// fileWaiting().
 class Journal : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t STORE_CAPACITY = 100000;
+    static constexpr int FILE_RETRY_MS = 5000;
 
     explicit Journal(QObject* parent = nullptr);
     ~Journal() override;
 
-    // Writes every entry from now on to `path` as well; false with `error` set when it cannot.
+    // Writes every entry from now on to `path` as well, appending; false with `error` set when
+    // it cannot be opened. A torn last line, mended by the open, is noted as an entry; a file
+    // opened on a full disk waits (fileFailed()) as one that fails later.
     bool openFile(const QString& path, QString& error);
-    // The file written, empty for none (never opened, or given up).
+    // The same into a new file of `folder`, named by `start` (see JournalFile::create).
+    bool createFile(const QString& folder, const QDateTime& start, QString& error);
+    // The file written, empty for none.
     QString filePath() const;
+    // The file failed and entries wait for it.
+    bool fileWaiting() const { return failing_; }
+    // Why the file failed, while it waits.
+    QString fileFailure() const { return failure_; }
+    // Writes the waiting entries that the file takes now; when all are in, notes the gap at
+    // `now` and tells fileResumed(). Does nothing while no entry waits.
+    void retryFile(const QDateTime& now);
 
     void add(const JournalEntry& entry);
 
@@ -35,13 +53,30 @@ public:
 signals:
     // After the entry is kept and written.
     void entryAdded(const JournalEntry& entry);
-    // The file could not be written: `error` names it and the system's reason.
+    // The file could not be written: `error` names it and the system's reason. Entries wait.
     void fileFailed(const QString& error);
+    // The file takes entries again; the waiting ones are in it.
+    void fileResumed();
 
 private:
+    bool useFile(std::unique_ptr<JournalFile> file);
+    void keep(const JournalEntry& entry);
+    void startWaiting(const QDateTime& since, const QString& error);
+    void wait(const JournalEntry& entry);
+    JournalEntry gapEntry(const QDateTime& now) const;
+
     std::deque<JournalEntry> entries_;
     std::unique_ptr<JournalFile> file_;
     qint64 added_ = 0;
+    // While the file fails: the entries not in it yet, in order, why, since when, and how many
+    // went through the wait or were dropped from it.
+    bool failing_ = false;
+    std::deque<JournalEntry> waiting_;
+    QString failure_;
+    QString reason_;
+    QDateTime failedSince_;
+    qint64 held_ = 0;
+    qint64 lost_ = 0;
 };
 
 }  // namespace zarvo

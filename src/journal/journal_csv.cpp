@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/journal_csv.h"
 
+#include <QRegularExpression>
+
 namespace zarvo {
 
 namespace {
@@ -17,7 +19,33 @@ QString quoted(const QString& field) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
+// What a spreadsheet takes for the start of a formula.
+bool startsFormula(QChar c) {
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// A signed decimal number ("-5", "+3.5", "-0,25"): a spreadsheet reads it as a number.
+bool isPlainNumber(const QString& field) {
+    static const QRegularExpression number(QStringLiteral("^[+-]\\d+([.,]\\d+)?$"));
+    return number.match(field).hasMatch();
+}
+
+const QChar APOSTROPHE = QLatin1Char('\'');
+
 }  // namespace
+
+QString inertCell(const QString& field) {
+    if (field.isEmpty()) return field;
+    const QChar first = field.front();
+    if (first == APOSTROPHE || (startsFormula(first) && !isPlainNumber(field)))
+        return APOSTROPHE + field;
+    return field;
+}
+
+QString cellText(const QString& cell) {
+    return cell.startsWith(APOSTROPHE) ? cell.mid(1) : cell;
+}
 
 QStringList journalColumns() {
     QStringList columns;
@@ -27,7 +55,7 @@ QStringList journalColumns() {
 
 QString csvLine(const QStringList& fields) {
     QStringList out;
-    for (const QString& f : fields) out << quoted(f);
+    for (const QString& f : fields) out << quoted(inertCell(f));
     return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
@@ -59,13 +87,13 @@ std::vector<QStringList> parseCsv(const QString& text) {
             inQuotes = true;
             any = true;
         } else if (c == QLatin1Char(',')) {
-            record << field;
+            record << cellText(field);
             field.clear();
             any = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
-            record << field;
+            record << cellText(field);
             records.push_back(record);
             record.clear();
             field.clear();
@@ -76,7 +104,7 @@ std::vector<QStringList> parseCsv(const QString& text) {
         }
     }
     if (any || !field.isEmpty()) {
-        record << field;
+        record << cellText(field);
         records.push_back(record);
     }
     return records;
@@ -93,14 +121,16 @@ JournalRead parseJournal(const QString& text) {
     for (std::size_t i = 1; i < records.size(); ++i) {
         const QStringList& r = records[i];
         JournalEntry e;
-        if (r.size() != COLUMN_COUNT || !kindOfWord(r[5], e.kind)) {
-            // A line cut by a crash of the writer is the last and has no line end: left out.
+        if (r.size() == COLUMN_COUNT) e.time = entryTimeOf(r[0]);
+        if (r.size() != COLUMN_COUNT || !e.time.isValid() || !kindOfWord(r[5], e.kind)) {
+            // A writer that ended in the middle of a line leaves it the last, without its end.
             const bool cutLast = i + 1 == records.size() && !text.endsWith(QLatin1Char('\n'));
-            if (cutLast) break;
-            read.error = QStringLiteral("строка %1: не запись журнала").arg(i + 1);
-            return read;
+            read.warnings << QStringLiteral("строка %1 журнала пропущена: %2")
+                                 .arg(i + 1)
+                                 .arg(cutLast ? QStringLiteral("она оборвана")
+                                              : QStringLiteral("это не запись журнала"));
+            continue;
         }
-        e.time = entryTimeOf(r[0]);
         e.module = moduleOfWord(r[1]);
         e.field = r[2];
         e.oldValue = r[3];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/port_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,13 +21,86 @@ namespace zarvo {
 
 namespace {
 
-// The holder of the lock on `path`, from /proc/locks; 0 when unknown.
+// "08:02:1234": the device as hex major:minor and the inode in decimal, as the lock lines name
+// a file.
+QString lockId(unsigned long long dev, unsigned long long inode) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(major(dev), 2, 16, QLatin1Char('0'))
+        .arg(minor(dev), 2, 16, QLatin1Char('0'))
+        .arg(inode);
+}
+
+// The pid of the first flock line on `id` in `text`, 0 when it shows none, -1 when no line
+// names `id`.
+qint64 flockLine(const QString& text, const QString& id) {
+    // A line: "1: FLOCK  ADVISORY  WRITE 1234 00:05:87 0 EOF" (the id, the device, the inode),
+    // in fdinfo after "lock:". Blocked waiters are marked "->" and skipped.
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("lock:"))) line.remove(0, 5);
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 6 || f[1] != QLatin1String("FLOCK")) continue;
+        if (f[5].compare(id, Qt::CaseInsensitive) == 0) return std::max(0LL, f[4].toLongLong());
+    }
+    return -1;
+}
+
+QString readProc(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+enum class Holds { Yes, No, Unknown };
+
+// Whether process `pid` has a descriptor on the open file that holds the flock on `st`'s file;
+// Unknown when its descriptors may not be looked at (another user's process).
+Holds processHolds(qint64 pid, const struct stat& st) {
+    const QByteArray fdDir = QByteArray("/proc/") + QByteArray::number(pid) + "/fd";
+    DIR* dir = ::opendir(fdDir.constData());
+    if (!dir) return errno == EACCES ? Holds::Unknown : Holds::No;
+    const QString id = lockId(st.st_dev, st.st_ino);
+    Holds holds = Holds::No;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat target {};
+        const QByteArray link = fdDir + '/' + entry->d_name;
+        if (::stat(link.constData(), &target) != 0 || target.st_dev != st.st_dev ||
+            target.st_ino != st.st_ino)
+            continue;
+        // A descriptor on the same file; the lock is its open file's when fdinfo lists it.
+        const QString info = readProc(
+            QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(QString::fromLatin1(entry->d_name)));
+        if (flockLine(info, id) >= 0) {
+            holds = Holds::Yes;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return holds;
+}
+
+// The holder of the lock on `path`; 0 when no live one is found. /proc/locks names the
+// process that took the lock, which may have forked and ended since, leaving the lock to a
+// child (or its number to another process): the one named counts only while it still has
+// the locked file open, else the live processes are searched for one that has.
 qint64 holderOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return 0;
-    return flockHolder(QString::fromLatin1(locks.readAll()), st.st_dev, st.st_ino);
+    const qint64 named = flockHolder(readProc(QStringLiteral("/proc/locks")), st.st_dev, st.st_ino);
+    if (named > 0 && processHolds(named, st) != Holds::No) return named;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return 0;
+    qint64 found = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        bool number = false;
+        const qint64 pid = QByteArray(entry->d_name).toLongLong(&number);
+        if (!number || pid <= 0 || pid == named) continue;
+        if (processHolds(pid, st) == Holds::Yes) {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
 }
 
 }  // namespace
@@ -90,18 +165,7 @@ void PortLock::release() {
 }
 
 qint64 flockHolder(const QString& locks, unsigned long long dev, unsigned long long inode) {
-    // A line: "1: FLOCK  ADVISORY  WRITE 1234 00:05:87 0 EOF" (the id, the device as hex
-    // major:minor, the inode in decimal). Blocked waiters are marked "->" and skipped.
-    const QString wanted = QStringLiteral("%1:%2:%3")
-                               .arg(major(dev), 2, 16, QLatin1Char('0'))
-                               .arg(minor(dev), 2, 16, QLatin1Char('0'))
-                               .arg(inode);
-    for (const QString& line : locks.split(QLatin1Char('\n'))) {
-        const QStringList f = line.simplified().split(QLatin1Char(' '));
-        if (f.size() < 6 || f[1] != QLatin1String("FLOCK")) continue;
-        if (f[5].compare(wanted, Qt::CaseInsensitive) == 0) return f[4].toLongLong();
-    }
-    return 0;
+    return std::max(0LL, flockLine(locks, lockId(dev, inode)));
 }
 
 }  // namespace zarvo

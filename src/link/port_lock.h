@@ -34,7 +34,9 @@ public:
     bool isTerminal() const;
     // The real device of the last acquire().
     QString device() const { return device_; }
-    // The process holding the device after a refused acquire(); 0 when unknown.
+    // The process holding the device after a refused acquire(), a live one (the process that
+    // took the lock may have forked and ended, leaving the lock to its child); 0 when none is
+    // found.
     qint64 holderPid() const { return holderPid_; }
     // Why the last acquire() failed: busyReason() when another program holds the port (a
     // sentence that names it), otherwise a phrase in lower case (see portOpenErrorText).
@@ -47,8 +49,9 @@ private:
     QString reason_;
 };
 
-// The holder of an flock on the file with the inode `inode` of device `dev`, from /proc/locks;
-// 0 when none is listed. `locks` is the text of /proc/locks (given by tests).
+// The holder of an flock on the file with the inode `inode` of device `dev`, as /proc/locks
+// names it (the process that took it, alive or not); 0 when none is listed. `locks` is the
+// text of /proc/locks (given by tests).
 qint64 flockHolder(const QString& locks, unsigned long long dev, unsigned long long inode);
 
 }  // namespace zarvo

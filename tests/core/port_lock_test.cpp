@@ -134,6 +134,68 @@ TEST_F(PortLockTest, LockOfAnotherProcessNamesItAndGoesWithIt) {
     EXPECT_TRUE(lock.acquire(alias)) << lock.reason().toStdString();
 }
 
+// The process that took the lock forks and ends; its child keeps the locked file open, so the
+// lock stays, and /proc/locks still gives the number of the one that took it. The message names
+// the live child, whether the ended parent was reaped or is still a zombie.
+class ForkedHolder : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override {
+        if (child > 0) ::kill(child, SIGKILL);
+        if (parent > 0) ::waitpid(parent, nullptr, 0);
+    }
+
+    QTemporaryDir dir;
+    pid_t parent = -1;
+    pid_t child = -1;
+};
+
+TEST_P(ForkedHolder, NamesTheLiveChildNotTheEndedTaker) {
+    const bool reaped = GetParam();
+    const QString device = dir.filePath("ttyUSB0");
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray name = QFile::encodeName(device);
+    parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            const pid_t self = ::getpid();
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &self, sizeof self);
+            for (;;) ::pause();
+        }
+        ::_exit(grandchild > 0 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ASSERT_EQ(::read(ready[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    ::close(ready[0]);
+    if (reaped) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        parent = -1;
+    } else {
+        siginfo_t info{};
+        // Ended but left a zombie: waited for without reaping.
+        ASSERT_EQ(::waitid(P_PID, parent, &info, WEXITED | WNOWAIT), 0);
+    }
+
+    PortLock lock;
+    EXPECT_FALSE(lock.acquire(device));
+    EXPECT_EQ(lock.holderPid(), child);
+    EXPECT_EQ(lock.reason().toStdString(), PortLock::busyReason(device, child).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(TakerEnded, ForkedHolder, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "reaped" : "zombie";
+                         });
+
 TEST_F(PortLockTest, DeviceThatCannotBeOpenedIsNamedInRussian) {
     PortLock lock;
     EXPECT_FALSE(lock.acquire(dir.filePath("ttyUSB9")));

@@ -345,7 +345,7 @@ TEST(CtlLine, SecondMasterOnThePortIsRefused) {
 // A journal's CSV file as it stands; a file not yet written is no journal yet.
 JournalRead journalOf(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("no file")};
+    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("no file"), {}};
     return parseJournal(QString::fromUtf8(file.readAll()));
 }
 

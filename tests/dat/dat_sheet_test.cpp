@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commissioning protocol of zarvo-dat sheet: its sections with and without a journal, the
-// warning for a journal of another controller, and the signature block whole on one page
-// whatever the length of what comes before it.
+// warning for a journal of another controller, the signature block whole on one page
+// whatever the length of what comes before it, and the program on a journal with a damaged
+// line and with control characters in its cells and in the options.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "dat/dat_pdf.h"
 #include "dat/dat_sheet.h"
+#include "journal/journal_csv.h"
 #include "journal/state_changes.h"
+#include "support/case_name.h"
 
 namespace zarvo::dat {
 namespace {
@@ -102,6 +106,60 @@ TEST(DatSheet, SignatureBlockStaysWholeOnOnePage) {
         EXPECT_EQ(parts, 1);
     }
 }
+
+// The program on a journal that holds a damaged line among its entries, control characters
+// (ESC, BEL, NUL, the C1 CSI) and a formula in its cells, and options with such characters and
+// a line break: the line is read past with a warning on standard error and in the protocol, the
+// formula is the plain text, and no control character reaches the output but the line ends of
+// its own, each shown as \x1B or \u009B.
+class SheetProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SheetProgram, ReadsPastADamagedLineAndShowsControlCharactersEscaped) {
+    const QString format = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("run.csv"));
+    const JournalEntry before =
+        makeEntry(START, JournalKind::Write, 1, QStringLiteral("\x1b[31mЗадержка\x1b[0m"),
+                  QStringLiteral("102"), QStringLiteral("15"));
+    const JournalEntry after = makeEntry(
+        START.addSecs(2), JournalKind::Command, NO_MODULE, QStringLiteral("=1+1 Пуск"), {}, {},
+        QStringLiteral("звонок\x07 ноль") + QChar(0) + QChar(0x9B) + QStringLiteral("2J"));
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((csvLine(journalColumns()) + csvLine(before) +
+                QStringLiteral("2025-03-14 09:00:01.000,ГЛОР-01,обрывок\r\n") + csvLine(after))
+                   .toUtf8());
+    file.close();
+
+    QProcess dat;
+    dat.start(QStringLiteral(ZARVO_DAT_PATH),
+              {QStringLiteral("sheet"), QStringLiteral("--found"),
+               EXAMPLES + QStringLiteral("commissioning-before.dat"), QStringLiteral("--left"),
+               EXAMPLES + QStringLiteral("commissioning-after.dat"), QStringLiteral("--journal"),
+               journal, QStringLiteral("--site"), QStringLiteral("\x1b]0;чужой\x07Склад"),
+               QStringLiteral("--engineer"), QStringLiteral("Иванов\nПодпись: ________"),
+               QStringLiteral("--format"), format});
+    ASSERT_TRUE(dat.waitForFinished(60000));
+    const QString err = QString::fromUtf8(dat.readAllStandardError());
+    const QString out = QString::fromUtf8(dat.readAllStandardOutput());
+    EXPECT_EQ(dat.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.toStdString(),
+              "zarvo-dat: внимание: строка 3 журнала пропущена: это не запись журнала\n");
+    EXPECT_TRUE(out.contains(QStringLiteral("строка 3 журнала пропущена")));
+    for (const QChar c : out) {
+        const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+        ASSERT_TRUE(!control || c == QLatin1Char('\n')) << "U+" << std::hex << c.unicode();
+    }
+    for (const char* shown :
+         {"\\x1B]0;чужой\\x07Склад", "Иванов\\nПодпись: ________", "\\x1B[31mЗадержка\\x1B[0m",
+          "=1+1 Пуск — звонок\\x07 ноль\\x00\\u009B2J"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(shown))) << shown << "\n" << out.toStdString();
+    // The cell's apostrophe, written before the formula, is not part of the text.
+    EXPECT_FALSE(out.contains(QStringLiteral("'=1+1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetProgram, ::testing::Values("text", "html"),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace zarvo::dat

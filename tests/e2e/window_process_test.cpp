@@ -209,7 +209,7 @@ TEST_F(WindowProcess, TraceOnAFullDiskEndsWithANoteWhileTheExchangeGoesOn) {
     LinkStatusBar& bar = app.diagnostics().statusBar();
     ASSERT_TRUE(waitUntil([&] { return !bar.traceNote().isEmpty(); }, 6 * INTERVAL_MS));
     EXPECT_EQ(bar.traceNote().toStdString(),
-              "Трассировка в /dev/full остановлена: нет места на устройстве");
+              "Трассировка в /dev/full остановлена: нет места на диске");
     const int requests = bar.counts().requests;
     EXPECT_TRUE(waitUntil([&] { return bar.counts().requests >= requests + 2; }, 6 * INTERVAL_MS))
         << "the exchange goes on";

@@ -4,6 +4,8 @@
 // file cannot be written.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +17,7 @@
 #include "support/exchange_recorder.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_port.h"
+#include "support/file_size_limit.h"
 #include "ui/journal/journal_window.h"
 #include "ui/window/zarvo_app.h"
 
@@ -117,6 +120,86 @@ TEST(JournalInWindow, StatusBarButtonOpensItAndAnUnwritableFileIsNotedWhileTheWi
     EXPECT_TRUE(journal.window().isVisible());
     EXPECT_EQ(journal.window().model().rowCount(), 1);
 }
+
+// A file that fails after it was opened: the note and a running retry timer while the entries
+// wait; when the retry gets them in, the note goes and the timer stops.
+TEST(JournalInWindow, AFileThatFailsIsNotedAndTriedAgainUntilItTakesTheEntries) {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    ZarvoApp app(dialogs, {});
+    JournalWiring& journal = app.journal();
+    const QString run = dir.filePath(QStringLiteral("run.csv"));
+    ASSERT_TRUE(journal.writeTo(run));
+    EXPECT_FALSE(journal.retryTimer().isActive());
+    {
+        FileSizeLimit limit(QFileInfo(run).size() + 10);
+        ASSERT_TRUE(limit.ok());
+        journal.journal().add(entry(0, JournalKind::File, NO_MODULE));
+        EXPECT_EQ(journal.failureNote(), QStringLiteral("Журнал не записывается"));
+        EXPECT_TRUE(journal.retryTimer().isActive());
+        EXPECT_EQ(journal.retryTimer().interval(), Journal::FILE_RETRY_MS);
+        journal.journal().retryFile(START.addSecs(5));
+        EXPECT_TRUE(journal.retryTimer().isActive());
+    }
+    journal.journal().retryFile(START.addSecs(10));
+    EXPECT_TRUE(journal.failureNote().isEmpty());
+    EXPECT_FALSE(journal.retryTimer().isActive());
+    QFile file(run);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parseJournal(QString::fromUtf8(file.readAll())).entries.size(), 2u);
+}
+
+// A configuration file whose name a spreadsheet would run, loaded through the window's own
+// dialog: its name is text in every CSV the journal makes (the run's file, "Сохранить…" and
+// the clipboard), an apostrophe before it, and reads back as the name.
+class FormulaFileName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FormulaFileName, IsTextInEveryCsvOfTheJournal) {
+    const QString name = QString::fromUtf8(GetParam());
+    const QString cell = QLatin1Char('\'') + name;
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    ZarvoApp app(dialogs, {});
+    JournalWiring& journal = app.journal();
+    const QString run = dir.filePath(QStringLiteral("run.csv"));
+    ASSERT_TRUE(journal.writeTo(run));
+    dialogs.openName = dir.filePath(name);
+    QFile config(dialogs.openName);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QByteArray(IMAGE_SIZE, '\0'));
+    config.close();
+    app.window().CTRL->LOAD_CFG->click();
+    ASSERT_FALSE(journal.journal().entries().empty());
+    ASSERT_EQ(journal.journal().entries().back().field, name);
+
+    const auto lastCells = [](const QString& csv) {
+        return csv.trimmed().split(QStringLiteral("\r\n")).last().split(QLatin1Char(','));
+    };
+    QFile written(run);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString file = QString::fromUtf8(written.readAll());
+    EXPECT_EQ(lastCells(file).value(2), cell) << file.toStdString();
+    EXPECT_EQ(parseJournal(file).entries.back().field, name);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.csv"));
+    QString error;
+    journal.window().show();
+    ASSERT_TRUE(journal.window().saveTo(saved, error)) << error.toStdString();
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    const QString savedText = QString::fromUtf8(savedFile.readAll());
+    EXPECT_EQ(lastCells(savedText).value(2), cell);
+    EXPECT_EQ(parseJournal(savedText).entries.back().field, name);
+
+    journal.window().table().selectAll();
+    journal.window().copySelection();
+    EXPECT_EQ(lastCells(QApplication::clipboard()->text()).value(2), cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, FormulaFileName,
+                         ::testing::Values("=1+1.dat", "+cmd|' -C calc'!A0", "@SUM(1+1)*cmd",
+                                           "-2+3.dat"),
+                         CaseName());
 
 // A file saved is an entry; a command refused without the link is none (it was not given).
 TEST(JournalInWindow, CommandsAndFilesOfTheOperatorAreEntries) {

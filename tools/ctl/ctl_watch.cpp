@@ -96,6 +96,10 @@ int watch(const Request& q) {
     QObject::connect(&journal, &Journal::fileFailed, [](const QString& error) {
         printErr(QStringLiteral("zarvoctl: журнал не записывается: %1\n").arg(error));
     });
+    QObject::connect(&journal, &Journal::fileResumed, [&journal] {
+        printErr(
+            QStringLiteral("zarvoctl: журнал снова записывается: %1\n").arg(journal.filePath()));
+    });
     QString error;
     if (!q.journal.isEmpty() && !journal.openFile(q.journal, error)) return fail(error);
     // One request per poll, as the window sends it: the next poll is the retry.
@@ -114,8 +118,15 @@ int watch(const Request& q) {
                                       : LINE_SPEEDS.back().intervalMs;
     WatchJournal watched;
     QElapsedTimer period;
+    QElapsedTimer sinceRetry;
+    sinceRetry.start();
     while (!stopRequested) {
         period.start();
+        // A journal file that failed (a full disk) is tried again every few seconds.
+        if (journal.fileWaiting() && sinceRetry.elapsed() >= Journal::FILE_RETRY_MS) {
+            journal.retryFile(QDateTime::currentDateTime());
+            sinceRetry.start();
+        }
         std::vector<std::uint16_t> values;
         const Result r = line.read(0, WATCHED.REG_CNT, values);
         // Ctrl+C during a poll ends the watch; the poll is not judged.

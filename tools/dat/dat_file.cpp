@@ -109,11 +109,19 @@ QString shownFileName(const QString& name, bool controls) {
             shown += QStringLiteral("\\t");
         } else if (controls && (c.unicode() < 0x20 || c.unicode() == 0x7F)) {
             shown += hex(c.unicode());
+        } else if (controls && c.unicode() >= 0x80 && c.unicode() < 0xA0) {
+            // C1: a terminal takes U+009B as the start of an escape sequence, as ESC [.
+            shown += QStringLiteral("\\u") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         } else {
             shown += c;
         }
     }
     return shown;
+}
+
+QString shownText(const QString& text) {
+    return shownFileName(text);
 }
 
 DatRead readDatFile(const QString& path) {

@@ -39,9 +39,13 @@ DatRead readDatFile(const QString& path);
 QString fileNameFromNative(const QByteArray& bytes);
 QByteArray nativeFileName(const QString& name);
 // A name as the output shows it: each byte that is not text as \xFF and, with `controls`,
-// a newline as \n, a tab as \t and any other control character as \x1B, so that a name
-// cannot break a line of the output or forge one.
+// a newline as \n, a tab as \t, any other C0 control character or DEL as \x1B and a C1
+// control character as \u009B, so that a name cannot break a line of the output, forge one
+// or send a terminal an escape sequence.
 QString shownFileName(const QString& name, bool controls = true);
+// Any other text from outside (an option's words, a journal's cell) as the output shows it:
+// its control characters as shownFileName shows them.
+QString shownText(const QString& text);
 
 // "файл короче 256 байт ..." or "файл длиннее 256 байт ..."; empty for a 256-byte file.
 QString sizeNote(const DatFile& file);

@@ -16,8 +16,9 @@ namespace {
 
 const char* const NOT_GIVEN = "—";
 
+// An option's words as the protocol shows them, a dash when none were given.
 QString orDash(const QString& text) {
-    return text.isEmpty() ? QString::fromUtf8(NOT_GIVEN) : text;
+    return text.isEmpty() ? QString::fromUtf8(NOT_GIVEN) : shownText(text);
 }
 
 // The controller's identity as the journal last recorded it; empty where it has none.
@@ -88,11 +89,15 @@ QStringList journalMismatches(const SheetInput& in) {
     const QString leftModules = QString::number(moduleCountOf(in.left.image));
     if (!id.firmware.isEmpty() && id.firmware != left.firmware)
         lines << QStringLiteral("журнал велся на контроллере с прошивкой %1, а в файле %2")
-                     .arg(id.firmware, left.firmware);
+                     .arg(shownText(id.firmware), left.firmware);
     if (!id.modules.isEmpty() && id.modules != leftModules)
         lines << QStringLiteral("журнал велся на контроллере с %1 модулями, а в файле %2")
-                     .arg(id.modules, leftModules);
+                     .arg(shownText(id.modules), leftModules);
     return lines;
+}
+
+QStringList journalWarnings(const SheetInput& in) {
+    return in.journalSkipped + journalMismatches(in);
 }
 
 QString sheetTitle(const SheetInput& in) {
@@ -103,26 +108,27 @@ QString sheetText(const SheetInput& in) {
     const Description left = describe(in.left);
     const Comparison changes = compare(in.found, in.left);
     QString out = QStringLiteral("ПРОТОКОЛ ПУСКОНАЛАДКИ\n\n") + titleBlockText(in, left);
-    for (const QString& line : journalMismatches(in))
+    for (const QString& line : journalWarnings(in))
         out += QStringLiteral("Внимание: %1\n").arg(line);
     out += QStringLiteral("\n== Настройки, оставленные в контроллере ==\n") + showText(left);
     out += QStringLiteral("\n== Изменения: найдено → оставлено ==\n") + diffText(changes);
     if (in.journal) {
         out += QStringLiteral("\n== Функциональная проверка (журнал %1) ==\n")
-                   .arg(QFileInfo(in.journalPath).fileName());
+                   .arg(shownFileName(QFileInfo(in.journalPath).fileName()));
         const auto byModule = testByModule(*in.journal);
         if (byModule.empty()) out += QStringLiteral("  нет записей состояния\n");
         for (const auto& [key, entries] : byModule) {
             out += moduleName(moduleOfKey(key)) + QLatin1Char('\n');
             for (const JournalEntry* e : entries)
                 out += QStringLiteral("  %1  %2: %3 → %4\n")
-                           .arg(timeOf(*e), e->field, e->oldValue, e->newValue);
+                           .arg(timeOf(*e), shownText(e->field), shownText(e->oldValue),
+                                shownText(e->newValue));
         }
         out += QStringLiteral("\n== Записи и команды наладчика ==\n");
         const auto done = ofKinds(*in.journal, {JournalKind::Write, JournalKind::Command});
         if (done.empty()) out += QStringLiteral("  нет\n");
         for (const JournalEntry* e : done)
-            out += QStringLiteral("  %1  %2\n").arg(timeOf(*e), e->text);
+            out += QStringLiteral("  %1  %2\n").arg(timeOf(*e), shownText(e->text));
     }
     out += QStringLiteral(
         "\n== Подписи ==\nДата: «____» ______________ 20____ г.\n"
@@ -149,12 +155,12 @@ QString sheetHtml(const SheetInput& in) {
     out += row(QStringLiteral("Дата"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     out += row(QStringLiteral("Наладчик"), orDash(in.engineer));
     out += row(QStringLiteral("Конфигурация до наладки"),
-               QStringLiteral("%1 (%2)").arg(in.found.path, fileDate(in.found)));
+               QStringLiteral("%1 (%2)").arg(shownFileName(in.found.path), fileDate(in.found)));
     out += row(QStringLiteral("Конфигурация после наладки"),
-               QStringLiteral("%1 (%2)").arg(in.left.path, fileDate(in.left)));
-    if (in.journal) out += row(QStringLiteral("Журнал"), in.journalPath);
+               QStringLiteral("%1 (%2)").arg(shownFileName(in.left.path), fileDate(in.left)));
+    if (in.journal) out += row(QStringLiteral("Журнал"), shownFileName(in.journalPath));
     out += QStringLiteral("</table>\n");
-    for (const QString& line : journalMismatches(in))
+    for (const QString& line : journalWarnings(in))
         out += QStringLiteral("<p class=\"note\"><b>Внимание:</b> %1</p>\n").arg(escaped(line));
 
     out += QStringLiteral("<h1>Настройки, оставленные в контроллере</h1>\n") + showHtmlBody(left);
@@ -172,8 +178,8 @@ QString sheetHtml(const SheetInput& in) {
                 out += QStringLiteral(
                            "<tr><td width=\"32%\">%1</td><td>%2</td><td>%3</td>"
                            "<td>%4</td></tr>\n")
-                           .arg(escaped(timeOf(*e)), escaped(e->field), escaped(e->oldValue),
-                                escaped(e->newValue));
+                           .arg(escaped(timeOf(*e)), escaped(shownText(e->field)),
+                                escaped(shownText(e->oldValue)), escaped(shownText(e->newValue)));
             out += QStringLiteral("</table>\n");
         }
         out += QStringLiteral("<h1>Записи и команды наладчика</h1>\n");
@@ -186,7 +192,7 @@ QString sheetHtml(const SheetInput& in) {
                 "<tr><th>Время</th><th>Что сделано</th></tr>\n");
             for (const JournalEntry* e : done)
                 out += QStringLiteral("<tr><td width=\"32%\">%1</td><td>%2</td></tr>\n")
-                           .arg(escaped(timeOf(*e)), escaped(e->text));
+                           .arg(escaped(timeOf(*e)), escaped(shownText(e->text)));
             out += QStringLiteral("</table>\n");
         }
     }

@@ -17,6 +17,7 @@ struct SheetInput {
     DatFile left;
     std::optional<std::vector<JournalEntry>> journal;
     QString journalPath;
+    QStringList journalSkipped;  // the journal's lines read past, one sentence each
     QString site;
     QString object;
     QString serial;
@@ -26,6 +27,9 @@ struct SheetInput {
 // Why the journal seems to come from another controller than the files (its firmware or
 // its module count differs from the left file's), one line each; empty when it matches.
 QStringList journalMismatches(const SheetInput& in);
+// What the protocol and standard error say before it: the journal's lines read past, then the
+// mismatches.
+QStringList journalWarnings(const SheetInput& in);
 
 // The protocol: the title block, the settings as left, the changes found → left, the
 // functional test (the journal's state entries by module), the operator's writes and

@@ -120,24 +120,27 @@ int run(const QStringList& args) {
         for (DatFile* f : {&in.found, &in.left}) {
             const QString path = f == &in.found ? parser.value(found) : parser.value(left);
             const DatRead r = readDatFile(path);
-            if (!r.ok) return fail(QStringLiteral("%1: %2").arg(path, r.error));
+            if (!r.ok) return fail(QStringLiteral("%1: %2").arg(shownFileName(path), r.error));
             *f = r.file;
         }
         if (parser.isSet(journal)) {
             in.journalPath = parser.value(journal);
             QFile file(in.journalPath);
             if (!file.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("%1: %2").arg(in.journalPath, file.errorString()));
+                return fail(QStringLiteral("%1: %2").arg(shownFileName(in.journalPath),
+                                                         file.errorString()));
             const zarvo::JournalRead read = zarvo::parseJournal(QString::fromUtf8(file.readAll()));
             if (!read.error.isEmpty())
-                return fail(QStringLiteral("%1: %2").arg(in.journalPath, read.error));
+                return fail(
+                    QStringLiteral("%1: %2").arg(shownFileName(in.journalPath), read.error));
             in.journal = read.entries;
+            in.journalSkipped = read.warnings;
         }
         in.site = parser.value(site);
         in.object = parser.value(object);
         in.serial = parser.value(serial);
         in.engineer = parser.value(engineer);
-        for (const QString& line : journalMismatches(in))
+        for (const QString& line : journalWarnings(in))
             print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
         if (parser.isSet(pdf)) {
             const QString error = writePdf(sheetHtml(in), sheetTitle(in), parser.value(pdf));

@@ -33,6 +33,10 @@ JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorBut
       failure_(new QLabel(&statusBar)) {
     connect(&journal_, &Journal::entryAdded, window_, &JournalWindow::entryAdded);
     connect(&journal_, &Journal::fileFailed, this, &JournalWiring::fileFailed);
+    connect(&journal_, &Journal::fileResumed, this, &JournalWiring::fileResumed);
+    retry_.setInterval(Journal::FILE_RETRY_MS);
+    connect(&retry_, &QTimer::timeout, this,
+            [this] { journal_.retryFile(QDateTime::currentDateTime()); });
 
     button_->setObjectName("JOURNAL_OPEN");
     button_->setToolTip(QStringLiteral("Ctrl+J"));
@@ -73,11 +77,27 @@ bool JournalWiring::writeTo(const QString& path) {
     return false;
 }
 
+bool JournalWiring::writeNewIn(const QString& folder, const QDateTime& start) {
+    QString error;
+    if (journal_.createFile(folder, start, error)) return true;
+    fileFailed(error);
+    return false;
+}
+
 void JournalWiring::fileFailed(const QString& error) {
     std::fprintf(stderr, "zarvo: журнал не записывается: %s\n", error.toLocal8Bit().constData());
     failure_->setText(QStringLiteral("Журнал не записывается"));
     failure_->setToolTip(error);
     failure_->show();
+    // An opened file that fails is tried again; one that never opened is not.
+    if (journal_.fileWaiting()) retry_.start();
+}
+
+void JournalWiring::fileResumed() {
+    retry_.stop();
+    std::fprintf(stderr, "zarvo: журнал снова записывается: %s\n",
+                 journal_.filePath().toLocal8Bit().constData());
+    failure_->hide();
 }
 
 void JournalWiring::toggleWindow() {
