@@ -360,5 +360,51 @@ TEST_F(WindowOnLine, PulledCableStopsSendingWithOnePortError) {
     EXPECT_EQ(lamp("OUT1_0"), LampColor::Gray);
 }
 
+// Replies 600 ms after their request at a 500 ms period: each lands in the window of the next
+// request. The controller refuses register 20: the late echo of another write never confirms
+// it, it is given up with its refusal shown, and register 22 is written as typed.
+TEST_F(WindowOnLine, OnALateLineARefusedWriteIsShownAndAnotherEchoConfirmsNothing) {
+    start({"--late", "600", "--reject-write", "20"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([this] { return lamp("ONLINE") == LampColor::Green; }, 20 * INTERVAL_MS))
+        << line_->simulatorOutput();
+    runEventsFor(4 * INTERVAL_MS);
+    const QString held = control<LimitedLineEdit>("TD1_2")->text();
+    test::typeEntry(control<LimitedLineEdit>("TD2_2"), QStringLiteral("12"));
+    test::typeEntry(control<LimitedLineEdit>("TD1_2"), QStringLiteral("13"));
+    const QString refused = QString::fromUtf8("Прибор отклонил запись регистра 20!");
+    ASSERT_TRUE(
+        waitUntil([&] { return messageShown(MessageKind::Warning, refused); }, 60 * INTERVAL_MS))
+        << line_->simulatorOutput();
+    const auto written22 = [this] {
+        const auto writes = writesIn(line_->requests());
+        return std::find(writes.begin(), writes.end(), writeFrame(22, 12)) != writes.end();
+    };
+    EXPECT_TRUE(waitUntil(written22, 30 * INTERVAL_MS));
+    runEventsFor(4 * INTERVAL_MS);
+    EXPECT_EQ(control<LimitedLineEdit>("TD1_2")->text(), held) << "back to the controller's";
+    EXPECT_EQ(control<LimitedLineEdit>("TD2_2")->text(), "12");
+    int refusals = 0;
+    for (const auto& message : dialogs_.messages) refusals += message.second == refused;
+    EXPECT_EQ(refusals, 1);
+}
+
+// "Пуск" pressed while the controller does not answer is refused at once and never sent when
+// it answers again.
+TEST_F(WindowOnLine, StartPressedDuringAnOutageIsRefusedAndNeverSent) {
+    start();
+    if (HasFatalFailure()) return;
+    waitForLink();
+    line_->pauseReplies();
+    ASSERT_TRUE(
+        waitUntil([this] { return lamp("ONLINE") == LampColor::Yellow; }, 14 * INTERVAL_MS));
+    control<QPushButton>("GO_BUT")->click();
+    EXPECT_TRUE(messageShown(MessageKind::Error, QString::fromUtf8("Прибор не подключен!")));
+    line_->resumeReplies();
+    ASSERT_TRUE(waitUntil([this] { return lamp("ONLINE") == LampColor::Green; }, 6 * INTERVAL_MS));
+    runEventsFor(6 * INTERVAL_MS);
+    EXPECT_EQ(writesIn(line_->requests()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zarvo::test
