@@ -203,5 +203,31 @@ TEST_F(JournalOnLine, AWriteEchoAnsweringAReadMakesNoEntry) {
     EXPECT_NE(registerValue(w.rig.exchange.deviceImage(), DELAY_ON_1(0)), 0x1234);
 }
 
+// What was given up is recorded: an upload ended by another line, and a start dropped when
+// the link went down before it was confirmed.
+TEST_F(JournalOnLine, AnInterruptedUploadAndADroppedCommandAreEntries) {
+    const std::size_t from = journal.entries().size();
+    Image file = w.rig.exchange.settingImage();
+    setRegisterValue(file, DELAY_ON_1(1), 41);
+    setRegisterValue(file, DELAY_OFF_1(1), 42);
+    w.rig.exchange.loadConfiguration(file);
+    w.rig.steps(2);
+    w.rig.exchange.restart(true);
+    w.rig.steps(4);
+    const auto files = entriesOf(JournalKind::File, from);
+    ASSERT_FALSE(files.empty());
+    EXPECT_TRUE(files.back().text.contains(QStringLiteral("прервана")))
+        << files.back().text.toStdString();
+
+    ASSERT_TRUE(w.rig.exchange.linkUp());
+    w.rig.controller.connected = false;
+    w.rig.exchange.storeCommand(RUN_CMD_REG, CMD_ON);
+    w.rig.steps(Exchange::LINK_HOLD + 2);
+    const auto commands = entriesOf(JournalKind::Command, from);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_TRUE(commands.back().text.contains(QStringLiteral("не отправлена")))
+        << commands.back().text.toStdString();
+}
+
 }  // namespace
 }  // namespace zarvo::test
