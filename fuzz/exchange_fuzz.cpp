@@ -423,7 +423,8 @@ private:
     }
 
     void deliver(const Bytes& bytes) {
-        arrived_.insert(arrived_.end(), bytes.begin(), bytes.end());
+        // A port whose reads fail takes nothing in: those bytes never reach the exchange.
+        if (!s_.port.failRead) arrived_.insert(arrived_.end(), bytes.begin(), bytes.end());
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t piece = std::min<std::size_t>(
                 bytes.size() - at, static_cast<std::size_t>(1 + in_.below(64)));
