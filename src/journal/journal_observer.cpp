@@ -25,10 +25,10 @@ const char* const UPLOAD_REFUSED = "отказано в записи регис�
 const char* const FOUND = "найдено модулей: %1";
 const char* const REGISTER = "регистр %1";
 const char* const UPLOAD_INTERRUPTED =
-    "загрузка конфигурации в прибор прервана, записано регистров: %1";
-const char* const LINE_CHANGED = "выбраны другой порт, скорость или адрес прибора";
-const char* const SETTINGS_CHANGED = "настройки прибора изменились, пока не было связи";
-const char* const COMMAND_DROPPED = "команда не отправлена: нет связи с прибором";
+    "загрузка конфигурации в контроллер прервана, записано регистров: %1";
+const char* const LINE_CHANGED = "выбраны другой порт, скорость или адрес контроллера";
+const char* const SETTINGS_CHANGED = "настройки контроллера изменились, пока не было связи";
+const char* const COMMAND_DROPPED = "команда не отправлена: нет связи с контроллером";
 const char* const EDIT_DROPPED = "изменение не записано и отменено";
 
 QString words(const char* text) {

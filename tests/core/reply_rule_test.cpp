@@ -252,7 +252,7 @@ TEST_F(ReplyRuleLine, AnEditPendingForTheOldAddressIsNeverWrittenToTheNewOne) {
     EXPECT_TRUE(second.writtenRegisters.empty());
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].second,
-              QString::fromUtf8("Изменения не записаны в прибор и отменены!"));
+              QString::fromUtf8("Изменения не записаны в контроллер и отменены!"));
     EXPECT_NE(registerValue(ex.settingImage(), DELAY_ON_1(0)), 333);
 }
 
@@ -303,7 +303,7 @@ TEST_F(ReplyRuleLine, AnEditMadeDuringAnOutageIsDecidedByTheSettingsOnly) {
             EXPECT_TRUE(first.writtenRegisters.empty());
             ASSERT_EQ(view.messages.size(), 1u);
             EXPECT_EQ(view.messages[0].second,
-                      QString::fromUtf8("Изменения не записаны в прибор и отменены!"));
+                      QString::fromUtf8("Изменения не записаны в контроллер и отменены!"));
             EXPECT_EQ(registerValue(ex.settingImage(), DELAY_ON_1(0)), 120) << "the controller's";
         } else {
             EXPECT_EQ(first.writtenRegisters, std::vector<int>{DELAY_ON_1(0)});

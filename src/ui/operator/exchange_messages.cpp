@@ -42,9 +42,9 @@ QString fieldsText(const std::vector<int>& registers) {
 QString causeText(ExchangeEvent::Cause cause) {
     switch (cause) {
         case ExchangeEvent::Cause::LineChanged:
-            return QStringLiteral("Выбраны другой порт, скорость или адрес прибора.");
+            return QStringLiteral("Выбраны другой порт, скорость или адрес контроллера.");
         case ExchangeEvent::Cause::SettingsChanged:
-            return QStringLiteral("Пока не было связи, настройки прибора изменились.");
+            return QStringLiteral("Пока не было связи, настройки контроллера изменились.");
         case ExchangeEvent::Cause::None:
             break;
     }
@@ -95,7 +95,7 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
                         .arg(commandName(event.reg))};
         case ExchangeEvent::Kind::EditsDropped:
             return {MessageKind::Warning,
-                    QStringLiteral("Изменения не записаны в прибор и отменены!"),
+                    QStringLiteral("Изменения не записаны в контроллер и отменены!"),
                     causeText(event.cause) + QLatin1Char('\n') + fieldsText(event.refused)};
         case ExchangeEvent::Kind::WriteRefused:
             return {MessageKind::Warning,
