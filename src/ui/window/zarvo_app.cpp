@@ -25,6 +25,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       ports_(ports),
       diagnostics_(window_, exchange_, session_, dialogs),
       journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs),
+      test_(window_, exchange_, clock_, session_, view_, journal_, diagnostics_.statusBar(),
+            dialogs),
       guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
                                                                   buttons_.config, session_)
@@ -34,6 +36,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
         remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);
     }
     deliverPortEvents(port_, exchange_, clock_, &clock_);
+    window_.setCloseGuard([this] { return test_.mayClose(); });
     QObject::connect(&window_, &MainWindow::closing, &session_, &PortSession::close);
     buttons_.config.saved = [this](const QString& fileName) {
         window_.statusBar()->showMessage(
