@@ -57,7 +57,7 @@ public:
             module(k);
             if (k == 0) masterUnit(relayUsed);
             add(PointKind::Norm, k, 0, STATE, caption(FieldId::STATE, k),
-                QStringLiteral("неисправность и возврат в норму"));
+                QStringLiteral("неисправность, затем норма"));
         }
         return std::move(points_);
     }

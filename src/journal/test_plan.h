@@ -19,7 +19,7 @@ enum class PointKind {
     Fault,          // the fault of output `index` reported
     Signal,         // the master unit's command-signal input `index` (0..3: CS1, CS2, CU1, CU2)
     Relay,          // summary relay `index` (0..3) switching on
-    Norm,           // the module's "Норма/Неисправность" lamp seen changing
+    Norm,  // the module's "Норма/Неисправность" lamp back at "норма" after a fault
 };
 
 // The unit the controller counts its delays in, and how long it is.

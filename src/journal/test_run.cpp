@@ -284,10 +284,13 @@ void TestRun::start(StartSource source, const QDateTime& at) {
     write({{TYPE, QStringLiteral("start")},
            {AT, recordTime(at)},
            {QStringLiteral("source"), sourceWord(source)}});
+    // The record keeps whole seconds; the delays are measured from the exact time.
+    startAt_ = at;
 }
 
 void TestRun::stop(const QDateTime& at) {
     write({{TYPE, QStringLiteral("stop")}, {AT, recordTime(at)}});
+    stopAt_ = at;
 }
 
 void TestRun::runCommandConfirmed(std::uint8_t command, const QDateTime& at) {
@@ -337,12 +340,11 @@ bool TestRun::changed(const Image& device, const TestPoint& p, QString& seen) co
         case PointKind::Relay:
             seen = QStringLiteral("вкл.");
             return rose(OUTPUT_REG(0), RELAY_BIT(p.index));
-        case PointKind::Norm: {
-            const bool faultBefore = registerValue(before, FAULT_REG(k)) != 0;
-            const bool faultNow = registerValue(device, FAULT_REG(k)) != 0;
-            seen = faultNow ? QStringLiteral("неисправность") : QStringLiteral("норма");
-            return faultBefore != faultNow;
-        }
+        case PointKind::Norm:
+            // Back to "норма" after a fault: the lamp has shown both.
+            seen = QStringLiteral("норма после неисправности");
+            return registerValue(before, FAULT_REG(k)) != 0 &&
+                   registerValue(device, FAULT_REG(k)) == 0;
     }
     return false;
 }
@@ -362,6 +364,7 @@ void TestRun::observe(const TestPoint& p, const QString& seen, const QDateTime& 
                      {QStringLiteral("seen"), seen}};
     if (measured) line.insert(QStringLiteral("measured"), std::round(*measured * 10.0) / 10.0);
     write(line);
+    status_[p.id].observedAt = at;
 }
 
 void TestRun::readAccepted(const Image& device, const QDateTime& at) {
