@@ -88,20 +88,27 @@ TestWindow::TestWindow(const TestRun& run, QWidget* parent)
     tree_.setUniformRowHeights(true);
     tree_.setAlternatingRowColors(true);
     tree_.setSelectionMode(QAbstractItemView::SingleSelection);
+    // Each column as wide as its longest usual text; the comment takes the rest.
     const QFontMetrics metrics = tree_.fontMetrics();
-    tree_.setColumnWidth(
-        Point, metrics.horizontalAdvance(QStringLiteral("Выход 1 отключается после останова    ")));
-    tree_.setColumnWidth(Expected,
-                         metrics.horizontalAdvance(QStringLiteral("отключён через 50 × 0,1 с  ")));
-    tree_.setColumnWidth(State, metrics.horizontalAdvance(QStringLiteral("не проверялось  ")));
-    tree_.setColumnWidth(When, metrics.horizontalAdvance(QStringLiteral("00:00:00  ")));
-    tree_.setColumnWidth(Measured, metrics.horizontalAdvance(QStringLiteral("000,0 с  ")));
+    const auto widthOf = [&metrics](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text)) + 2 * metrics.averageCharWidth();
+    };
+    tree_.setColumnWidth(Point,
+                         tree_.indentation() * 2 + widthOf("Выход 1 отключается после останова"));
+    tree_.setColumnWidth(Expected, widthOf("вкл. без неисправности"));
+    tree_.setColumnWidth(State, widthOf("наблюдалось: расходится"));
+    tree_.setColumnWidth(When, widthOf("00:00:00"));
+    tree_.setColumnWidth(Measured, widthOf("Измерено"));
+    tree_.setColumnWidth(Decision, widthOf("не годен (повт. 1)"));
     connect(&tree_, &QTreeWidget::itemSelectionChanged, this, &TestWindow::showSelected);
 
     history_ = new QLabel(this);
     history_->setObjectName("TEST_HISTORY");
     history_->setWordWrap(true);
     history_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The observation and a decision and its retest in sight without scrolling.
+    history_->setMinimumHeight(3 * history_->fontMetrics().lineSpacing());
+    history_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     comment_ = new QLineEdit(this);
     comment_->setObjectName("TEST_COMMENT");
     comment_->setPlaceholderText(QStringLiteral("Комментарий; для «не проверялось» — причина"));
