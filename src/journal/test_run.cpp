@@ -204,6 +204,7 @@ void TestRun::replay(const std::vector<QJsonObject>& lines) {
 }
 
 void TestRun::apply(const QJsonObject& line) {
+    ++revision_;
     const QString type = line.value(TYPE).toString();
     const QDateTime at = timeOf(line);
     if (type == QLatin1String("header")) {

@@ -104,6 +104,8 @@ public:
     const TestPoint* point(const QString& id) const;
     PointStatus status(const QString& id) const;
     std::optional<QDateTime> startedAt() const { return startAt_; }
+    // Counts the changes of the state, so that a view repaints only when it moved.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     void write(const QJsonObject& line);
@@ -123,6 +125,7 @@ private:
     std::optional<Image> known_;
     std::optional<QDateTime> startAt_;  // since the last stop
     std::optional<QDateTime> stopAt_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace zarvo

@@ -151,7 +151,7 @@ TestWindow::TestWindow(const TestRun& run, QWidget* parent)
 }
 
 void TestWindow::runChanged() {
-    if (isVisible()) refresh();
+    if (isVisible() && run_.revision() != shownRevision_) refresh();
 }
 
 void TestWindow::showEvent(QShowEvent* event) {
@@ -165,6 +165,7 @@ void TestWindow::setNote(const QString& note) {
 }
 
 void TestWindow::refresh() {
+    shownRevision_ = run_.revision();
     const TestHeader& h = run_.header();
     if (run_.begun()) {
         header_->setText(QStringLiteral("Порт %1, адрес %2, прошивка %3, модулей %4; начата %5")

@@ -32,7 +32,11 @@ public:
     void setNote(const QString& note);
     // Seconds between two polls: a measured delay within it and one delay unit of the
     // configured one is suggested "годен".
-    void setPollSeconds(double seconds) { pollSeconds_ = seconds; }
+    void setPollSeconds(double seconds) {
+        if (seconds == pollSeconds_) return;
+        pollSeconds_ = seconds;
+        shownRevision_ = ~std::uint64_t{0};  // the suggestions are to be made again
+    }
 
     // The point selected in the list; empty for none or a module's row.
     QString selectedPoint() const;
@@ -73,6 +77,7 @@ private:
     QLabel* refusal_;
     std::map<QString, QTreeWidgetItem*> items_;
     std::vector<QString> shownIds_;
+    std::uint64_t shownRevision_ = ~std::uint64_t{0};
 };
 
 // The words of a point's state: "не проверено", "наблюдалось", "годен", "не годен",

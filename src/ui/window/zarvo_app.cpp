@@ -34,6 +34,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
     if (remembered_) {
         remembered_->rememberToolWindow(diagnostics_.monitor(), UserSettings::Key::MonitorGeometry);
         remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);
+        remembered_->rememberToolWindow(test_.window(), UserSettings::Key::TestGeometry);
     }
     deliverPortEvents(port_, exchange_, clock_, &clock_);
     window_.setCloseGuard([this] { return test_.mayClose(); });
