@@ -257,8 +257,10 @@ void TestRun::apply(const QJsonObject& line) {
 QStringList TestRun::replan(const Image& device, const QDateTime& at) {
     const std::vector<TestPoint> plan = testPlan(device, unitNamed(header_.delayUnit));
     if (!points_.empty() && plan == points_) return {};
-    // The first plan of a test reopens nothing; a plan read back from a record is compared.
-    const QStringList reopened = points_.empty() ? QStringList() : reopenedPoints(points_, plan);
+    // Nothing is open before the test's first event; after it, and for a plan read back from a
+    // record, what the change touched is reopened.
+    const QStringList reopened =
+        points_.empty() || !committed_ ? QStringList() : reopenedPoints(points_, plan);
     QJsonArray points;
     for (const TestPoint& p : plan) points.append(pointJson(p));
     write({{TYPE, QStringLiteral("plan")},

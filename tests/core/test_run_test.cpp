@@ -4,7 +4,7 @@
 // test), the engineer's decisions and retests, and the record lines that rebuild it all.
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
+#include <QJsonArray>
 #include <ostream>
 
 #include "journal/test_run.h"
@@ -256,10 +256,15 @@ TEST_F(TestRunFixture, TheDelayUnitIsChosenUntilTheTestHasBegun) {
     EXPECT_TRUE(lines.empty());
     ASSERT_TRUE(run.setDelayUnit(QStringLiteral("0,1 с"), image, at(1)));
     EXPECT_EQ(run.point("m1.out1.on")->expected, QStringLiteral("включён через 3 × 0,1 с"));
+    // Before the first event a change of the settings reopens nothing: only its plan is kept.
+    setRegisterValue(image, DELAY_ON(1, 0), 6);
+    EXPECT_TRUE(run.replan(image, at(1.5)).isEmpty());
     run.runCommandConfirmed(CMD_ON, at(2));
     EXPECT_FALSE(run.setDelayUnit(QStringLiteral("с"), image, at(3)));
     EXPECT_EQ(types(), (std::vector<QString>{"header", "plan", "start"}));
     EXPECT_EQ(lines[0].value("delayUnit").toString(), QStringLiteral("0,1 с"));
+    EXPECT_TRUE(lines[1].value("reopened").toArray().isEmpty());
+    EXPECT_EQ(run.point("m1.out1.on")->configured, 6);
 }
 
 struct Agreement {
