@@ -68,7 +68,6 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     if (trace) app.diagnostics().setTrace(std::move(trace));
     startJournal(app.journal(), options);
     // The functional test's record: the file named, or one in the journals' folder.
-    app.test().setRecordFolder(zarvo::journalFolder());
     app.test().setRecordPath(options.testPath);
     dialogs.setParent(&app.window());
     // From here on a stop signal closes the window as the operator does; one that comes

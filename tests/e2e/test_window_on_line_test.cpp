@@ -31,7 +31,9 @@ namespace zarvo::test {
 namespace {
 
 constexpr int INTERVAL_MS = 500;
-constexpr int LINK_MS = 20 * INTERVAL_MS;
+// Deadlines, not waits: generous for a loaded machine.
+constexpr int LINK_MS = 60 * INTERVAL_MS;
+constexpr int CHILD_MS = 90000;
 const char* const CHILD_PORT = "ZARVO_TEST_RECORD_CHILD_PORT";
 const char* const CHILD_RECORD = "ZARVO_TEST_RECORD_CHILD_FILE";
 // The simulator counts its delays in tenths of a second; the window is told so.
@@ -250,6 +252,43 @@ TEST_F(TestWindowOnLine, AStopSignalLeavesWithoutAskingAndStillSaysWhatWasLeft) 
     EXPECT_EQ(lines.back().value("outputs").toArray().size(), 1);
 }
 
+TEST_F(TestWindowOnLine, AnotherControllersRecordIsLeftAloneAndARefusedOneToo) {
+    const QByteArray foreign = R"({"type":"header","format":1,"port":"/dev/ttyUSB9","address":7})"
+                               "\n";
+    {
+        QFile file(record());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(foreign);
+    }
+    window = std::make_unique<TestOnLine>(line->appPort(), record());
+    window->test().setRecordFolder(dir.filePath("journal"));
+    ASSERT_TRUE(window->begin());
+    ASSERT_EQ(window->dialogs.messages.size(), 1u);
+    EXPECT_EQ(window->dialogs.messages[0].first, MessageKind::Warning);
+    EXPECT_TRUE(window->dialogs.messages[0].second.contains(record()));
+    EXPECT_TRUE(window->dialogs.questions.isEmpty());
+    const QString other = window->test().recordFile();
+    EXPECT_TRUE(other.startsWith(dir.filePath("journal/zarvo-test-"))) << other.toStdString();
+    window->app->window().CTRL->GO_BUT->click();  // the test's first event writes its lines
+    ASSERT_TRUE(waitUntil([&] { return !parseRecord(other).empty(); }, LINK_MS));
+    {
+        QFile file(record());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), foreign);
+    }
+
+    // A window on the same controller later: its newest record is offered; "Отмена" starts anew.
+    window.reset();
+    window = std::make_unique<TestOnLine>(line->appPort(), QString());
+    window->test().setRecordFolder(dir.filePath("journal"));
+    window->dialogs.answer = false;
+    ASSERT_TRUE(window->begin());
+    ASSERT_EQ(window->dialogs.questions.size(), 1);
+    EXPECT_TRUE(window->dialogs.questions[0].contains(other));
+    EXPECT_NE(window->test().recordFile(), other);
+    EXPECT_EQ(window->state("m1.out1.on"), PointState::NotChecked) << "a new test";
+}
+
 // Run by TheRecordSurvivesAKillAndTheNextWindowContinuesIt in a process of its own: the window on
 // the line named in the environment, its test begun and going, until it is killed.
 TEST(TestRecordChild, RunsUntilKilled) {
@@ -283,7 +322,7 @@ TEST_F(TestWindowOnLine, TheRecordSurvivesAKillAndTheNextWindowContinuesIt) {
         }
         return false;
     };
-    const bool seen = waitWithoutEvents(outputSeen, 30000);
+    const bool seen = waitWithoutEvents(outputSeen, CHILD_MS);
     if (!seen) stopChild(child);
     ASSERT_TRUE(seen) << readTextFile(dir.filePath("child.out").toStdString());
     ASSERT_EQ(::kill(child, SIGKILL), 0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "image/field_codec.h"
+#include "journal/journal_file.h"
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/port_session.h"
@@ -40,7 +41,8 @@ TestWiring::TestWiring(MainWindow& window, Exchange& exchange, const ExchangeClo
       clock_([] { return QDateTime::currentDateTime(); }),
       run_([this](const QJsonObject& line) { write(line); }),
       window_(new TestWindow(run_, &window)),
-      button_(new QPushButton(QStringLiteral("Проверка"), &statusBar)) {
+      button_(new QPushButton(QStringLiteral("Проверка"), &statusBar)),
+      folder_(journalFolder()) {
     button_->setObjectName("TEST_OPEN");
     button_->setToolTip(QStringLiteral("Ctrl+T"));
     button_->setFocusPolicy(Qt::NoFocus);

@@ -42,7 +42,7 @@ public:
     // the journals' folder, or the last one of the same controller when the engineer
     // continues it.
     void setRecordPath(const QString& path) { recordPath_ = path; }
-    // Where new records go when no file was named.
+    // Where new records go when no file was named; the journals' folder by default.
     void setRecordFolder(const QString& folder) { folder_ = folder; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
@@ -90,7 +90,7 @@ private:
     TestWindow* window_;   // owned by the main window
     QPushButton* button_;  // owned by the status bar
     QString recordPath_;
-    QString folder_;
+    QString folder_;  // the journals' by default
     QString fileError_;
     QString reopenedNote_;
     bool wanted_ = false;     // the window was opened: the test is to begin
