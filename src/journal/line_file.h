@@ -18,12 +18,14 @@ public:
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
-    // Opens `path` for appending, making its folder where missing. False with `error` set
-    // (the name and the system's reason) when it cannot.
-    bool open(const QString& path, QString& error);
+    // Opens `path` for appending, making its folder where missing; `exclusive`: only a file
+    // that does not exist yet. Only a regular file is opened (never a pipe, a device or a
+    // folder). False with `error` set (the name and the reason) when it cannot.
+    bool open(const QString& path, QString& error, bool exclusive = false);
     bool isOpen() const { return fd_ >= 0; }
     QString path() const { return path_; }
-    // `line` (without its newline) and the newline. False with `error` set when it failed.
+    // `line` (without its newline) and the newline, synced. False with `error` set when it
+    // failed; the file then ends with its last whole line as before.
     bool append(const QByteArray& line, QString& error);
     void close();
 

@@ -21,7 +21,8 @@ QString testRecordPathFor(const QString& folder, const QDateTime& start) {
         QString::fromLatin1(NAME_PREFIX) + start.toString(QString::fromLatin1(NAME_TIME));
     const QDir dir(folder);
     QString path = dir.filePath(stem + QStringLiteral(".jsonl"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    // A dangling symlink takes its name too.
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = dir.filePath(stem + QStringLiteral("-%1.jsonl").arg(n));
     return path;
 }

@@ -11,7 +11,8 @@
 namespace zarvo {
 
 // The file of a test started at `start`: "zarvo-test-2025-03-14_10-12-05.jsonl" in `folder`
-// (the journals' folder); a name already taken gets "-2", "-3", ... before ".jsonl".
+// (the journals' folder); a name already taken (a symlink included) gets "-2", "-3", ... before
+// ".jsonl".
 QString testRecordPathFor(const QString& folder, const QDateTime& start);
 
 // The lines of a test record as JSON objects, in order; a torn last line and a line that is no
@@ -27,7 +28,9 @@ QString latestRecordOf(const QString& folder, const QString& port, int address);
 // A test record being written: each line appended whole and synced as it comes.
 class TestRecordFile {
 public:
-    bool open(const QString& path, QString& error) { return file_.open(path, error); }
+    bool open(const QString& path, QString& error, bool exclusive = false) {
+        return file_.open(path, error, exclusive);
+    }
     bool isOpen() const { return file_.isOpen(); }
     QString path() const { return file_.path(); }
     bool write(const QJsonObject& line, QString& error);

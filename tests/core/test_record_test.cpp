@@ -2,6 +2,8 @@
 // The functional test's record file: whole lines, each synced, a torn last line cut off
 // before the next is appended, and the lines as the README documents them, read back by a
 // parser of the test's own (a JSON document per line) and not by the program's reader.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -83,6 +85,26 @@ TEST_F(RecordFile, AFileThatCannotBeOpenedSaysWhy) {
     QString error;
     EXPECT_FALSE(file.open(path("file/record.jsonl"), error));
     EXPECT_TRUE(error.startsWith(path("file/record.jsonl"))) << error.toStdString();
+}
+
+TEST_F(RecordFile, OnlyARegularFileIsOpenedOrRead) {
+    // A named pipe would hold an open for a reader: refused at once, as a folder is.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const QString& wrong : {path("pipe"), path("folder")}) {
+        LineFile file;
+        QString error;
+        EXPECT_FALSE(file.open(wrong, error));
+        EXPECT_TRUE(error.startsWith(wrong)) << error.toStdString();
+        std::vector<QByteArray> lines;
+        EXPECT_FALSE(readWholeLines(wrong, lines, error));
+    }
+    // A new record is made afresh: a name taken meanwhile is not opened.
+    QFile(path("taken")).open(QIODevice::WriteOnly);
+    LineFile file;
+    QString error;
+    EXPECT_FALSE(file.open(path("taken"), error, true));
+    EXPECT_TRUE(file.open(path("new"), error, true)) << error.toStdString();
 }
 
 TEST_F(RecordFile, ARunWritesTheDocumentedLines) {

@@ -165,7 +165,11 @@ void TestWiring::begin() {
         openRecord(candidate);
     } else {
         const bool named = !recordPath_.isEmpty() && previous.empty();
-        openRecord(named ? recordPath_ : testRecordPathFor(folder_, now));
+        // A new file of the folder is made afresh, never one that appeared under its name.
+        if (named)
+            openRecord(recordPath_);
+        else
+            openRecord(testRecordPathFor(folder_, now), true);
         const Image& device = exchange_.deviceImage();
         TestHeader header;
         header.started = now;
@@ -182,9 +186,9 @@ void TestWiring::begin() {
     window_->runChanged();
 }
 
-bool TestWiring::openRecord(const QString& path) {
+bool TestWiring::openRecord(const QString& path, bool exclusive) {
     QString error;
-    if (file_.open(path, error)) {
+    if (file_.open(path, error, exclusive)) {
         fileError_.clear();
         return true;
     }

@@ -71,7 +71,7 @@ private:
     // Starts or continues the test once a controller answers; never inside an exchange step,
     // since it may ask the engineer.
     void begin();
-    bool openRecord(const QString& path);
+    bool openRecord(const QString& path, bool exclusive = false);
     void write(const QJsonObject& line);
     void judged(const QString& id, PointResult result, const QString& comment,
                 const QString& deficiency);
