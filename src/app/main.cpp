@@ -67,12 +67,15 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::ZarvoApp app(dialogs, options.ports, nullptr, &settings);
     if (trace) app.diagnostics().setTrace(std::move(trace));
     startJournal(app.journal(), options);
+    // The functional test's record: the file named, or one in the journals' folder.
+    app.test().setRecordPath(options.testPath);
     dialogs.setParent(&app.window());
     // From here on a stop signal closes the window as the operator does; one that comes
     // earlier ends the program, which then holds no port yet.
     zarvo::StopSignals stopSignals([&app] {
         // The window's close handler closes the port and releases its lock; a box or a file
-        // dialog that is open ends with the event loops.
+        // dialog that is open ends with the event loops. Nobody is there to answer a question.
+        app.test().leaveWithoutAsking();
         app.window().close();
         QApplication::quit();
     });

@@ -77,6 +77,21 @@ TEST(ParseCommandLine, ResetSettingsIsANormalRunThatForgets) {
     EXPECT_TRUE(parseCommandLine({"--help"}).text.contains("--reset-settings"));
 }
 
+TEST(ParseCommandLine, TestNamesTheRecordFileOnce) {
+    EXPECT_TRUE(parseCommandLine({}).options.testPath.isEmpty());
+    const CommandLine line = parseCommandLine({"--test", "site.jsonl", "--port", "COM1"});
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.options.testPath, QStringLiteral("site.jsonl"));
+    EXPECT_EQ(parseCommandLine({"--test=a.jsonl"}).options.testPath, QStringLiteral("a.jsonl"));
+    for (const QStringList& wrong : {QStringList{"--test"}, QStringList{"--test", ""},
+                                     QStringList{"--test", "a", "--test", "b"}}) {
+        const CommandLine refused = parseCommandLine(wrong);
+        EXPECT_EQ(refused.action, Action::Error) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(refused.text.contains("--test")) << refused.text.toStdString();
+    }
+    EXPECT_TRUE(parseCommandLine({"--help"}).text.contains("--test ФАЙЛ"));
+}
+
 // Without a display the window says so in Russian before Qt's platform fails.
 TEST(GraphicalSession, IsAPlatformOrAnXOrWaylandDisplay) {
     struct Case {

@@ -56,6 +56,7 @@ JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorBut
     const ControlPanel& panel = *window.CTRL;
     buttons.commands.commandStored = [this, &panel](int reg, std::uint8_t value) {
         observer_.commandGiven(reg, value, commandWords(panel, reg, value));
+        emit commandStored(reg, value);
     };
     buttons.commands.searchRequested = [this, &panel] {
         observer_.moduleSearchGiven(panel.buttonHint(ControlPanel::Button::Find));

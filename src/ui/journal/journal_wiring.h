@@ -46,6 +46,10 @@ public:
     // Runs while the file fails: each time out tries it again.
     const QTimer& retryTimer() const { return retry_; }
 
+signals:
+    // The operator pressed a command button: `value` stored into command register `reg`.
+    void commandStored(int reg, std::uint8_t value);
+
 private:
     void fileFailed(const QString& error);
     void fileResumed();

@@ -26,6 +26,8 @@ QString nameOf(UserSettings::Key key) {
             return QStringLiteral("monitor/geometry");
         case UserSettings::Key::JournalGeometry:
             return QStringLiteral("journal/geometry");
+        case UserSettings::Key::TestGeometry:
+            return QStringLiteral("test/geometry");
     }
     return {};
 }

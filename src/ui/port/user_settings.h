@@ -20,6 +20,7 @@ public:
         WindowState,      // QMainWindow::saveState of the window
         MonitorGeometry,  // QWidget::saveGeometry of "Монитор обмена"
         JournalGeometry,  // QWidget::saveGeometry of "Журнал"
+        TestGeometry,     // QWidget::saveGeometry of "Проверка"
     };
 
     UserSettings();

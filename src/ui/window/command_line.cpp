@@ -14,6 +14,7 @@ const QString TRACE = QStringLiteral("trace");
 const QString RESET_SETTINGS = QStringLiteral("reset-settings");
 const QString JOURNAL = QStringLiteral("journal");
 const QString NO_JOURNAL = QStringLiteral("no-journal");
+const QString TEST = QStringLiteral("test");
 
 // Qt's own options, which QApplication takes out of argv itself: accepted here, not shown in
 // the help, and left to it.
@@ -43,6 +44,8 @@ QString helpText() {
         "  --journal ФАЙЛ  вести журнал этого запуска в ФАЙЛЕ (CSV), а не в папке данных\n"
         "                  пользователя\n"
         "  --no-journal    не записывать журнал в файл\n"
+        "  --test ФАЙЛ     вести запись проверки (окно «Проверка») в ФАЙЛЕ, а не в папке\n"
+        "                  данных; запись того же прибора в нём можно продолжить\n"
         "  --reset-settings\n"
         "                  забыть порт, скорость, адрес, папку файлов и положение окон,\n"
         "                  запомненные прошлыми запусками, и начать без них\n"
@@ -77,9 +80,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption trace(TRACE, QString(), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption journal(JOURNAL, QString(), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption noJournal(NO_JOURNAL);
+    const QCommandLineOption test(TEST, QString(), QStringLiteral("ФАЙЛ"));
     const QCommandLineOption resetSettings(RESET_SETTINGS);
-    parser.addOptions({help, version, port, trace, journal, noJournal, resetSettings});
-    QStringList valueOptions{PORT, TRACE, JOURNAL};
+    parser.addOptions({help, version, port, trace, journal, noJournal, test, resetSettings});
+    QStringList valueOptions{PORT, TRACE, JOURNAL, TEST};
     for (const QtOption& qt : QT_OPTIONS) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) {
@@ -119,6 +123,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (result.options.noJournal && !journals.isEmpty())
         return failure(QStringLiteral("--journal и --no-journal вместе не указываются"));
     if (!journals.isEmpty()) result.options.journalPath = journals[0];
+    const QStringList tests = parser.values(test);
+    if (tests.size() > 1) return failure(QStringLiteral("--test можно указать только один раз"));
+    if (!tests.isEmpty() && tests[0].isEmpty())
+        return failure(QStringLiteral("для --test нужно имя файла"));
+    if (!tests.isEmpty()) result.options.testPath = tests[0];
     result.options.resetSettings = parser.isSet(resetSettings);
     return result;
 }

@@ -16,6 +16,9 @@ struct CommandLineOptions {
     // the data folder. `--no-journal`: none kept.
     QString journalPath;
     bool noJournal = false;
+    // `--test FILE`: the functional test's record written to FILE (continued when it holds a
+    // test of the same controller); empty for a file in the journals' folder.
+    QString testPath;
     // `--reset-settings`: the choices kept from earlier runs are forgotten before the start.
     bool resetSettings = false;
 };

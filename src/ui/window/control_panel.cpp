@@ -69,6 +69,10 @@ QString ControlPanel::buttonHint(Button b) const {
     return button(b)->toolTip();
 }
 
+QString ControlPanel::buttonText(Button b) const {
+    return button(b)->text();
+}
+
 QPushButton* ControlPanel::button(Button b) const {
     switch (b) {
         case Button::Go:

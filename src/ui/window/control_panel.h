@@ -43,6 +43,8 @@ public:
     void setSlaveAddressText(const QString& text);
     // What a button does, in the words of its tool tip.
     QString buttonHint(Button button) const;
+    // A button's caption: "Пуск", "Останов".
+    QString buttonText(Button button) const;
 
     // The controls of the common registers' fields, registered as the panel builds them.
     FieldControlMap fields;

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <array>
+#include <functional>
 
 #include "ui/window/control_panel.h"
 #include "ui/window/module_panel.h"
@@ -66,6 +67,8 @@ public:
     int scrollX() const;
     void setScrollX(int x);
     QScrollArea* scrollArea() const { return scroll_; }
+    // Asked before the window closes; false keeps it open. None by default.
+    void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 
 signals:
     // The window is closing (the place for `FormClose`).
@@ -95,6 +98,7 @@ private:
     QScrollArea* scroll_;
     QWidget* content_;
     bool normalGeometryFitted_ = false;
+    std::function<bool()> closeGuard_;
 };
 
 }  // namespace zarvo

@@ -29,6 +29,7 @@ WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialo
           dialogs, exchange, parent) {
     fields.onCommit([this](int reg, std::uint16_t bits, std::uint16_t value) {
         exchange_.storeSetting(reg, bits, value);
+        emit settingStored(reg, bits, value);
     });
 }
 

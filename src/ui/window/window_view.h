@@ -43,6 +43,10 @@ public:
     WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
                QObject* parent = nullptr);
 
+signals:
+    // The operator changed a field, handed to the exchange as Exchange::storeSetting.
+    void settingStored(int reg, std::uint16_t bits, std::uint16_t value);
+
 private:
     void onSettingsChanged(const Image& setting);
     void onReadAccepted(const Image& device, const Image& setting);

@@ -25,6 +25,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       ports_(ports),
       diagnostics_(window_, exchange_, session_, dialogs),
       journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs),
+      test_(window_, exchange_, clock_, session_, view_, journal_, diagnostics_.statusBar(),
+            dialogs),
       guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
                                                                   buttons_.config, session_)
@@ -32,8 +34,10 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
     if (remembered_) {
         remembered_->rememberToolWindow(diagnostics_.monitor(), UserSettings::Key::MonitorGeometry);
         remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);
+        remembered_->rememberToolWindow(test_.window(), UserSettings::Key::TestGeometry);
     }
     deliverPortEvents(port_, exchange_, clock_, &clock_);
+    window_.setCloseGuard([this] { return test_.mayClose(); });
     QObject::connect(&window_, &MainWindow::closing, &session_, &PortSession::close);
     buttons_.config.saved = [this](const QString& fileName) {
         window_.statusBar()->showMessage(

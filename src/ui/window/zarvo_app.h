@@ -15,6 +15,7 @@
 #include "ui/operator/operator_buttons.h"
 #include "ui/port/link_settings.h"
 #include "ui/port/remembered_settings.h"
+#include "ui/test/test_wiring.h"
 #include "ui/window/main_window.h"
 #include "ui/window/user_guide.h"
 #include "ui/window/window_view.h"
@@ -50,6 +51,7 @@ public:
     SerialPort& port() { return port_; }
     Diagnostics& diagnostics() { return diagnostics_; }
     JournalWiring& journal() { return journal_; }
+    TestWiring& test() { return test_; }
 
 private:
     // Declaration order is construction order: the window and its bindings first, the port
@@ -68,6 +70,7 @@ private:
     QStringList ports_;
     Diagnostics diagnostics_;
     JournalWiring journal_;  // after the diagnostics: its button joins their status bar
+    TestWiring test_;        // its button after the journal's
     UserGuide guide_;        // F1; after the status bar, where it says what failed
     std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };
