@@ -59,6 +59,39 @@ int choiceFromText(const FieldDesc& f, const QString& text) {
     }
 }
 
+QString buttonsText(const FieldDesc& f) {
+    QStringList names;
+    for (int i = 0; i < f.choiceCount; ++i)
+        names << QStringLiteral("%1 или %2").arg(controlName(f, i)).arg(i);
+    return names.join(QStringLiteral(", "));
+}
+
+// A radio button by its name: да selects it; нет selects the other button of two, and keeps
+// a button that is not selected so; a number would say which button, which the name already
+// did, so it is refused rather than guessed.
+bool storeButton(Image& image, const FieldDesc& f, int button, const QString& text,
+                 QString& error) {
+    const QString t = text.trimmed().toLower();
+    const bool yes = t == "да" || t == "yes";
+    const bool no = t == "нет" || t == "no";
+    const QString name = controlName(f, button);
+    if (!yes && !no) {
+        error = QStringLiteral(
+                    "«%1» не подходит для кнопки %2: да или нет (группа %3 - по "
+                    "имени или номеру кнопки: %4)")
+                    .arg(text, name, controlName(f), buttonsText(f));
+        return false;
+    }
+    if (yes) return storeChoice(image, f, button);
+    if (choiceOf(image, f) != button) return true;
+    if (f.choiceCount == 2) return storeChoice(image, f, 1 - button);
+    error = QStringLiteral(
+                "кнопка %1 выбрана; «нет» не говорит, какую из кнопок группы %2 "
+                "выбрать вместо неё (%3)")
+                .arg(name, controlName(f), buttonsText(f));
+    return false;
+}
+
 std::optional<std::uint16_t> boxesFromText(const FieldDesc& f, const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == "нет" || t.isEmpty()) return std::uint16_t{0};
@@ -84,6 +117,38 @@ std::vector<int> defaultScanBauds() {
 int probeTimeoutMs(int baud) {
     const int lineMs = (PROBE_CHARACTERS * BITS_PER_CHARACTER * 1000 + baud - 1) / baud;
     return lineMs + TURNAROUND_MS;
+}
+
+int slowProbeTimeoutMs(int baud) {
+    return probeTimeoutMs(baud) + SLOW_CONTROLLER_MS;
+}
+
+std::vector<int> suspectsOf(const std::vector<Probe>& probes, std::chrono::milliseconds heardAt,
+                            std::chrono::milliseconds window) {
+    std::vector<int> suspects;
+    for (const Probe& p : probes)
+        if (p.sentAt <= heardAt && p.sentAt >= heardAt - window &&
+            std::find(suspects.begin(), suspects.end(), p.address) == suspects.end())
+            suspects.push_back(p.address);
+    return suspects;
+}
+
+QString fileSizeFault(qint64 size) {
+    if (size == IMAGE_SIZE) return QString();
+    return QStringLiteral("в файле %1 байт, а файл конфигурации - ровно %2 байт")
+        .arg(size)
+        .arg(IMAGE_SIZE);
+}
+
+QString firmwareMismatch(const Image& controller, const Image& file) {
+    const std::uint16_t held = registerValue(controller, FIRMWARE_REG);
+    const std::uint16_t filed = registerValue(file, FIRMWARE_REG);
+    if (held == filed) return QString();
+    return QStringLiteral(
+               "файл для прошивки %1, контроллер %2: настройки файла сделаны для другой "
+               "прошивки, и запись изменит регистр %3 (версия прошивки)")
+        .arg(versionText(filed), versionText(held))
+        .arg(FIRMWARE_REG);
 }
 
 std::optional<std::vector<int>> parseBauds(const QString& text) {
@@ -130,6 +195,7 @@ dat::DatFile controllerFile(const Image& image, const QString& name) {
     file.length = IMAGE_SIZE;
     file.size = IMAGE_SIZE;
     file.modified = QDateTime::currentDateTime();
+    file.fromController = true;
     return file;
 }
 
@@ -161,10 +227,10 @@ std::vector<dat::RegisterWrite> sendingOrder(const std::vector<dat::RegisterWrit
 std::optional<Target> findTarget(const QString& name) {
     if (const auto reg = wholeNumber(name, 0, IMAGE_SIZE / 2 - 1)) return Target{nullptr, *reg};
     for (const FieldDesc& f : fieldTable()) {
-        bool match = controlName(f).compare(name, Qt::CaseInsensitive) == 0;
+        if (controlName(f).compare(name, Qt::CaseInsensitive) == 0) return Target{&f, f.reg};
         for (int i = 0; f.kind == FieldKind::RadioGroup && i < f.choiceCount; ++i)
-            match = match || controlName(f, i).compare(name, Qt::CaseInsensitive) == 0;
-        if (match) return Target{&f, f.reg};
+            if (controlName(f, i).compare(name, Qt::CaseInsensitive) == 0)
+                return Target{&f, f.reg, i};
     }
     return std::nullopt;
 }
@@ -185,11 +251,16 @@ bool storeValue(Image& image, const Target& target, const QString& text, QString
         error = QStringLiteral("%1 только показывает состояние контроллера").arg(controlName(f));
         return false;
     }
+    if (target.button >= 0) return storeButton(image, f, target.button, text, error);
+    // The window's entry takes any 32-bit number and keeps its low 16 bits; here a number
+    // the register cannot hold is refused.
+    const std::int32_t low = std::max<std::int32_t>(f.minValue, 0);
+    const std::int32_t high = std::min<std::int32_t>(f.maxValue, 0xFFFF);
     bool stored = true;
     switch (f.kind) {
         case FieldKind::NumberEdit: {
             const auto n = parseWholeNumber(text);
-            stored = n && *n >= f.minValue && *n <= f.maxValue;
+            stored = n && *n >= low && *n <= high;
             if (stored) storeText(image, f, text);
             break;
         }
@@ -230,7 +301,9 @@ bool storeValue(Image& image, const Target& target, const QString& text, QString
         image = before;
         error = QStringLiteral("«%1» не подходит для %2").arg(text, controlName(f));
         if (f.kind == FieldKind::NumberEdit)
-            error += QStringLiteral(" (целое число %1..%2)").arg(f.minValue).arg(f.maxValue);
+            error += QStringLiteral(" (целое число %1..%2)").arg(low).arg(high);
+        else if (f.kind == FieldKind::RadioGroup)
+            error += QStringLiteral(" (%1)").arg(buttonsText(f));
     }
     return stored;
 }

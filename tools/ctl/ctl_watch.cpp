@@ -3,9 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-#include <csignal>
 
 #include "ctl/ctl_commands.h"
+#include "ctl/ctl_stop.h"
 #include "image/list_items.h"
 #include "journal/journal.h"
 #include "journal/link_entries.h"
@@ -23,12 +23,6 @@ namespace {
 // every firmware, where the window reads 116 from firmware 3 on for its settings, and makes
 // the same entries from them.
 constexpr MapSize WATCHED = MAP_96;
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void onStop(int) {
-    stopRequested = 1;
-}
 
 // A poll's outcome as the window's exchange and journal word it.
 Poll pollOf(const Result& r, const std::vector<std::uint16_t>& values, const QString& port) {
@@ -107,11 +101,8 @@ int watch(const Request& q) {
     settings.retries = 0;
     ModbusLine line;
     if (!line.open(settings, error)) return fail(error);
-    struct sigaction action {};
-    action.sa_handler = onStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Ctrl+C is how a watch ends: the poll in flight is waited out and the exit is clean.
+    const StopSignals stop;
 
     const int index = speedIndexOf(q.line.baud);
     const int intervalMs = index >= 0 ? LINE_SPEEDS[static_cast<std::size_t>(index)].intervalMs
@@ -120,7 +111,7 @@ int watch(const Request& q) {
     QElapsedTimer period;
     QElapsedTimer sinceRetry;
     sinceRetry.start();
-    while (!stopRequested) {
+    while (!stop.raised()) {
         period.start();
         // A journal file that failed (a full disk) is tried again every few seconds.
         if (journal.fileWaiting() && sinceRetry.elapsed() >= Journal::FILE_RETRY_MS) {
@@ -130,12 +121,12 @@ int watch(const Request& q) {
         std::vector<std::uint16_t> values;
         const Result r = line.read(0, WATCHED.REG_CNT, values);
         // Ctrl+C during a poll ends the watch; the poll is not judged.
-        if (stopRequested) break;
+        if (stop.raised()) break;
         const Poll poll = pollOf(r, values, q.line.port);
         for (const JournalEntry& e : watched.polled(poll, QDateTime::currentDateTime()))
             journal.add(e);
         if (poll.kind == Poll::Kind::PortGone) return fail(r.reason);
-        while (!stopRequested && period.elapsed() < intervalMs) QThread::msleep(10);
+        while (!stop.raised() && period.elapsed() < intervalMs) QThread::msleep(10);
     }
     return EXIT_OK;
 }

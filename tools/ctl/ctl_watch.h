@@ -40,8 +40,8 @@ private:
     int hold_ = 0;  // failed polls left before the link counts as down
 };
 
-// `watch`: polls the controller like the window until SIGINT or SIGTERM and prints each entry
-// of its journal as one time-stamped line, also into `--journal FILE` as the window's CSV.
+// `watch`: polls the controller like the window until SIGINT, SIGTERM or SIGHUP and prints each
+// entry of its journal as one time-stamped line, also into `--journal FILE` as the window's CSV.
 int watch(const Request& request);
 
 }  // namespace zarvo::ctl

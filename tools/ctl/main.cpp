@@ -67,16 +67,17 @@ struct CommandShape {
 };
 
 const std::map<QString, CommandShape> COMMANDS{
-    {"scan", {0, 0, {"bauds", "addresses", "all"}}},
+    {"scan", {0, 0, {"bauds", "addresses", "all", "format"}}},
     {"read", {0, 0, {"o", "output", "format"}}},
-    {"write", {1, 1, {"yes", "y"}}},
-    {"verify", {1, 1, {}}},
-    {"get", {1, 1, {}}},
-    {"set", {2, 2, {}}},
+    {"write", {1, 1, {"yes", "y", "dry-run", "format"}}},
+    {"verify", {1, 1, {"format"}}},
+    {"get", {1, 1, {"format"}}},
+    {"set", {2, 2, {"format"}}},
     {"watch", {0, 0, {"journal"}}},
 };
 
-const QStringList LINE_OPTIONS{"port", "baud", "address", "timeout", "retries"};
+const QStringList LINE_OPTIONS{"port",    "baud",   "address",  "timeout",
+                               "retries", "parity", "stop-bits"};
 
 int usage(const QString& message) {
     return fail(message + QStringLiteral("\nПодробнее: zarvoctl --help"));
@@ -108,10 +109,12 @@ bool number(const QCommandLineParser& p, const QString& name, int low, int high,
 
 int run(const QStringList& arguments) {
     QCommandLineParser p;
-    const QStringList valueOptions{"port",      "baud", "address", "timeout", "retries", "bauds",
-                                   "addresses", "o",    "output",  "format",  "journal"};
+    const QStringList valueOptions{"port",   "baud",      "address", "timeout",   "retries",
+                                   "parity", "stop-bits", "bauds",   "addresses", "o",
+                                   "output", "format",    "journal"};
     for (const QString& name : valueOptions) p.addOption({name, QString(), "X"});
     p.addOptions({{"all", QString()},
+                  {"dry-run", QString()},
                   {QStringList{"y", "yes"}, QString()},
                   {QStringList{"h", "help"}, QString()},
                   {QStringList{"v", "version"}, QString()}});
@@ -153,6 +156,21 @@ int run(const QStringList& arguments) {
     q.line.baud = baud;
     q.line.timeoutMs = LINE_SPEEDS[static_cast<std::size_t>(speedIndexOf(baud))].intervalMs;
     if (!number(p, "timeout", 1, 60000, q.line.timeoutMs, error)) return usage(error);
+    q.timeoutGiven = p.isSet("timeout");
+    if (!number(p, "stop-bits", 1, 2, q.line.stopBits, error)) return usage(error);
+    const QString parity = p.isSet("parity") ? p.value("parity").toLower() : QStringLiteral("none");
+    const std::map<QString, char> parities{{"none", 'N'}, {"even", 'E'}, {"odd", 'O'}};
+    if (parity == "all" && q.command == "scan") {
+        q.parities = {'N', 'E', 'O'};
+    } else if (parities.count(parity) != 0) {
+        q.parities = {parities.at(parity)};
+    } else {
+        return usage(QStringLiteral("неверная чётность «%1» (none, even или odd%2)")
+                         .arg(p.value("parity"), q.command == "scan"
+                                                     ? QStringLiteral("; для scan также all")
+                                                     : QString()));
+    }
+    q.line.parity = q.parities.front();
 
     q.bauds = defaultScanBauds();
     if (p.isSet("bauds")) {
@@ -173,9 +191,19 @@ int run(const QStringList& arguments) {
     q.all = p.isSet("all");
     q.output = p.isSet("output") ? p.value("output") : p.value("o");
     q.format = p.value("format");
-    if (!q.format.isEmpty() && q.format != "text" && q.format != "json")
-        return usage(QStringLiteral("неизвестный формат «%1» (text или json)").arg(q.format));
+    const bool hex = q.command == "read" && q.format == "hex";
+    if (!q.format.isEmpty() && q.format != "text" && q.format != "json" && !hex)
+        return usage(QStringLiteral("неизвестный формат «%1» (text или json%2)")
+                         .arg(q.format, q.command == "read" ? QStringLiteral(", для read также hex")
+                                                            : QString()));
     q.yes = p.isSet("yes");
+    q.dryRun = p.isSet("dry-run");
+    if (q.command == "write" && p.isSet("format") && !q.dryRun)
+        return usage(QStringLiteral("--format у write - только вместе с --dry-run"));
+    if (q.output == "-" && p.isSet("format"))
+        return usage(
+            QStringLiteral("-o - выводит файл в стандартный вывод: --format туда же не "
+                           "поместится"));
     q.journal = p.value("journal");
 
     q.line.port = p.isSet("port") ? p.value("port") : defaultPort();

@@ -12,10 +12,11 @@ namespace zarvo::dat {
 // file system says of it. The file is only ever opened for reading.
 struct DatFile {
     QString path;
-    Image image{};    // the file's bytes; bytes beyond a shorter file are 0
-    int length = 0;   // bytes the file gave
-    qint64 size = 0;  // the file's own size
-    QDateTime modified;
+    Image image{};                // the file's bytes; bytes beyond a shorter file are 0
+    int length = 0;               // bytes the file gave
+    qint64 size = 0;              // the file's own size
+    QDateTime modified;           // when the file was changed; for a controller, when it was read
+    bool fromController = false;  // the bytes were read from a controller, not from a file
 
     // Register `reg` is in the file when both its bytes are.
     bool hasRegister(int reg) const { return lowByteOf(reg) < length; }

@@ -15,10 +15,11 @@ QString dateOf(const DatFile& f) {
 }
 
 QString fileLine(const DatFile& f) {
-    return QStringLiteral("%1 (%2 байт, изменён %3)")
+    // A controller has no time of change, only the time it was read.
+    return QStringLiteral("%1 (%2 байт, %3 %4)")
         .arg(shownFileName(f.path))
         .arg(f.size)
-        .arg(dateOf(f));
+        .arg(f.fromController ? QStringLiteral("прочитан") : QStringLiteral("изменён"), dateOf(f));
 }
 
 // The value as the text shows it: a drive type with its code.
@@ -75,12 +76,13 @@ QJsonObject entryJson(const Entry& e) {
 }
 
 QJsonObject fileJson(const Description& d) {
-    QJsonObject o{{"path", shownFileName(d.file.path, false)},
-                  {"bytes", d.file.length},
-                  {"size", static_cast<double>(d.file.size)},
-                  {"modified", d.file.modified.toString(Qt::ISODate)},
-                  {"firmware", d.firmware},
-                  {"registersPolled", d.map.REG_CNT}};
+    QJsonObject o{
+        {"path", shownFileName(d.file.path, false)},
+        {"bytes", d.file.length},
+        {"size", static_cast<double>(d.file.size)},
+        {d.file.fromController ? "read" : "modified", d.file.modified.toString(Qt::ISODate)},
+        {"firmware", d.firmware},
+        {"registersPolled", d.map.REG_CNT}};
     const QString note = sizeNote(d.file);
     if (!note.isEmpty()) o["note"] = note;
     return o;
