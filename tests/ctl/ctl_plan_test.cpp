@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
+#include "ctl/ctl_line.h"
 #include "ctl/ctl_plan.h"
 #include "ctl/ctl_watch.h"
 #include "image/list_items.h"
@@ -21,6 +23,8 @@
 namespace zarvo::ctl {
 namespace {
 
+// The first pass over an empty line: every probe's silence and wait, and the wait for late
+// bytes after each speed; nothing answers, so there is no second pass.
 TEST(CtlScan, TriesEveryWindowSpeedOnceTheCommonFirstAndEndsWithinThreeMinutes) {
     const std::vector<int> bauds = defaultScanBauds();
     ASSERT_EQ(bauds.size(), LINE_SPEEDS.size());
@@ -29,11 +33,95 @@ TEST(CtlScan, TriesEveryWindowSpeedOnceTheCommonFirstAndEndsWithinThreeMinutes) 
     double seconds = 0;
     for (const LineSpeed& speed : LINE_SPEEDS) {
         EXPECT_EQ(std::count(bauds.begin(), bauds.end(), speed.baud), 1) << speed.baud;
-        // Every probe waits at least as long as its request and reply take on the line.
+        // Every probe waits at least as long as its request and reply take on the line, and
+        // the second pass as long as a controller 200 ms late takes.
         EXPECT_GT(probeTimeoutMs(speed.baud), 17 * 10 * 1000 / speed.baud) << speed.baud;
-        seconds += 247 * probeTimeoutMs(speed.baud) / 1000.0;
+        EXPECT_GE(slowProbeTimeoutMs(speed.baud), probeTimeoutMs(speed.baud) + 200);
+        LineSettings line;
+        line.baud = speed.baud;
+        const double silence = std::chrono::duration<double>(frameSilence(line)).count();
+        seconds += 247 * (probeTimeoutMs(speed.baud) / 1000.0 + silence) +
+                   slowProbeTimeoutMs(speed.baud) / 1000.0;
     }
     EXPECT_LT(seconds, 180);
+}
+
+TEST(CtlScan, SuspectsAreTheAddressesAskedWithinTheWindowBeforeTheBytes) {
+    using std::chrono::milliseconds;
+    std::vector<Probe> probes;
+    for (int a = 1; a <= 20; ++a) probes.push_back({a, milliseconds(50 * (a - 1))});
+    // Bytes noticed at 600 ms: the requests from 350 ms on may have been answered.
+    EXPECT_EQ(suspectsOf(probes, milliseconds(600), milliseconds(250)),
+              (std::vector<int>{8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(suspectsOf(probes, milliseconds(0), milliseconds(250)), (std::vector<int>{1}));
+    probes.push_back({3, milliseconds(1000)});
+    EXPECT_EQ(suspectsOf(probes, milliseconds(5000), milliseconds(10000)).size(), 20u);
+}
+
+struct SilenceCase {
+    const char* name;
+    int baud;
+    char parity;
+    int stopBits;
+    long us;
+};
+void PrintTo(const SilenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlSilence : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(CtlSilence, IsThreeAndAHalfCharactersBeforeEachRequest) {
+    LineSettings line;
+    line.baud = GetParam().baud;
+    line.parity = GetParam().parity;
+    line.stopBits = GetParam().stopBits;
+    EXPECT_EQ(frameSilence(line).count(), GetParam().us);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CtlSilence,
+                         ::testing::Values(SilenceCase{"at_9600_8N1", 9600, 'N', 1, 3646},
+                                           SilenceCase{"at_9600_8E1", 9600, 'E', 1, 4011},
+                                           SilenceCase{"at_9600_8N2", 9600, 'N', 2, 4011},
+                                           SilenceCase{"at_1200_8N1", 1200, 'N', 1, 29167},
+                                           SilenceCase{"at_19200_8N1", 19200, 'N', 1, 1823},
+                                           SilenceCase{"fixed_above_19200", 115200, 'N', 1, 1750}),
+                         test::CaseName());
+
+struct SizeCase {
+    const char* name;
+    qint64 size;
+    const char* named;  // in the fault; empty: no fault
+};
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlFileSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(CtlFileSize, OnlyTwoHundredFiftySixBytesAreAConfiguration) {
+    const QString fault = fileSizeFault(GetParam().size);
+    EXPECT_EQ(fault.isEmpty(), *GetParam().named == 0);
+    EXPECT_TRUE(fault.contains(QString::fromUtf8(GetParam().named))) << fault.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CtlFileSize,
+                         ::testing::Values(SizeCase{"empty", 0, "в файле 0 байт"},
+                                           SizeCase{"one_short", 255, "в файле 255 байт"},
+                                           SizeCase{"exact", 256, ""},
+                                           SizeCase{"one_long", 257, "в файле 257 байт"}),
+                         test::CaseName());
+
+TEST(CtlFirmware, AFileForAnotherFirmwareIsNamedWithBothVersions) {
+    Image controller{}, file{};
+    setRegisterValue(controller, FIRMWARE_REG, 0x0305);
+    setRegisterValue(file, FIRMWARE_REG, 0x020A);
+    EXPECT_TRUE(firmwareMismatch(controller, file)
+                    .startsWith(QStringLiteral("файл для прошивки 2.10, контроллер 3.05: ")))
+        << firmwareMismatch(controller, file).toStdString();
+    setRegisterValue(file, FIRMWARE_REG, 0x0305);
+    setRegisterValue(file, DELAY_ON_1(0), 9);
+    EXPECT_TRUE(firmwareMismatch(controller, file).isEmpty());
 }
 
 struct ListCase {
@@ -177,28 +265,42 @@ TEST_P(CtlStore, StoresAsTheWindowsControlWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CtlStore,
-    ::testing::Values(StoreCase{"delay_decimal", "TD1_0", "15", DELAY_ON_1(0), 15},
-                      StoreCase{"delay_hex_lower_case_name", "td2_9", "$1F", DELAY_ON_2(9), 31},
-                      StoreCase{"delay_trailing_blank", "TD1_0", "15 ", DELAY_ON_1(0), -1},
-                      StoreCase{"address_high_byte_cleared", "ADR", "127", NET_ADDRESS_REG, 127},
-                      StoreCase{"address_out_of_range", "ADR", "128", NET_ADDRESS_REG, -1},
-                      StoreCase{"timeout_5000", "DEL", "5000", NET_TIMEOUT_REG, 5000},
-                      StoreCase{"speed_by_baud", "SPD", "19200", NET_SPEED_REG, 4},
-                      StoreCase{"speed_by_item", "SPD", "2", NET_SPEED_REG, 2},
-                      StoreCase{"speed_not_listed", "SPD", "7", NET_SPEED_REG, -1},
-                      StoreCase{"drive_type_by_code", "Ut_3", "52", CONFIG_REG(3), 0x0334},
-                      StoreCase{"drive_type_not_listed", "Ut_3", "9", CONFIG_REG(3), -1},
-                      StoreCase{"two_drives_by_button", "ONE/TWO_3", "TWO_3", CONFIG_REG(3),
-                                0x0344},
-                      StoreCase{"monitoring_box_inverted", "Cd_3", "нет", CONFIG_REG(3), 0x0384},
-                      StoreCase{"contacts_by_number", "R/NZ/NO_3", "2", CONFIG_REG(3), 0x0204},
-                      StoreCase{"output_lamp_on", "OUT2_4", "вкл", OUTPUT_REG(4), 0x0002},
-                      StoreCase{"start_mask_boxes", "FIN_3", "0,2,10", START_MASK_REG(3), 0x0405},
-                      StoreCase{"block_mask_box_10_absent", "BIN_3", "10", BLOCK_MASK_REG(3), -1},
-                      StoreCase{"input_lamp_shown_only", "IN1_0", "1", INPUT_REG(0), -1},
-                      StoreCase{"version_shown_only", "VER", "3.05", FIRMWARE_REG, -1},
-                      StoreCase{"register_by_number", "20", "0xFFFF", 20, 0xFFFF},
-                      StoreCase{"register_value_too_big", "20", "65536", 20, -1}),
+    ::testing::Values(
+        StoreCase{"delay_decimal", "TD1_0", "15", DELAY_ON_1(0), 15},
+        StoreCase{"delay_hex_lower_case_name", "td2_9", "$1F", DELAY_ON_2(9), 31},
+        StoreCase{"delay_trailing_blank", "TD1_0", "15 ", DELAY_ON_1(0), -1},
+        StoreCase{"address_high_byte_cleared", "ADR", "127", NET_ADDRESS_REG, 127},
+        StoreCase{"address_out_of_range", "ADR", "128", NET_ADDRESS_REG, -1},
+        StoreCase{"timeout_5000", "DEL", "5000", NET_TIMEOUT_REG, 5000},
+        StoreCase{"speed_by_baud", "SPD", "19200", NET_SPEED_REG, 4},
+        StoreCase{"speed_by_item", "SPD", "2", NET_SPEED_REG, 2},
+        StoreCase{"speed_not_listed", "SPD", "7", NET_SPEED_REG, -1},
+        StoreCase{"drive_type_by_code", "Ut_3", "52", CONFIG_REG(3), 0x0334},
+        StoreCase{"drive_type_not_listed", "Ut_3", "9", CONFIG_REG(3), -1},
+        StoreCase{"two_drives_by_button", "ONE/TWO_3", "TWO_3", CONFIG_REG(3), 0x0344},
+        StoreCase{"monitoring_box_inverted", "Cd_3", "нет", CONFIG_REG(3), 0x0384},
+        StoreCase{"contacts_by_number", "R/NZ/NO_3", "2", CONFIG_REG(3), 0x0204},
+        StoreCase{"output_lamp_on", "OUT2_4", "вкл", OUTPUT_REG(4), 0x0002},
+        StoreCase{"start_mask_boxes", "FIN_3", "0,2,10", START_MASK_REG(3), 0x0405},
+        StoreCase{"block_mask_box_10_absent", "BIN_3", "10", BLOCK_MASK_REG(3), -1},
+        StoreCase{"input_lamp_shown_only", "IN1_0", "1", INPUT_REG(0), -1},
+        StoreCase{"version_shown_only", "VER", "3.05", FIRMWARE_REG, -1},
+        StoreCase{"register_by_number", "20", "0xFFFF", 20, 0xFFFF},
+        StoreCase{"register_value_too_big", "20", "65536", 20, -1},
+        StoreCase{"register_negative", "20", "-1", 20, -1},
+        StoreCase{"delay_largest", "TD1_0", "65535", DELAY_ON_1(0), 65535},
+        StoreCase{"delay_70000", "TD1_0", "70000", DELAY_ON_1(0), -1},
+        StoreCase{"delay_65536", "TD1_0", "65536", DELAY_ON_1(0), -1},
+        StoreCase{"delay_negative", "TD1_0", "-1", DELAY_ON_1(0), -1},
+        StoreCase{"delay_hex_too_big", "TP2_5", "$10000", DELAY_OFF_2(5), -1},
+        StoreCase{"parity_button_yes", "EVEN", "да", NET_PARITY_REG, 2},
+        StoreCase{"parity_button_number", "EVEN", "1", NET_PARITY_REG, -1},
+        StoreCase{"parity_button_no_while_selected", "NOPAR", "нет", NET_PARITY_REG, -1},
+        StoreCase{"parity_button_no_not_selected", "ODD", "нет", NET_PARITY_REG, 0},
+        StoreCase{"parity_group_by_button", "NOPAR/ODD/EVEN", "odd", NET_PARITY_REG, 1},
+        StoreCase{"parity_group_by_number", "NOPAR/ODD/EVEN", "2", NET_PARITY_REG, 2},
+        StoreCase{"two_button_no_selects_the_other", "ONE_3", "нет", CONFIG_REG(3), 0x0344},
+        StoreCase{"two_button_yes_to_selected", "ONE_3", "да", CONFIG_REG(3), 0x0304}),
     test::CaseName());
 
 TEST(CtlTargets, UnknownNamesAreNotFound) {

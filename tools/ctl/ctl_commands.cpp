@@ -5,9 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
@@ -158,9 +160,14 @@ dat::DatRead readFile(const QString& path) {
     return r;
 }
 
-// Save failures in words: the system's reason where it gave one, else the kind of failure.
-QString saveFailureText(IoError e, const QString& reason) {
-    if (!reason.isEmpty()) return reason;
+// Save failures in words. The save's reason is its own where it has words for the case and the
+// system's (English) otherwise; then the folder is looked at, or the kind of failure named.
+QString saveFailureText(const QString& path, IoError e, const QString& reason) {
+    if (!reason.isEmpty() && !reason.contains(QRegularExpression("[A-Za-z]{3,}"))) return reason;
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.exists()) return QStringLiteral("нет такой папки");
+    if (!folder.isDir()) return QStringLiteral("путь к файлу проходит через файл, а не папку");
+    if (!folder.isWritable()) return QStringLiteral("нет прав на запись в папку");
     switch (e) {
         case IoError::FileNotFound:
         case IoError::PathNotFound:
@@ -212,8 +219,9 @@ int read(const Request& q) {
         QString reason;
         const IoError e = saveConfigFile(q.output, saved, &reason);
         if (e != IoError::None)
-            return fail(QStringLiteral("%1: не записан: %2")
-                            .arg(dat::shownFileName(q.output), saveFailureText(e, reason)));
+            return fail(
+                QStringLiteral("%1: не записан: %2")
+                    .arg(dat::shownFileName(q.output), saveFailureText(q.output, e, reason)));
     }
     if (!q.output.isEmpty() && q.format.isEmpty()) return EXIT_OK;
     if (q.format == "hex") {

@@ -140,6 +140,11 @@ QString fileSizeFault(qint64 size) {
         .arg(IMAGE_SIZE);
 }
 
+// The version as major.minor, whatever the window's label shows for a major number.
+QString versionNumber(std::uint16_t version) {
+    return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xFF, 2, 10, QChar('0'));
+}
+
 QString firmwareMismatch(const Image& controller, const Image& file) {
     const std::uint16_t held = registerValue(controller, FIRMWARE_REG);
     const std::uint16_t filed = registerValue(file, FIRMWARE_REG);
@@ -147,7 +152,7 @@ QString firmwareMismatch(const Image& controller, const Image& file) {
     return QStringLiteral(
                "файл для прошивки %1, контроллер %2: настройки файла сделаны для другой "
                "прошивки, и запись изменит регистр %3 (версия прошивки)")
-        .arg(versionText(filed), versionText(held))
+        .arg(versionNumber(filed), versionNumber(held))
         .arg(FIRMWARE_REG);
 }
 
