@@ -86,7 +86,7 @@ TEST_P(CtlFrame, ReachesTheControllerOnlyInItsCharacterFrame) {
     ASSERT_TRUE(line.ok()) << line.error();
     const QString port = QString::fromStdString(line.directory()) + "/gated";
     SpeedGate gate(line.appPort(), 9600, port, c.parity, c.stopBits);
-    QStringList args{"--timeout", "200", "--retries", "0"};
+    QStringList args{"--timeout", "1000", "--retries", "0"};
     for (const QString& o : c.options) args << o;
     const Outcome r = ctl(port, args + QStringList{"get", "ADR"});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();

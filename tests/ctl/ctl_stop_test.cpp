@@ -105,5 +105,20 @@ TEST(CtlStopSet, SignalBeforeTheWriteWritesNothing) {
     EXPECT_EQ(writesLogged(line), 0);
 }
 
+// A scan stopped on its way says where, and leaves no probe unanswered for the next program.
+TEST(CtlStopScan, SignalStopsTheScanWithTheShellsCode) {
+    SimLine line(ZARVO_SIM_PATH, {"--address", "240"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    QProcess* scan = start({"--port", QString::fromStdString(line.appPort()), "scan", "--bauds",
+                            "9600", "--addresses", "1-247"});
+    ASSERT_TRUE(waitWithoutEvents([&] { return line.requests().size() >= 5; }, 30000));
+    ::kill(static_cast<pid_t>(scan->processId()), SIGINT);
+    const Outcome s = finish(scan);
+    EXPECT_EQ(s.exitCode, 130) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("прервано: поиск остановлен на 9600 бит/с, адресе ")))
+        << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty()) << s.out.toStdString();
+}
+
 }  // namespace
 }  // namespace zarvo::test

@@ -76,6 +76,9 @@ public:
                 if (!s.addresses.empty()) again.push_back(s);
             }
         }
+        // A second attempt in the slow pass: a reply a little later than the wait still
+        // answers the same request sent again.
+        line_.setRetries(1);
         for (const Suspects& s : again) {
             if (!switchTo(s.baud, s.parity, error)) return fail(error);
             line_.setTimeoutMs(slowProbeTimeoutMs(s.baud));
