@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <chrono>
+#include <cstring>
 
 #include "ctl_rig.h"
 #include "dat/dat_meaning.h"
@@ -308,6 +309,46 @@ TEST(CtlFirmwareFile, AnotherFirmwaresFileIsSaidBeforeTheWriteAndNeedsYes) {
     EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
     EXPECT_TRUE(w.err.contains(QStringLiteral("файл для прошивки 2.10, контроллер 3.05: ")))
         << w.err.toStdString();
+}
+
+// On a terminal the same file is named before the question, and the answer decides.
+TEST(CtlFirmwareFile, OnATerminalTheQuestionFollowsTheFirmwareNote) {
+    SimLine line(ZARVO_SIM_PATH, {"--seed", "2"});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    const QDir dir(QString::fromStdString(line.directory()));
+    ASSERT_EQ(ctl(port, {"read", "-o", dir.filePath("held.dat")}).exitCode, 0);
+    Image file = fileImage(dir.filePath("held.dat"));
+    setRegisterValue(file, FIRMWARE_REG, 0x020A);
+    writeImage(dir.filePath("old.dat"), file);
+
+    int terminal = -1, slave = -1;
+    ASSERT_EQ(::openpty(&terminal, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess write;
+    write.setStandardInputFile(QString::fromLocal8Bit(::ttyname(slave)));
+    write.start(QStringLiteral(ZARVO_CTL_PATH), {"--port", port, "write", dir.filePath("old.dat")});
+    ASSERT_TRUE(write.waitForStarted());
+    QByteArray err;
+    ASSERT_TRUE(waitWithoutEvents(
+        [&] {
+            write.waitForReadyRead(50);
+            err += write.readAllStandardError();
+            return err.contains("(да/нет)");
+        },
+        30000))
+        << err.toStdString();
+    (void)!::write(terminal, "нет\n", std::strlen("нет\n"));
+    ASSERT_TRUE(write.waitForFinished(30000));
+    err += write.readAllStandardError();
+    ::close(terminal);
+    ::close(slave);
+    EXPECT_EQ(write.exitCode(), 1) << err.toStdString();
+    const QString text = QString::fromUtf8(err);
+    const auto note = text.indexOf(QStringLiteral("файл для прошивки 2.10, контроллер 3.05: "));
+    EXPECT_GE(note, 0) << err.toStdString();
+    EXPECT_LT(note, text.indexOf(QStringLiteral("(да/нет)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ничего не записано"))) << err.toStdString();
+    EXPECT_EQ(writesLogged(line), 0);
 }
 
 // --- The line ---
