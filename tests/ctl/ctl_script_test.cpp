@@ -355,10 +355,12 @@ TEST(CtlFirmwareFile, OnATerminalTheQuestionFollowsTheFirmwareNote) {
 
 // A controller on a pty: it answers every read with zeros and every write with its echo as
 // soon as the request is complete, each from `replyAddress`, and notes how long the line was
-// silent between each reply and the next request.
+// silent between each reply and the next request. With `alteredEcho` the echo of a write
+// carries another value, as a reply to some other write would.
 class PtyPeer {
 public:
-    explicit PtyPeer(int replyAddress = 1) : replyAddress_(replyAddress) {
+    explicit PtyPeer(int replyAddress = 1, bool alteredEcho = false)
+        : replyAddress_(replyAddress), alteredEcho_(alteredEcho) {
         int slave = -1;
         if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
         termios tio{};
@@ -410,6 +412,7 @@ private:
                 reply.insert(reply.end(), static_cast<std::size_t>(2 * count), 0);
             } else {
                 reply.insert(reply.end(), request.begin() + 2, request.begin() + 6);
+                if (alteredEcho_) reply.back() = static_cast<std::uint8_t>(reply.back() ^ 1);
             }
             reply = withCrc(reply);
             (void)!::write(master_, reply.data(), reply.size());
@@ -422,6 +425,7 @@ private:
     }
 
     int replyAddress_;
+    bool alteredEcho_;
     int master_ = -1, slave_ = -1;
     QString path_;
     std::atomic<bool> stop_{false};
@@ -448,6 +452,16 @@ TEST(CtlLineStray, RepliesOfAnotherAddressSayAnotherMasterMayBeOnTheLine) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("ответ другого адреса"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("другой ведущий"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("порт пропал"))) << r.err.toStdString();
+}
+
+// A write counts only when the reply is its own echo, not an echo of another value.
+TEST(CtlLineStray, AWriteIsConfirmedOnlyByItsOwnEcho) {
+    PtyPeer peer(1, true);
+    const Outcome r = ctl(peer.path(), {"--timeout", "300", "--retries", "1", "set", "20", "5"});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("запись регистра 20: ответ не на этот запрос")))
+        << r.err.toStdString();
+    EXPECT_EQ(peer.requests(), 3);  // the map, and the write sent twice
 }
 
 // Another program reads the port without taking its lock, as mbpoll does: replies go

@@ -275,7 +275,11 @@ int write(const Request& q) {
     line.setStopFlag(StopSignals::flag());
     Image image;
     MapSize map = MAP_96;
-    if (const auto failed = openAndReadMap(line, q.line, image, map)) return *failed;
+    if (const auto failed = openAndReadMap(line, q.line, image, map)) {
+        if (!stop.raised()) return *failed;
+        printErr(QStringLiteral("zarvoctl: прервано: ничего не записано\n"));
+        return stop.exitCode();
+    }
     const dat::DatFile controller = controllerFile(image, controllerName(q.line));
     const dat::Comparison plan = uploadTo(controller, file.file);
     const std::vector<dat::RegisterWrite> order = sendingOrder(plan.writes);
