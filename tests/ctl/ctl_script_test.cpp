@@ -415,12 +415,15 @@ private:
                 if (alteredEcho_) reply.back() = static_cast<std::uint8_t>(reply.back() ^ 1);
             }
             reply = withCrc(reply);
-            (void)!::write(master_, reply.data(), reply.size());
-            ::tcdrain(master_);
+            // Counted and timed before the reply goes: the master may act on it at once, and
+            // a silence measured from here is never longer than the one the master kept.
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                ++requests_;
+            }
             replied = Clock::now();
             request.clear();
-            std::lock_guard<std::mutex> hold(mutex_);
-            ++requests_;
+            (void)!::write(master_, reply.data(), reply.size());
         }
     }
 
