@@ -141,6 +141,8 @@ TEST(DatSheet, ARecordsOffsetKeepsItsOwnDay) {
     EXPECT_EQ(dateSpanWords(testDates(nullptr, &t)), QStringLiteral("14.03.2025"));
 }
 
+using S = PointState;
+
 struct ConclusionCase {
     const char* name;
     std::vector<PointState> states;
@@ -183,7 +185,6 @@ TEST_P(ProtocolConclusion, FollowsTheResultsInTheSummary) {
     EXPECT_EQ(summary.contains(QStringLiteral("Открытых недостатков нет.")), !failed);
 }
 
-using S = PointState;
 INSTANTIATE_TEST_SUITE_P(
     DatSheet, ProtocolConclusion,
     ::testing::Values(
@@ -239,6 +240,14 @@ TEST(DatSheet, AJournalOfAnotherControllerIsWarnedOf) {
     EXPECT_TRUE(sheetHtml(in).contains(QStringLiteral("Внимание")));
     in.journal = journalOf(in.left.image, 1, at(14, 9));
     EXPECT_TRUE(journalMismatches(in).isEmpty());
+    // A test record names its controller in its header.
+    in.test = recordOf({S::Passed}, at(14, 10));
+    in.test->firmware = QStringLiteral("3.05");
+    in.test->modules = moduleCountOf(in.left.image);
+    EXPECT_TRUE(journalMismatches(in).isEmpty());
+    in.test->firmware = QStringLiteral("3.10");
+    in.test->modules = 6;
+    EXPECT_EQ(journalMismatches(in).size(), 2);
 }
 
 // The text and the HTML are two renderings of one document: every cell of one is in the other.

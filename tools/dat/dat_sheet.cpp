@@ -40,6 +40,13 @@ QStringList journalMismatches(const SheetInput& in) {
     if (!id.modules.isEmpty() && id.modules != leftModules)
         lines << QStringLiteral("журнал велся на контроллере с %1 модулями, а в файле %2")
                      .arg(id.modules, leftModules);
+    if (in.test && !in.test->firmware.isEmpty() && in.test->firmware != left.firmware)
+        lines << QStringLiteral("проверка велась на контроллере с прошивкой %1, а в файле %2")
+                     .arg(in.test->firmware, left.firmware);
+    if (in.test && in.test->modules > 0 && QString::number(in.test->modules) != leftModules)
+        lines << QStringLiteral("проверка велась на контроллере с %1 модулями, а в файле %2")
+                     .arg(in.test->modules)
+                     .arg(leftModules);
     return lines;
 }
 

@@ -42,8 +42,9 @@ struct SheetInput {
     QDateTime to;
 };
 
-// Why the journal seems to come from another controller than the files (its firmware or
-// its module count differs from the left file's), one line each; empty when it matches.
+// Why the journal or the test record seems to come from another controller than the files
+// (its firmware or its module count differs from the left file's), one line each; empty when
+// they match.
 QStringList journalMismatches(const SheetInput& in);
 
 // The protocol as a document: page 1 the title block, the summary and the signatures; then the

@@ -158,12 +158,24 @@ private:
 
     bool fits(qreal h) const { return y_ + h <= height_ || pageEmpty(); }
 
-    // The height a block needs on the page where it starts: a table's header and first row.
+    // The height a block needs on the page where it starts: a table's header and first row, a
+    // heading with the start of what follows it.
     qreal startHeight(int block) const {
         if (block >= static_cast<int>(doc_.blocks.size())) return 0;
         const DocBlock& b = doc_.blocks[static_cast<std::size_t>(block)];
-        if (b.kind == DocBlock::Kind::PageBreak) return 0;
-        if (b.kind != DocBlock::Kind::Table) return textHeight(block);
+        switch (b.kind) {
+            case DocBlock::Kind::PageBreak:
+                return 0;
+            case DocBlock::Kind::Paragraph:
+                return textHeight(block);
+            case DocBlock::Kind::Title:
+            case DocBlock::Kind::Heading:
+            case DocBlock::Kind::Subheading:
+                // A heading over a subheading: both stay with what follows them.
+                return textHeight(block) + layout_.styleOf(b.kind).before + startHeight(block + 1);
+            case DocBlock::Kind::Table:
+                break;
+        }
         const DocTable& t = b.table;
         qreal h = t.header.isEmpty() ? 0 : rowHeight(t, t.header, true);
         if (b.keepTogether) {

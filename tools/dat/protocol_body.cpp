@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol after its first page: settings, changes, the test matrix, the deficiencies and
 // the state the controller was left in.
+#include <QLocale>
+#include <algorithm>
 #include <map>
 
 #include "dat/protocol_facts.h"
@@ -158,8 +160,6 @@ void appendDeficiencies(Document& doc, const SheetInput& in) {
             const QString point =
                 QStringLiteral("%1 · %2").arg(moduleName(p.point.module), p.point.text);
             for (const TestVerdict& v : p.verdicts) {
-                PointRecord one;
-                one.verdicts = {v};
                 const QString what =
                     v.result == TestResult::Fail && !v.deficiency.isEmpty()
                         ? v.deficiency +
@@ -168,7 +168,7 @@ void appendDeficiencies(Document& doc, const SheetInput& in) {
                 t.rows.push_back({point, momentWords(v.at, days),
                                   v.retest == 0 ? QStringLiteral("первая")
                                                 : QStringLiteral("повторная %1").arg(v.retest),
-                                  stateWord(one.state()), orDash(what)});
+                                  stateWord(stateOf(v.result)), orDash(what)});
             }
         }
     }

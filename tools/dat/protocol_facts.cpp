@@ -36,25 +36,27 @@ QString dateSpanWords(const DateSpan& span) {
     return span.first.toString(format) + QChar(0x2013) + span.last.toString(format);
 }
 
+void PointCounts::add(PointState state) {
+    switch (state) {
+        case PointState::Passed:
+            ++passed;
+            return;
+        case PointState::Failed:
+            ++failed;
+            return;
+        case PointState::Skipped:
+            ++skipped;
+            return;
+        case PointState::NotChecked:
+        case PointState::Observed:
+            ++notChecked;
+            return;
+    }
+}
+
 PointCounts countPoints(const TestRecord& test) {
     PointCounts c;
-    for (const PointRecord& p : test.points) {
-        switch (p.state()) {
-            case PointState::Passed:
-                ++c.passed;
-                break;
-            case PointState::Failed:
-                ++c.failed;
-                break;
-            case PointState::Skipped:
-                ++c.skipped;
-                break;
-            case PointState::NotChecked:
-            case PointState::Observed:
-                ++c.notChecked;
-                break;
-        }
-    }
+    for (const PointRecord& p : test.points) c.add(p.state());
     return c;
 }
 

@@ -28,6 +28,7 @@ struct PointCounts {
     int notChecked = 0;  // nor observed nor judged, or observed without a judgement
     int skipped = 0;     // marked «не проверялось», with a reason
     int total() const { return passed + failed + notChecked + skipped; }
+    void add(PointState state);
 };
 PointCounts countPoints(const TestRecord& test);
 

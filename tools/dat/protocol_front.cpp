@@ -99,16 +99,7 @@ void appendSummary(Document& doc, const SheetInput& in) {
     const TestRecord& test = *in.test;
     // The modules in the plan, in module order, with their points by state.
     std::map<int, PointCounts> byModule;
-    for (const PointRecord& p : test.points) {
-        TestRecord one;
-        one.points = {p};
-        const PointCounts c = countPoints(one);
-        PointCounts& sum = byModule[p.point.module];
-        sum.passed += c.passed;
-        sum.failed += c.failed;
-        sum.notChecked += c.notChecked;
-        sum.skipped += c.skipped;
-    }
+    for (const PointRecord& p : test.points) byModule[p.point.module].add(p.state());
     DocTable modules;
     modules.header = {QStringLiteral("Проверенный модуль"),
                       QStringLiteral("Точек"),

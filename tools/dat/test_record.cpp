@@ -137,17 +137,20 @@ const TestVerdict* PointRecord::lastVerdict() const {
     return reopenedAt.isValid() && v.at < reopenedAt ? nullptr : &v;
 }
 
-PointState PointRecord::state() const {
-    if (const TestVerdict* v = lastVerdict()) {
-        switch (v->result) {
-            case TestResult::Pass:
-                return PointState::Passed;
-            case TestResult::Fail:
-                return PointState::Failed;
-            case TestResult::Skipped:
-                return PointState::Skipped;
-        }
+PointState stateOf(TestResult result) {
+    switch (result) {
+        case TestResult::Pass:
+            return PointState::Passed;
+        case TestResult::Fail:
+            return PointState::Failed;
+        case TestResult::Skipped:
+            break;
     }
+    return PointState::Skipped;
+}
+
+PointState PointRecord::state() const {
+    if (const TestVerdict* v = lastVerdict()) return stateOf(v->result);
     return lastObservation() ? PointState::Observed : PointState::NotChecked;
 }
 

@@ -42,6 +42,9 @@ struct TestVerdict {
 // «не проверялось».
 enum class PointState { NotChecked, Observed, Passed, Failed, Skipped };
 
+// The state a judgement gives its point.
+PointState stateOf(TestResult result);
+
 struct PointRecord {
     TestPoint point;
     std::vector<TestObservation> observations;  // all of them, in the record's order
