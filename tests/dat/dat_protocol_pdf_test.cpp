@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "dat/document.h"
 #include "journal/journal_csv.h"
 
 namespace zarvo {
@@ -192,3 +193,40 @@ TEST_F(ProtocolPdf, RefusesASpanWithoutTheAppendixAndABadDate) {
 
 }  // namespace
 }  // namespace zarvo
+
+namespace zarvo::dat {
+namespace {
+
+// Filler paragraphs push a heading, a subheading and a table down the page line by line, so
+// that for some of the lengths each of them would fall at a page's foot: none may stand there
+// without the table's header and first row, and the header never ends a page.
+TEST(DocumentPdf, NoHeadingOrTableHeaderEndsAPage) {
+    QTemporaryDir dir;
+    for (int filler = 40; filler <= 64; ++filler) {
+        SCOPED_TRACE(filler);
+        Document doc;
+        doc.footer = QStringLiteral("Протокол № 1");
+        for (int i = 0; i < filler; ++i) doc.paragraph(QStringLiteral("строка %1").arg(i));
+        doc.heading(QStringLiteral("Раздел"));
+        doc.subheading(QStringLiteral("Подраздел"));
+        DocTable t;
+        t.header = {QStringLiteral("Колонка А"), QStringLiteral("Колонка Б")};
+        for (int r = 0; r < 3; ++r) t.rows.push_back({QStringLiteral("ряд %1").arg(r), "x"});
+        doc.table(t);
+        const QString pdf = dir.filePath(QStringLiteral("d%1.pdf").arg(filler));
+        ASSERT_TRUE(writeDocumentPdf(doc, pdf).isEmpty());
+        const QStringList pages = pagesOf(pdf);
+        int headings = 0;
+        for (const QString& page : pages) {
+            if (!page.contains(QStringLiteral("Раздел"))) continue;
+            ++headings;
+            EXPECT_TRUE(page.contains(QStringLiteral("Подраздел")));
+            EXPECT_TRUE(page.contains(QStringLiteral("Колонка А")));
+            EXPECT_TRUE(page.contains(QStringLiteral("ряд 0")));
+        }
+        EXPECT_EQ(headings, 1);
+    }
+}
+
+}  // namespace
+}  // namespace zarvo::dat
