@@ -24,9 +24,12 @@ DocTable settingsTable(const Section& s) {
     DocTable t;
     t.header = {QStringLiteral("Группа"), QStringLiteral("Параметр"), QStringLiteral("Значение")};
     t.widths = {32, 34, 34};
+    QString group;
     for (const Entry& e : s.entries) {
         if (e.status) continue;  // what the controller reports is no setting
-        t.rows.push_back({e.group, e.caption, valueOf(e)});
+        // A group is named on its first row only, as the window shows one box of fields.
+        t.rows.push_back({e.group == group ? QString() : e.group, e.caption, valueOf(e)});
+        group = e.group;
     }
     return t;
 }
