@@ -11,10 +11,9 @@ cd "$(dirname "$0")/.."
 write=0
 if [ "${1:-}" = "--write" ]; then write=1; shift; fi
 build=${1:-build-release}
-if [ ! -x "$build/zarvo-dat" ]; then
+[ -f "$build/build.ninja" ] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$build" -j 4 --target zarvo-dat >/dev/null
-fi
+cmake --build "$build" -j 4 --target zarvo-dat >/dev/null
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 found=docs/examples/commissioning-before.dat
