@@ -36,18 +36,22 @@ QStringList journalMismatches(const SheetInput& in) {
     const QString leftModules = QString::number(moduleCountOf(in.left.image));
     if (!id.firmware.isEmpty() && id.firmware != left.firmware)
         lines << QStringLiteral("журнал велся на контроллере с прошивкой %1, а в файле %2")
-                     .arg(id.firmware, left.firmware);
+                     .arg(shownText(id.firmware), left.firmware);
     if (!id.modules.isEmpty() && id.modules != leftModules)
         lines << QStringLiteral("журнал велся на контроллере с %1 модулями, а в файле %2")
-                     .arg(id.modules, leftModules);
+                     .arg(shownText(id.modules), leftModules);
     if (in.test && !in.test->firmware.isEmpty() && in.test->firmware != left.firmware)
         lines << QStringLiteral("проверка велась на контроллере с прошивкой %1, а в файле %2")
-                     .arg(in.test->firmware, left.firmware);
+                     .arg(shownText(in.test->firmware), left.firmware);
     if (in.test && in.test->modules > 0 && QString::number(in.test->modules) != leftModules)
         lines << QStringLiteral("проверка велась на контроллере с %1 модулями, а в файле %2")
                      .arg(in.test->modules)
                      .arg(leftModules);
     return lines;
+}
+
+QStringList journalWarnings(const SheetInput& in) {
+    return in.journalSkipped + journalMismatches(in);
 }
 
 QString sheetTitle(const SheetInput& in) {
@@ -59,7 +63,7 @@ Document sheetDocument(const SheetInput& in) {
     doc.title = sheetTitle(in);
     doc.footer = QStringLiteral("Протокол № %1").arg(orDash(in.number));
     appendTitleBlock(doc, in);
-    for (const QString& line : journalMismatches(in))
+    for (const QString& line : journalWarnings(in))
         doc.paragraph(QStringLiteral("Внимание: %1.").arg(line));
     appendSummary(doc, in);
     appendSignatures(doc, in);

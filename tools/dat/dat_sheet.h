@@ -27,6 +27,7 @@ struct SheetInput {
     DatFile left;
     std::optional<std::vector<JournalEntry>> journal;
     QString journalPath;
+    QStringList journalSkipped;  // the journal's lines read past, one sentence each
     std::optional<TestRecord> test;
     QString testPath;
     std::vector<SourceFile> sources;
@@ -46,6 +47,9 @@ struct SheetInput {
 // (its firmware or its module count differs from the left file's), one line each; empty when
 // they match.
 QStringList journalMismatches(const SheetInput& in);
+// What the protocol and standard error say before it: the journal's lines read past, then the
+// mismatches.
+QStringList journalWarnings(const SheetInput& in);
 
 // The protocol as a document: page 1 the title block, the summary and the signatures; then the
 // settings as left, the changes, the test matrix by module, the deficiencies with their

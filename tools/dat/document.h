@@ -36,19 +36,14 @@ struct Document {
     QString footer;  // before "стр. N из M" at each PDF page's foot: "Протокол № 17"
     std::vector<DocBlock> blocks;
 
-    void title1(const QString& text) { blocks.push_back({DocBlock::Kind::Title, text, {}, false}); }
-    void heading(const QString& text) {
-        blocks.push_back({DocBlock::Kind::Heading, text, {}, false});
-    }
-    void subheading(const QString& text) {
-        blocks.push_back({DocBlock::Kind::Subheading, text, {}, false});
-    }
-    void paragraph(const QString& text) {
-        blocks.push_back({DocBlock::Kind::Paragraph, text, {}, false});
-    }
-    void table(DocTable table, bool keepTogether = false) {
-        blocks.push_back({DocBlock::Kind::Table, QString(), std::move(table), keepTogether});
-    }
+    // Every text added is shown with its control characters escaped (shownText), so that no
+    // word from outside (an option, a journal's cell, a test record's comment) can break a
+    // line of the output, forge one or reach a terminal as an escape sequence.
+    void title1(const QString& text);
+    void heading(const QString& text);
+    void subheading(const QString& text);
+    void paragraph(const QString& text);
+    void table(DocTable table, bool keepTogether = false);
     void pageBreak() { blocks.push_back({DocBlock::Kind::PageBreak, QString(), {}, false}); }
 };
 

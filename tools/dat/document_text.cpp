@@ -22,10 +22,6 @@ void appendTable(QString& out, const DocTable& t) {
 
 }  // namespace
 
-QString pageWords(int page, int pages) {
-    return QStringLiteral("стр. %1 из %2").arg(page).arg(pages);
-}
-
 QString documentText(const Document& doc) {
     QString out;
     for (const DocBlock& b : doc.blocks) {

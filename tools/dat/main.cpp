@@ -143,7 +143,7 @@ int run(const QStringList& args) {
         if (!args.test.isEmpty()) inputs << args.test;
         if (parser.isSet(pdf) && isInput(parser.value(pdf), inputs))
             return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
-                            .arg(parser.value(pdf)));
+                            .arg(shownFileName(parser.value(pdf))));
         SheetRead read = readSheetInputs(args);
         if (!read.error.isEmpty()) return fail(read.error);
         SheetInput& in = read.input;
@@ -153,13 +153,13 @@ int run(const QStringList& args) {
         in.serial = parser.value(serial);
         in.engineer = parser.value(engineer);
         in.witness = parser.value(witness);
-        for (const QString& line : journalMismatches(in))
+        for (const QString& line : journalWarnings(in))
             print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
         const Document doc = sheetDocument(in);
         if (parser.isSet(pdf)) {
             const QString error = writeDocumentPdf(doc, parser.value(pdf));
             if (!error.isEmpty())
-                return fail(QStringLiteral("%1: %2").arg(parser.value(pdf), error));
+                return fail(QStringLiteral("%1: %2").arg(shownFileName(parser.value(pdf)), error));
             return EXIT_SAME;
         }
         print(sheetKind == "html" ? documentHtml(doc) : documentText(doc), stdout);

@@ -35,7 +35,7 @@ QString moduleWithType(const SheetInput& in, int module) {
 }  // namespace
 
 QString orDash(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("—") : text;
+    return text.isEmpty() ? QStringLiteral("—") : shownText(text);
 }
 
 QString momentWords(const QDateTime& at, bool withDay) {

@@ -27,6 +27,7 @@ void appendEndState(Document& doc, const SheetInput& in);
 void appendJournal(Document& doc, const SheetInput& in);
 
 // Helpers the sections share.
+// An option's or a record's words as the protocol shows them, a dash when there are none.
 QString orDash(const QString& text);
 // A test record's or a journal's time: "10:12:05", with the day when the test spans several.
 QString momentWords(const QDateTime& at, bool withDay);

@@ -11,7 +11,7 @@ namespace zarvo::dat {
 namespace {
 
 QString readError(const QString& path, const QString& reason) {
-    return QStringLiteral("%1: %2").arg(path, reason);
+    return QStringLiteral("%1: %2").arg(shownFileName(path), reason);
 }
 
 QDate dateOf(const QString& text) {
@@ -58,6 +58,7 @@ SheetRead readSheetInputs(const SheetArgs& args) {
         const JournalRead read = parseJournal(QString::fromUtf8(file.readAll()));
         if (!read.error.isEmpty()) return {{}, readError(args.journal, read.error)};
         in.journal = read.entries;
+        in.journalSkipped = read.warnings;
         in.journalPath = args.journal;
         in.sources.push_back({QStringLiteral("журнал"), args.journal, sha256Of(args.journal)});
     }
@@ -73,7 +74,9 @@ SheetRead readSheetInputs(const SheetArgs& args) {
     if (!args.issued.isEmpty()) {
         in.issued = dateOf(args.issued);
         if (!in.issued.isValid())
-            return {{}, QStringLiteral("дата выдачи «%1»: нужна ДД.ММ.ГГГГ").arg(args.issued)};
+            return {
+                {},
+                QStringLiteral("дата выдачи «%1»: нужна ДД.ММ.ГГГГ").arg(shownText(args.issued))};
     }
     in.appendix = args.appendix;
     const QDate firstDay = in.journal && !in.journal->empty() ? in.journal->front().time.date()
@@ -87,7 +90,7 @@ SheetRead readSheetInputs(const SheetArgs& args) {
         if (!moment->isValid())
             return {{},
                     QStringLiteral("время «%1»: нужно ДД.ММ.ГГГГ ЧЧ:ММ[:СС] или ЧЧ:ММ[:СС]")
-                        .arg(*text)};
+                        .arg(shownText(*text))};
     }
     // A time alone in --to means the end of that minute or second, as a reader takes it.
     if (!args.to.isEmpty() && in.to.isValid())
