@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of the functional-test record: the header, the last plan's points, each point's
 // state from its lines (a reopening starts it afresh), the torn last line a crash leaves, and
-// the errors that name their line.
+// the errors that name their line; and a record as the window's test run writes it, read back
+// point by point.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
 
 #include "dat/test_record.h"
+#include "journal/test_run.h"
 #include "support/case_name.h"
 
 namespace zarvo::dat {
@@ -152,6 +155,68 @@ TEST(TestRecord, ErrorsNameTheirLine) {
     EXPECT_FALSE(parseTestRecord(QByteArray()).error.isEmpty());
     // A header torn by a crash before its line end is no header yet.
     EXPECT_FALSE(parseTestRecord(QByteArray(HEADER).chopped(1)).error.isEmpty());
+}
+
+// The window's test run writes the record; this reader, which shares no code with it, reads
+// the same points in the same order with the same states, delays and history.
+TEST(TestRecord, ReadsWhatTheWindowsTestRunWrites) {
+    const QDateTime t0(QDate(2025, 3, 14), QTime(23, 59), Qt::OffsetFromUTC, 3 * 3600);
+    Image image{};
+    image[lowByteOf(MODULE_COUNT_REG)] = 2;
+    setRegisterValue(image, FIRMWARE_REG, 0x0305);
+    setRegisterValue(image, CONFIG_REG(1), 4);  // a fan, one drive, monitored
+    setRegisterValue(image, DELAY_ON(1, 0), 3);
+    setRegisterValue(image, DELAY_OFF(1, 0), 2);
+    QByteArray text;
+    TestRun run([&text](const QJsonObject& line) {
+        text += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    });
+    TestHeader header{
+        t0, QStringLiteral("/dev/ttyUSB0"), 1, QStringLiteral("3.05"), 2, QStringLiteral("с")};
+    run.begin(header);
+    run.replan(image, t0);
+    run.readAccepted(image, t0);
+    run.runCommandConfirmed(CMD_ON, t0.addSecs(1));
+    setRegisterValue(image, OUTPUT_REG(1), OUTPUT_BIT(0));
+    run.readAccepted(image, t0.addMSecs(4500));
+    run.judge(QStringLiteral("m1.out1.on"), PointResult::Fail, QStringLiteral("поздно"),
+              QStringLiteral("Выход 1 включается поздно"), t0.addSecs(10));
+    run.judge(QStringLiteral("m1.out1.on"), PointResult::Pass, QString(), QString(),
+              t0.addSecs(120));
+    run.judge(QStringLiteral("m1.in1.active"), PointResult::Skipped,
+              QStringLiteral("датчик не подключён"), QString(), t0.addSecs(130));
+    run.left({QStringLiteral("ГЛОР-МР №1 · Выход 1")}, {QStringLiteral("Пуск")}, t0.addSecs(140));
+
+    const TestRecordRead read = parseTestRecord(text);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString() << text.toStdString();
+    const TestRecord& r = read.record;
+    EXPECT_EQ(r.tool, QStringLiteral("ZARVO " ZARVO_VERSION));
+    EXPECT_EQ(r.firmware, QStringLiteral("3.05"));
+    ASSERT_EQ(r.points.size(), run.points().size());
+    ASSERT_FALSE(r.points.empty());
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        const PointRecord& mine = r.points[i];
+        const zarvo::TestPoint& theirs = run.points()[i];
+        SCOPED_TRACE(theirs.id.toStdString());
+        EXPECT_EQ(mine.point.id, theirs.id);
+        EXPECT_EQ(mine.point.module, theirs.module);
+        EXPECT_EQ(mine.point.text, theirs.text);
+        EXPECT_EQ(mine.point.expected, theirs.expected);
+        EXPECT_EQ(mine.point.configured.has_value(), theirs.hasDelay());
+        const PointStatus status = run.status(theirs.id);
+        EXPECT_EQ(static_cast<int>(mine.state()), static_cast<int>(status.state));
+        EXPECT_EQ(mine.verdicts.size(), status.history.size());
+        const TestObservation* seen = mine.lastObservation();
+        EXPECT_EQ(seen != nullptr, status.observedAt.isValid());
+        if (seen && status.measured) {
+            ASSERT_TRUE(seen->measured.has_value());
+            EXPECT_NEAR(*seen->measured, *status.measured, 0.05);
+        }
+    }
+    EXPECT_EQ(r.first.date(), QDate(2025, 3, 14)) << "the day at the record's own offset";
+    EXPECT_EQ(r.last.date(), QDate(2025, 3, 15));
+    ASSERT_TRUE(r.left.has_value());
+    EXPECT_EQ(r.left->commands, QStringList{QStringLiteral("Пуск")});
 }
 
 }  // namespace
