@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Draws docs/journal-window.png: the window on the simulated controller whose inputs and faults
-# come and go, with "Журнал" open over it, in a private X server; and docs/protocol-first-page.png:
-# the first page of the commissioning protocol made of the example files and that journal.
+# come and go, with "Журнал" open over it, in a private X server (docs/make_protocol_pages.sh
+# draws the protocol's pages).
 #   docs/make_journal_shot.sh [BUILD_DIR]
-# Needs xvfb, imagemagick, xdotool, socat and poppler-utils (scripts/setup with ZARVO_SETUP_X=1).
+# Needs xvfb, imagemagick, xdotool and socat (scripts/setup with ZARVO_SETUP_X=1).
 set -euo pipefail
 build=${1:-build}
 docs=$(dirname "$0")
@@ -28,10 +28,3 @@ xdotool search --sync --name '^Журнал$' windowmove 560 420 windowsize 1320
 sleep 40
 import -window root "$docs/journal-window.png"
 echo "saved $docs/journal-window.png"
-
-"$build/zarvo-dat" sheet --found "$docs/examples/commissioning-before.dat" \
-  --left "$docs/examples/commissioning-after.dat" --journal "$dir/journal.csv" \
-  --site "Склад №2, корпус Б" --object "Противодымная вентиляция" --serial "0412-118" \
-  --engineer "Иванов И. И." --pdf "$dir/protocol.pdf"
-pdftoppm -f 1 -l 1 -r 60 -png -singlefile "$dir/protocol.pdf" "$docs/protocol-first-page"
-echo "saved $docs/protocol-first-page.png"

@@ -305,6 +305,32 @@ QString valueWords(const FieldDesc& f, const Image& image) {
     return {};
 }
 
+CommandButtonWords commandButtonWords(CommandButton button) {
+    switch (button) {
+        case CommandButton::Go:
+            return {QStringLiteral("Пуск"), QStringLiteral("Ком. сигнал ПУСК")};
+        case CommandButton::Stop:
+            return {QStringLiteral("Останов"), QStringLiteral("Ком. сигнал ОСТАНОВ")};
+        case CommandButton::Reset:
+            return {QStringLiteral("Сброс"), QStringLiteral("Сброс сигнала ПОЖАР")};
+        case CommandButton::Restore:
+            return {QStringLiteral("Восст. зав. настр."),
+                    QStringLiteral("Восстановление заводских настроек ГЛОР")};
+        case CommandButton::Find:
+            break;
+    }
+    return {QStringLiteral("@"), QStringLiteral("Определение подключенных модулей")};
+}
+
+QString commandCaptionOf(const QString& hint) {
+    for (CommandButton b : {CommandButton::Go, CommandButton::Stop, CommandButton::Reset,
+                            CommandButton::Restore, CommandButton::Find}) {
+        const CommandButtonWords words = commandButtonWords(b);
+        if (words.hint == hint) return words.caption;
+    }
+    return hint;
+}
+
 QString moduleCountCaption() {
     return QStringLiteral("Число модулей");
 }

@@ -152,6 +152,8 @@ constexpr std::uint16_t RELAY_BIT(int i) {
 // --- Bits of the masks ---
 // The start-source boxes: modules 0..9 and the master's command input.
 constexpr std::uint16_t START_MASK_BITS = 0x07FF;
+// The start-source box of the master unit's command-signal input ("Вход командного сигнала").
+constexpr std::uint16_t START_MASK_COMMAND_BIT = 0x0400;
 // The blocking boxes: modules 0..9.
 constexpr std::uint16_t BLOCK_MASK_BITS = 0x03FF;
 

@@ -111,7 +111,8 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
          examples + QStringLiteral("commissioning-before.dat"), QStringLiteral("--left"),
          examples + QStringLiteral("commissioning-after.dat"), QStringLiteral("--journal"), journal,
          QStringLiteral("--site"), QStringLiteral("Склад №2"), QStringLiteral("--engineer"),
-         QStringLiteral("Иванов И. И."), QStringLiteral("--pdf"), pdf},
+         QStringLiteral("Иванов И. И."), QStringLiteral("--journal-appendix"),
+         QStringLiteral("--pdf"), pdf},
         ok);
     ASSERT_TRUE(ok);
     const QString info = run(QStringLiteral("pdfinfo"), {pdf}, ok);
@@ -132,14 +133,16 @@ TEST_F(JournalProcess, KilledWindowKeepsEveryEntryAndTheProtocolHoldsThemOnItsPa
     // The changed settings (module 1's delay 102 → 15).
     EXPECT_TRUE(all.contains(QStringLiteral("Задержка вкл. 1")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("102\\s+15")).match(all).hasMatch());
-    // Every state change of the test, with its time.
+    // The protocol's date is the journal's; every state change stands in its appendix with its
+    // time, the day with it when the journal runs past midnight.
+    const QDate first = read.entries.front().time.date();
+    const QDate last = read.entries.back().time.date();
+    EXPECT_TRUE(all.contains(first.toString(QStringLiteral("dd.MM.yyyy"))));
     for (const JournalEntry& e : read.entries) {
         if (e.kind != JournalKind::State || e.oldValue.isEmpty()) continue;
-        EXPECT_TRUE(QRegularExpression(e.time.toString(QStringLiteral("dd.MM.yyyy")) +
-                                       QStringLiteral("\\s+") +
-                                       e.time.toString(QStringLiteral("HH:mm:ss.zzz")))
-                        .match(all)
-                        .hasMatch())
+        const QString time = e.time.toString(QStringLiteral("HH:mm:ss.zzz"));
+        EXPECT_TRUE(all.contains(
+            first == last ? time : e.time.toString(QStringLiteral("dd.MM.yyyy ")) + time))
             << e.text.toStdString();
     }
     // The signature block on one page, whole.

@@ -364,20 +364,4 @@ QString diffHtmlBody(const Comparison& c) {
     return out;
 }
 
-QString sheetHead(const QString& title) {
-    return htmlHead(title);
-}
-
-QString sheetSignatures() {
-    return htmlFooter();
-}
-
-QString escaped(const QString& text) {
-    return esc(text);
-}
-
-QString fileDate(const DatFile& file) {
-    return dateOf(file);
-}
-
 }  // namespace zarvo::dat

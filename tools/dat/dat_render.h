@@ -20,14 +20,8 @@ QString diffText(const Comparison& c);
 QJsonObject diffJson(const Comparison& c);
 QString diffHtml(const Comparison& c);
 
-// Pieces of the printable sheets, for the commissioning protocol: the sheet's head with its
-// style, the bodies of show and diff without their titles and signatures, the signature block
-// that closes every sheet (with the end of the document), HTML escaping and a file's date.
-QString sheetHead(const QString& title);
+// The bodies of show's and diff's printable sheets, without their titles and signatures.
 QString showHtmlBody(const Description& d);
 QString diffHtmlBody(const Comparison& c);
-QString sheetSignatures();
-QString escaped(const QString& text);
-QString fileDate(const DatFile& file);
 
 }  // namespace zarvo::dat

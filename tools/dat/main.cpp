@@ -15,7 +15,7 @@
 #include "dat/dat_pdf.h"
 #include "dat/dat_render.h"
 #include "dat/dat_sheet.h"
-#include "journal/journal_csv.h"
+#include "dat/sheet_inputs.h"
 
 namespace {
 
@@ -28,16 +28,21 @@ constexpr int EXIT_TROUBLE = 2;
 const char* const USAGE =
     "Использование: zarvo-dat show [--format text|json|html] [--pdf ФАЙЛ] КОНФИГУРАЦИЯ\n"
     "               zarvo-dat diff [--settings] [--format text|json|html] [--pdf ФАЙЛ] A B\n"
-    "               zarvo-dat sheet --found A --left B [--journal ЖУРНАЛ.csv] [--site ТЕКСТ]\n"
-    "                 [--object ТЕКСТ] [--serial ТЕКСТ] [--engineer ТЕКСТ]\n"
-    "                 [--pdf ФАЙЛ | --format html|text]\n"
+    "               zarvo-dat sheet --found A --left B [--journal ЖУРНАЛ.csv]\n"
+    "                 [--test ПРОВЕРКА.jsonl] [--number N] [--site ТЕКСТ] [--object ТЕКСТ]\n"
+    "                 [--serial ТЕКСТ] [--engineer ТЕКСТ] [--witness ТЕКСТ] [--issued ДАТА]\n"
+    "                 [--journal-appendix [--from X] [--to Y]] [--pdf ФАЙЛ | --format html|text]\n"
     "show: конфигурация из файла по модулям, с подписями окна программы.\n"
     "diff: поля, которые в B не такие, как в A, и регистры, которые окно, держащее A,\n"
     "      запишет после загрузки B; код возврата 0, если файлы равны, 1, если различаются,\n"
     "      2 при ошибке.\n"
-    "sheet: протокол пусконаладки: конфигурация, оставленная в контроллере (B), изменения\n"
-    "      от найденной (A), функциональная проверка и записи наладчика из журнала окна,\n"
-    "      подписи.\n"
+    "sheet: протокол пусконаладки с номером N: на первой странице итоги проверки и подписи,\n"
+    "      затем настройки, оставленные в контроллере (B), изменения от найденной (A),\n"
+    "      команды, результаты проверки по модулям, недостатки и повторные проверки,\n"
+    "      состояние по окончании. Дата протокола — дни журнала и записи проверки;\n"
+    "      --issued ДАТА (ДД.ММ.ГГГГ) добавляет дату выдачи. Журнал целиком — только\n"
+    "      приложением (--journal-appendix), --from/--to (ДД.ММ.ГГГГ ЧЧ:ММ или ЧЧ:ММ)\n"
+    "      ограничивают его.\n"
     "--settings    (diff) только настройки: без строк «(состояние)», которые сообщил\n"
     "              контроллер и которые не меняют ни загрузка, ни оператор.\n"
     "--format ВИД  text (по умолчанию), json или html (лист для печати); у sheet без json.\n"
@@ -89,8 +94,15 @@ int run(const QStringList& args) {
     const QCommandLineOption serial(QStringLiteral("serial"), QString(), QStringLiteral("T"));
     const QCommandLineOption engineer(QStringLiteral("engineer"), QString(), QStringLiteral("T"));
     const QCommandLineOption settings(QStringLiteral("settings"));
+    const QCommandLineOption test(QStringLiteral("test"), QString(), QStringLiteral("T"));
+    const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("N"));
+    const QCommandLineOption witness(QStringLiteral("witness"), QString(), QStringLiteral("T"));
+    const QCommandLineOption issued(QStringLiteral("issued"), QString(), QStringLiteral("D"));
+    const QCommandLineOption appendix(QStringLiteral("journal-appendix"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("X"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("Y"));
     parser.addOptions({format, pdf, help, version, found, left, journal, site, object, serial,
-                       engineer, settings});
+                       engineer, settings, test, number, witness, issued, appendix, from, to});
     if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
     if (parser.isSet(help)) {
         print(QString::fromUtf8(USAGE), stdout);
@@ -111,44 +123,46 @@ int run(const QStringList& args) {
             parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
         if (sheetKind != "text" && sheetKind != "html")
             return fail(QStringLiteral("неизвестный формат «%1» (text или html)").arg(sheetKind));
-        QStringList inputs{parser.value(found), parser.value(left)};
-        if (parser.isSet(journal)) inputs << parser.value(journal);
+        if ((parser.isSet(from) || parser.isSet(to)) && !parser.isSet(appendix))
+            return fail(
+                QStringLiteral("--from и --to задают промежуток приложения: нужен "
+                               "--journal-appendix"));
+        if (parser.isSet(appendix) && !parser.isSet(journal))
+            return fail(QStringLiteral("для --journal-appendix нужен --journal"));
+        SheetArgs args;
+        args.found = parser.value(found);
+        args.left = parser.value(left);
+        args.journal = parser.value(journal);
+        args.test = parser.value(test);
+        args.issued = parser.value(issued);
+        args.from = parser.value(from);
+        args.to = parser.value(to);
+        args.appendix = parser.isSet(appendix);
+        QStringList inputs{args.found, args.left};
+        if (!args.journal.isEmpty()) inputs << args.journal;
+        if (!args.test.isEmpty()) inputs << args.test;
         if (parser.isSet(pdf) && isInput(parser.value(pdf), inputs))
             return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
-                            .arg(parser.value(pdf)));
-        SheetInput in;
-        for (DatFile* f : {&in.found, &in.left}) {
-            const QString path = f == &in.found ? parser.value(found) : parser.value(left);
-            const DatRead r = readDatFile(path);
-            if (!r.ok) return fail(QStringLiteral("%1: %2").arg(shownFileName(path), r.error));
-            *f = r.file;
-        }
-        if (parser.isSet(journal)) {
-            in.journalPath = parser.value(journal);
-            QFile file(in.journalPath);
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("%1: %2").arg(shownFileName(in.journalPath),
-                                                         file.errorString()));
-            const zarvo::JournalRead read = zarvo::parseJournal(QString::fromUtf8(file.readAll()));
-            if (!read.error.isEmpty())
-                return fail(
-                    QStringLiteral("%1: %2").arg(shownFileName(in.journalPath), read.error));
-            in.journal = read.entries;
-            in.journalSkipped = read.warnings;
-        }
+                            .arg(shownFileName(parser.value(pdf))));
+        SheetRead read = readSheetInputs(args);
+        if (!read.error.isEmpty()) return fail(read.error);
+        SheetInput& in = read.input;
+        in.number = parser.value(number);
         in.site = parser.value(site);
         in.object = parser.value(object);
         in.serial = parser.value(serial);
         in.engineer = parser.value(engineer);
+        in.witness = parser.value(witness);
         for (const QString& line : journalWarnings(in))
             print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
+        const Document doc = sheetDocument(in);
         if (parser.isSet(pdf)) {
-            const QString error = writePdf(sheetHtml(in), sheetTitle(in), parser.value(pdf));
+            const QString error = writeDocumentPdf(doc, parser.value(pdf));
             if (!error.isEmpty())
-                return fail(QStringLiteral("%1: %2").arg(parser.value(pdf), error));
+                return fail(QStringLiteral("%1: %2").arg(shownFileName(parser.value(pdf)), error));
             return EXIT_SAME;
         }
-        print(sheetKind == "html" ? sheetHtml(in) : sheetText(in), stdout);
+        print(sheetKind == "html" ? documentHtml(doc) : documentText(doc), stdout);
         return EXIT_SAME;
     }
     const QStringList files = positional.mid(1);

@@ -107,7 +107,11 @@ ControllerModel::WriteResult ControllerModel::write(int reg, std::uint16_t value
     setRegisterValue(image_, reg, value);
     if (!settings_.carriesOutCommands) return WriteResult::Done;
     if (reg == RUN_CMD_REG && (value == CMD_ON || value == CMD_OFF)) {
-        runCommand(value == CMD_ON, nowMs);
+        if (settings_.startSources) {
+            runCommandOn_ = value == CMD_ON;
+        } else {
+            runCommand(value == CMD_ON, nowMs);
+        }
     } else if (reg == SERVICE_CMD_REG) {
         if (value == CMD_ON) fireAlarmReset();
         if (value == CMD_OFF) factoryRestore();
@@ -122,18 +126,120 @@ void ControllerModel::load(const Image& image) {
     setRegisterValue(image_, SERVICE_CMD_REG, 0);
     pending_.clear();
     faults_.clear();
+    runCommandOn_ = false;
+    started_ = {};
 }
 
 void ControllerModel::advance(std::int64_t nowMs) {
+    if (settings_.startSources) followSources(nowMs);
     auto due = [nowMs](const OutputChange& change) { return change.dueMs <= nowMs; };
+    // In time order, so that a change and the one that undoes it land as they came.
+    std::stable_sort(
+        pending_.begin(), pending_.end(),
+        [](const OutputChange& a, const OutputChange& b) { return a.dueMs < b.dueMs; });
     for (const OutputChange& change : pending_) {
-        if (due(change)) {
-            setBit(image_, OUTPUT_REG(change.module),
-                   static_cast<std::uint16_t>(1 << change.output), change.on);
-        }
+        if (due(change)) applyChange(change);
     }
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), due), pending_.end());
     if (settings_.live) liveStep(nowMs);
+}
+
+void ControllerModel::applyChange(const OutputChange& change) {
+    switch (change.kind) {
+        case ChangeKind::Output:
+            setBit(image_, OUTPUT_REG(change.module), OUTPUT_BIT(change.output), change.on);
+            break;
+        case ChangeKind::Feedback:
+            setBit(image_, INPUT_REG(change.module), INPUT_BIT(change.output), change.on);
+            break;
+        case ChangeKind::Fault:
+            setBit(image_, FAULT_REG(change.module), OUTPUT_FAULT_BIT(change.output), change.on);
+            break;
+    }
+}
+
+// The master unit's command signal: the last run command, or its "Пуск СК" or "Пуск U" input,
+// unless its "Стоп СК" or "Стоп U" input is active.
+bool ControllerModel::commandSignalOn() const {
+    const std::uint16_t inputs = registerValue(image_, INPUT_REG(0));
+    const bool stop = inputs & (COMMAND_SIGNAL_BIT(1) | U_INPUT_BIT(1));
+    const bool start = inputs & (COMMAND_SIGNAL_BIT(0) | U_INPUT_BIT(0));
+    return !stop && (runCommandOn_ || start);
+}
+
+// The start-source model. A used module k is started when one of its start sources is and
+// no module of its blocking mask is started: bit 10 of its start-source mask is the master's
+// command signal, bit n another module n started, bit k its own input 5. Chains of modules
+// settle within as many rounds as there are modules; a ring of blockings that never settles
+// is taken as it stands after the last round.
+std::array<bool, MODULE_COUNT> ControllerModel::startedBySources() const {
+    const bool command = commandSignalOn();
+    std::array<bool, MODULE_COUNT> started{};
+    for (int round = 0; round <= MODULE_COUNT; ++round) {
+        std::array<bool, MODULE_COUNT> next{};
+        for (int k = 0; k < MODULE_COUNT; ++k) {
+            if (!isUsed(k)) continue;
+            const std::uint16_t sources = registerValue(image_, START_MASK_REG(k));
+            const std::uint16_t blockers = registerValue(image_, BLOCK_MASK_REG(k));
+            bool start = command && (sources & START_MASK_COMMAND_BIT);
+            bool blocked = false;
+            for (int n = 0; n < MODULE_COUNT; ++n) {
+                const std::uint16_t bit = static_cast<std::uint16_t>(1u << n);
+                if (n == k) {
+                    start = start || ((sources & bit) &&
+                                      (registerValue(image_, INPUT_REG(k)) & INPUT_BIT(4)));
+                    continue;
+                }
+                start = start || ((sources & bit) && started[n]);
+                blocked = blocked || ((blockers & bit) && started[n]);
+            }
+            next[k] = start && !blocked;
+        }
+        if (next == started) break;
+        started = next;
+    }
+    return started;
+}
+
+void ControllerModel::followSources(std::int64_t nowMs) {
+    const std::array<bool, MODULE_COUNT> now = startedBySources();
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        if (now[k] != started_[k]) switchModule(k, now[k], nowMs);
+    }
+    started_ = now;
+    setBit(image_, OUTPUT_REG(0), RELAY_BIT(0),
+           std::any_of(started_.begin(), started_.end(), [](bool on) { return on; }));
+}
+
+// A module started or stopped: its outputs follow after their delays, a failed output reports
+// its fault instead, and a monitored drive's feedback input (input 1 for output 1, input 2 for
+// output 2) follows its output unless the drive misses it, when the output's fault comes after
+// the feedback's time-out. A stop clears the faults the start raised.
+void ControllerModel::switchModule(int k, bool on, std::int64_t nowMs) {
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [k](const OutputChange& c) { return c.module == k; }),
+                   pending_.end());
+    const bool twoDrives = image_[lowByteOf(CONFIG_REG(k))] & TWO_DRIVES_BIT;
+    const bool monitored = !(image_[lowByteOf(CONFIG_REG(k))] & MONITORING_OFF_BIT);
+    for (int output = 0; output < (twoDrives ? 2 : 1); ++output) {
+        const int delayReg = on ? DELAY_ON(k, output) : DELAY_OFF(k, output);
+        const std::int64_t due =
+            nowMs + std::int64_t{registerValue(image_, delayReg)} * settings_.delayUnitMs;
+        const OutputId id{k, output};
+        if (settings_.failedOutputs.count(id) != 0) {
+            pending_.push_back({k, output, on, due, ChangeKind::Fault});
+            continue;
+        }
+        pending_.push_back({k, output, on, due, ChangeKind::Output});
+        if (!monitored) continue;
+        if (settings_.missedFeedback.count(id) == 0) {
+            pending_.push_back({k, output, on, due, ChangeKind::Feedback});
+        } else {
+            const std::int64_t timeout =
+                on ? std::int64_t{FEEDBACK_TIMEOUT_UNITS} * settings_.delayUnitMs : 0;
+            pending_.push_back({k, output, on, due + timeout, ChangeKind::Fault});
+        }
+    }
 }
 
 bool ControllerModel::isUsed(int module) const {

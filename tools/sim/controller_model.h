@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -9,6 +10,18 @@
 #include "image/register_image.h"
 
 namespace zarvo::sim {
+
+// An output of a module: its module 0..9 and its output 0 (Выход 1) or 1 (Выход 2).
+struct OutputId {
+    int module = 0;
+    int output = 0;
+    friend bool operator<(const OutputId& a, const OutputId& b) {
+        return a.module != b.module ? a.module < b.module : a.output < b.output;
+    }
+    friend bool operator==(const OutputId& a, const OutputId& b) {
+        return a.module == b.module && a.output == b.output;
+    }
+};
 
 // What a simulated controller is built from; the command line fills it.
 struct ModelSettings {
@@ -22,7 +35,19 @@ struct ModelSettings {
     // false: a write only stores its value, the run and the service command included, so that
     // a test sees the exchange alone; nothing switches, and no one-shot command reads 0 again.
     bool carriesOutCommands = true;
+    // false: the run command switches every used module's outputs. true: each module starts
+    // from its start sources and is held off by its blocking mask (startSourcesModel in
+    // controller_model.cpp), and its drives answer with their feedback inputs.
+    bool startSources = false;
+    // Fault switches of the start-source model: an output that never switches on and reports
+    // its fault; a drive that switches but whose feedback never comes.
+    std::set<OutputId> failedOutputs;
+    std::set<OutputId> missedFeedback;
 };
+
+// How long a monitored drive's feedback may take before the controller reports the output's
+// fault, in units of the delay registers.
+constexpr int FEEDBACK_TIMEOUT_UNITS = 3;
 
 // The controller behind the serial line: 128 holding registers and what they do. Time is
 // passed in (milliseconds of any steady clock), so the model runs without a line or a clock.
@@ -50,12 +75,17 @@ public:
     // Runs what is due by `nowMs`: outputs following a command, live inputs and faults.
     void advance(std::int64_t nowMs);
 
+    // The start-source model: which modules are started now, by module.
+    const std::array<bool, MODULE_COUNT>& started() const { return started_; }
+
 private:
+    enum class ChangeKind { Output, Feedback, Fault };
     struct OutputChange {
         int module;
         int output;  // 0 or 1: OUTPUT_BIT of OUTPUT_REG(module)
         bool on;
         std::int64_t dueMs;
+        ChangeKind kind = ChangeKind::Output;
     };
     struct Fault {
         int module;
@@ -65,6 +95,11 @@ private:
 
     bool isUsed(int module) const;
     void runCommand(bool on, std::int64_t nowMs);
+    bool commandSignalOn() const;
+    std::array<bool, MODULE_COUNT> startedBySources() const;
+    void followSources(std::int64_t nowMs);
+    void switchModule(int k, bool on, std::int64_t nowMs);
+    void applyChange(const OutputChange& change);
     void fireAlarmReset();
     void factoryRestore();
     void liveStep(std::int64_t nowMs);
@@ -77,6 +112,8 @@ private:
     std::set<int> refused_;
     std::mt19937 random_;
     std::int64_t nextLiveMs_ = 0;
+    bool runCommandOn_ = false;  // the last run command was a start
+    std::array<bool, MODULE_COUNT> started_{};
 };
 
 }  // namespace zarvo::sim

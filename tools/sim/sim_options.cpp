@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 #include "cli/command_line_fault.h"
@@ -23,6 +24,12 @@ const char* const HELP =
     "                     модулей (0)\n"
     "  --live             входы время от времени меняются, неисправности появляются и проходят\n"
     "  --delay-unit МС    миллисекунд в единице регистра задержки (1000)\n"
+    "  --start-sources    модуль запускается от своих источников пускового сигнала и\n"
+    "                     блокируется модулями своей маски блокировки (см. ниже)\n"
+    "  --fail-output K:J  (с --start-sources) выход J (1, 2) модуля K (0..9) не включается,\n"
+    "                     а сообщает о неисправности; можно повторять\n"
+    "  --miss-feedback K:J (с --start-sources) привод J модуля K включается, но обратная\n"
+    "                     связь не приходит; можно повторять\n"
     "  --log ФАЙЛ         записывать каждый принятый запрос шестнадцатеричными байтами,\n"
     "                     по одному в строке\n"
     "  -h, --help         показать эту справку и выйти\n"
@@ -35,6 +42,16 @@ const char* const HELP =
     "  --late МС          отправлять каждый ответ на МС миллисекунд позже\n"
     "  --split Б:МС       отправлять ответы кусками по Б байт с паузой МС миллисекунд\n"
     "  --silent-after N   перестать отвечать после N запросов\n"
+    "Модель источников пуска (--start-sources): модуль K запущен, когда запущен один из его\n"
+    "источников и не запущен ни один модуль его маски блокировки. Источники: бит 10 маски\n"
+    "(вход командного сигнала ГЛОР-01) — командный сигнал: последняя команда «Пуск» в\n"
+    "регистре 94 или вход «Пуск СК» или «Пуск U», пока не активен «Стоп СК» или «Стоп U»;\n"
+    "бит N — запущенный модуль N; собственный бит модуля — его вход 5. Запущенный модуль\n"
+    "включает выход 1 через задержку вкл. 1, выход 2 (два привода) через задержку вкл. 2;\n"
+    "остановленный отключает их через задержки откл. При контроле приводов вход 1 (2)\n"
+    "следует за выходом 1 (2) как обратная связь; без неё через 3 единицы задержки\n"
+    "появляется неисправность выхода. Реле 1 («Пуск») включено, пока запущен хоть один модуль.\n"
+    "Без --start-sources команда «Пуск» включает выходы всех используемых модулей.\n"
     "Сигналы: SIGUSR1 - перестать отвечать, SIGUSR2 - отвечать снова;\n"
     "SIGTERM или SIGINT - завершить работу.\n";
 
@@ -65,6 +82,18 @@ bool toSplit(const std::string& text, FaultSwitches& faults) {
         return false;
     faults.splitBytes = static_cast<int>(bytes);
     faults.splitGapMs = static_cast<int>(gap);
+    return true;
+}
+
+// "K:J": output J (1, 2) of module K (0..9).
+bool toOutput(const std::string& text, OutputId& id) {
+    const std::size_t colon = text.find(':');
+    long module = 0, output = 0;
+    if (colon == std::string::npos ||
+        !toNumber(text.substr(0, colon), 0, MODULE_COUNT - 1, module) ||
+        !toNumber(text.substr(colon + 1), 1, 2, output))
+        return false;
+    id = {static_cast<int>(module), static_cast<int>(output - 1)};
     return true;
 }
 
@@ -116,8 +145,15 @@ SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::
     const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("B:MS"));
     const QCommandLineOption image(QStringLiteral("image"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, live, firmware, split, image, log});
-    QStringList valueOptions{firmware.names() + split.names() + image.names() + log.names()};
+    const QCommandLineOption sources(QStringLiteral("start-sources"));
+    const QCommandLineOption failOutput(QStringLiteral("fail-output"), QString(),
+                                        QStringLiteral("K:J"));
+    const QCommandLineOption missFeedback(QStringLiteral("miss-feedback"), QString(),
+                                          QStringLiteral("K:J"));
+    parser.addOptions(
+        {help, version, live, firmware, split, image, log, sources, failOutput, missFeedback});
+    QStringList valueOptions{firmware.names() + split.names() + image.names() + log.names() +
+                             failOutput.names() + missFeedback.names()};
     for (const NumberOption& number : NUMBER_OPTIONS) {
         parser.addOption(
             {QString::fromLatin1(number.name), QString(), QString::fromLatin1(number.valueName)});
@@ -162,6 +198,24 @@ SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::
         return SimCommand::Error;
     }
     if (parser.isSet(live)) options.model.live = true;
+    if (parser.isSet(sources)) options.model.startSources = true;
+    const std::pair<const QCommandLineOption*, std::set<OutputId>*> outputFaults[] = {
+        {&failOutput, &options.model.failedOutputs},
+        {&missFeedback, &options.model.missedFeedback}};
+    for (const auto& [option, store] : outputFaults) {
+        for (const QString& value : parser.values(*option)) {
+            OutputId id;
+            if (!toOutput(value.toStdString(), id)) {
+                text = badValue(value, option->names()[0]);
+                return SimCommand::Error;
+            }
+            store->insert(id);
+        }
+        if (!store->empty() && !options.model.startSources) {
+            text = "--" + option->names()[0].toStdString() + " действует только с --start-sources";
+            return SimCommand::Error;
+        }
+    }
     if (parser.isSet(image)) options.imagePath = parser.value(image).toLocal8Bit().toStdString();
     if (parser.isSet(log)) options.logPath = parser.value(log).toLocal8Bit().toStdString();
     const QStringList devices = parser.positionalArguments();

@@ -98,15 +98,14 @@ void ControlPanel::buildCommands() {
     CMD = makeGroupBox(this, "CMD", wordsOf(pusk).group, {8, 24, 113, 161});
     PUSK = fields.add(FieldId::PUSK, makeLamp(CMD, {}, 8, 20));
     Labpusk = makeCaptionLabel(CMD, pusk, 26, 20);
-    GO_BUT = makeButton(CMD, "GO_BUT", QStringLiteral("Пуск"), QStringLiteral("Ком. сигнал ПУСК"),
-                        {8, 38, 96, 23});
-    ST_BUT = makeButton(CMD, "ST_BUT", QStringLiteral("Останов"),
-                        QStringLiteral("Ком. сигнал ОСТАНОВ"), {8, 65, 96, 23});
-    RES_BUT = makeButton(CMD, "RES_BUT", QStringLiteral("Сброс"),
-                         QStringLiteral("Сброс сигнала ПОЖАР"), {8, 99, 96, 23});
-    RESTORE =
-        makeButton(CMD, "RESTORE", QStringLiteral("Восст. зав. настр."),
-                   QStringLiteral("Восстановление заводских настроек ГЛОР"), {8, 126, 96, 23});
+    const auto button = [this](const char* name, CommandButton which, QRect geometry) {
+        const CommandButtonWords words = commandButtonWords(which);
+        return makeButton(CMD, name, words.caption, words.hint, geometry);
+    };
+    GO_BUT = button("GO_BUT", CommandButton::Go, {8, 38, 96, 23});
+    ST_BUT = button("ST_BUT", CommandButton::Stop, {8, 65, 96, 23});
+    RES_BUT = button("RES_BUT", CommandButton::Reset, {8, 99, 96, 23});
+    RESTORE = button("RESTORE", CommandButton::Restore, {8, 126, 96, 23});
 }
 
 void ControlPanel::buildNetwork() {
@@ -115,8 +114,8 @@ void ControlPanel::buildNetwork() {
     // The two register entries start just inside the frame, their labels in one column.
     ADR = fields.addEdit(FieldId::ADR, makeEdit(NET, {}, 3, {3, 18, EDIT5_WIDTH, 13}, "0"));
     Labadr = makeCaptionLabel(NET, field(FieldId::ADR), 40, 18);
-    FIND = makeButton(NET, "FIND", "@", QStringLiteral("Определение подключенных модулей"),
-                      {80, 14, 23, 23});
+    const CommandButtonWords find = commandButtonWords(CommandButton::Find);
+    FIND = makeButton(NET, "FIND", find.caption, find.hint, {80, 14, 23, 23});
     Labspd = makeCaptionLabel(NET, field(FieldId::SPD), 8, 44);
     SPD = fields.add(FieldId::SPD, makeList(NET, {}, choiceCaptions(field(FieldId::SPD)),
                                             LINE_SPEED_COUNT, {8, 60, 97, 19}));
