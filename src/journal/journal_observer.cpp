@@ -17,6 +17,7 @@ namespace {
 const char* const CONFIRMED = "подтверждено прибором";
 const char* const REFUSED = "прибор отказал в записи, значение возвращено";
 const char* const GIVEN = "команда дана";
+const char* const UNDONE = "отменено оператором (Ctrl+Z), записывается";
 const char* const SAVED = "конфигурация сохранена";
 const char* const LOADED = "конфигурация загружена из файла, запись в прибор начата";
 const char* const FILE_FAILED = "ошибка файла";
@@ -283,6 +284,23 @@ void JournalObserver::onEvent(const ExchangeEvent& event) {
             break;
         }
     }
+}
+
+void JournalObserver::undoGiven(int reg, std::uint16_t bits, const Image& from, const Image& to) {
+    bool any = false;
+    const auto range = fieldsByRegister().equal_range(reg);
+    for (auto it = range.first; it != range.second; ++it) {
+        const FieldDesc& f = *it->second;
+        const QString before = valueWords(f, from);
+        const QString after = valueWords(f, to);
+        if (before == after) continue;
+        any = true;
+        add(JournalKind::Write, f.module, wordsOf(f).caption, before, after, words(UNDONE));
+    }
+    if (!any)
+        add(JournalKind::Write, NO_MODULE, words(REGISTER).arg(reg),
+            QString::number(registerValue(from, reg) & bits),
+            QString::number(registerValue(to, reg) & bits), words(UNDONE));
 }
 
 void JournalObserver::fileSaved(const QString& path) {

@@ -36,6 +36,9 @@ public:
     void commandGiven(int reg, std::uint8_t value, const QString& words);
     // The operator asked for a module search.
     void moduleSearchGiven(const QString& words);
+    // The operator took back a change of the `bits` of `reg`: each field they hold goes from
+    // its value in `from` (what the window showed) to its value in `to`.
+    void undoGiven(int reg, std::uint16_t bits, const Image& from, const Image& to);
     void fileSaved(const QString& path);
     void fileLoaded(const QString& path);
     // A file could not be saved or loaded.

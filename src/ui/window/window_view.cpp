@@ -28,9 +28,13 @@ WindowView::WindowView(MainWindow& window, FieldBindings& fields, Dialogs& dialo
           },
           dialogs, exchange, parent) {
     fields.onCommit([this](int reg, std::uint16_t bits, std::uint16_t value) {
-        exchange_.storeSetting(reg, bits, value);
-        emit settingStored(reg, bits, value);
+        storeSetting(reg, bits, value);
     });
+}
+
+void WindowView::storeSetting(int reg, std::uint16_t bits, std::uint16_t value) {
+    exchange_.storeSetting(reg, bits, value);
+    emit settingStored(reg, bits, value);
 }
 
 WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
@@ -40,7 +44,7 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
       show_(std::move(show)),
       dialogs_(dialogs),
       exchange_(exchange) {
-    connect(&exchange, &Exchange::settingsChanged, this, &WindowView::onSettingsChanged);
+    connect(&exchange, &Exchange::settingsChanged, this, &WindowView::showSettings);
     connect(&exchange, &Exchange::readAccepted, this, &WindowView::onReadAccepted);
     connect(&exchange, &Exchange::modulesFound, this,
             [this](int moduleCount) { window_.FitModulePanels(moduleCount, false); });
@@ -60,7 +64,7 @@ WindowView::WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, E
 // Settings from SET_IMG, status from DEV_IMG: a loaded file or a refused register never puts
 // faults or inputs on the lamps that the controller did not report. With the link down there
 // is no state to show: the lamps stay gray.
-void WindowView::onSettingsChanged(const Image& setting) {
+void WindowView::showSettings(const Image& setting) {
     show_(exchange_.deviceImage(), setting);
     if (!exchange_.linkUp()) ClearIndication(window_);
 }

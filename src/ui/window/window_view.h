@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 #include "image/register_image.h"
@@ -43,12 +44,17 @@ public:
     WindowView(MainWindow& window, ShowImageFn show, Dialogs& dialogs, Exchange& exchange,
                QObject* parent = nullptr);
 
+    // Every control shows `setting`, the status what the controller reported (the lamps stay
+    // gray while the link is down).
+    void showSettings(const Image& setting);
+    // An operator's change of a setting to the exchange (Exchange::storeSetting), then told.
+    void storeSetting(int reg, std::uint16_t bits, std::uint16_t value);
+
 signals:
     // The operator changed a field, handed to the exchange as Exchange::storeSetting.
     void settingStored(int reg, std::uint16_t bits, std::uint16_t value);
 
 private:
-    void onSettingsChanged(const Image& setting);
     void onReadAccepted(const Image& device, const Image& setting);
     void onEvent(const ExchangeEvent& event);
 

@@ -27,6 +27,7 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       journal_(window_, exchange_, buttons_, diagnostics_.statusBar(), dialogs),
       test_(window_, exchange_, clock_, session_, view_, journal_, diagnostics_.statusBar(),
             dialogs),
+      undo_(window_, view_, exchange_, &journal_.observer()),
       guide_(window_),
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
                                                                   buttons_.config, session_)

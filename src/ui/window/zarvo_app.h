@@ -12,6 +12,7 @@
 #include "ui/bindings/field_bindings.h"
 #include "ui/journal/journal_wiring.h"
 #include "ui/monitor/diagnostics.h"
+#include "ui/operator/change_undo.h"
 #include "ui/operator/operator_buttons.h"
 #include "ui/port/link_settings.h"
 #include "ui/port/remembered_settings.h"
@@ -52,6 +53,7 @@ public:
     Diagnostics& diagnostics() { return diagnostics_; }
     JournalWiring& journal() { return journal_; }
     TestWiring& test() { return test_; }
+    ChangeUndo& undo() { return undo_; }
 
 private:
     // Declaration order is construction order: the window and its bindings first, the port
@@ -71,6 +73,7 @@ private:
     Diagnostics diagnostics_;
     JournalWiring journal_;  // after the diagnostics: its button joins their status bar
     TestWiring test_;        // its button after the journal's
+    ChangeUndo undo_;        // after the journal, which records what it takes back
     UserGuide guide_;        // F1; after the status bar, where it says what failed
     std::unique_ptr<RememberedSettings> remembered_;  // last: it watches all of the above
 };
