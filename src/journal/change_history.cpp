@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/change_history.h"
 
-#include "image/field_captions.h"
-#include "image/field_table.h"
+#include "config/image_diff.h"
 #include "journal/journal_entry.h"
 
 namespace zarvo {
@@ -42,12 +41,8 @@ Image withChange(Image image, int reg, std::uint16_t bits, std::uint16_t value) 
 
 QStringList changeSentences(int reg, std::uint16_t bits, const Image& before, const Image& after) {
     QStringList sentences;
-    for (const FieldDesc& f : fieldTable()) {
-        if (f.reg != reg) continue;
-        const QString was = valueWords(f, before);
-        const QString now = valueWords(f, after);
-        if (was != now) sentences << entrySentence(f.module, wordsOf(f).caption, was, now);
-    }
+    for (const FieldDifference& d : fieldDifferences(reg, bits, before, after))
+        sentences << entrySentence(d.module, d.caption, d.before, d.after);
     if (sentences.isEmpty() &&
         (registerValue(before, reg) & bits) != (registerValue(after, reg) & bits))
         sentences << entrySentence(NO_MODULE, QStringLiteral("рег. %1").arg(reg),

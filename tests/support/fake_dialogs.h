@@ -22,6 +22,11 @@ public:
         questions << text;
         return answer;
     }
+    bool listQuestion(const QString& title, const QString& text, const QStringList& lines,
+                      const QString& question) override {
+        listQuestions.push_back({title, text, lines, question});
+        return answer;
+    }
     void fileError(const QString& text, const QString& reason) override {
         fileErrors << text;
         fileErrorReasons << reason;
@@ -35,7 +40,14 @@ public:
         return openName;
     }
 
+    struct ListQuestion {
+        QString title, text;
+        QStringList lines;
+        QString question;
+    };
+
     std::vector<std::pair<MessageKind, QString>> messages;
+    std::vector<ListQuestion> listQuestions;
     QStringList informativeTexts;  // one per message, empty where the box has none
     QStringList closedMessages;    // closeMessage's texts, in order
     QStringList questions, fileErrors, fileErrorReasons, lastNamesOffered;

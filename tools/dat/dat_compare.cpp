@@ -32,17 +32,9 @@ Comparison compare(const DatFile& a, const DatFile& b) {
 
     // The window shows the loaded image and collects it back unchanged, so what it writes is
     // the file over A, register by register, within A's map.
-    const Image loaded = loadedOver(a.image, b);
-    for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-        if (!isWritable(reg)) continue;
-        const std::uint16_t held = registerValue(a.image, reg);
-        const std::uint16_t written = registerValue(loaded, reg);
-        if (reg < c.map.REG_CNT && written != held) {
-            c.writes.push_back({reg, held, written});
-        } else if (written != held) {
-            c.unwritten.push_back(reg);
-        }
-    }
+    const UploadPlan plan = uploadPlan(a.image, loadedOver(a.image, b));
+    c.writes = plan.writes;
+    c.unwritten = plan.unwritten;
 
     const auto before = sectionsOf(c.a);
     const auto after = sectionsOf(c.b);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "config/image_diff.h"
 #include "dat/dat_meaning.h"
 
 namespace zarvo::dat {
@@ -11,11 +12,7 @@ namespace zarvo::dat {
 // shorter file changes only its own length of bytes), the command registers kept from `held`.
 Image loadedOver(const Image& held, const DatFile& file);
 
-struct RegisterWrite {
-    int reg;
-    std::uint16_t from;
-    std::uint16_t to;
-};
+using zarvo::RegisterWrite;
 
 struct FieldChange {
     QString section;  // "ГЛОР-МР №3", "Общие"

@@ -34,6 +34,8 @@ Diagnostics::Diagnostics(MainWindow& window, Exchange& exchange, const PortSessi
         showLine();
     });
     connect(window_.CTRL, &ControlPanel::slaveAddressChanged, this, &Diagnostics::showLine);
+    connect(window_.CTRL, &ControlPanel::linkLampChanged, statusBar_, &LinkStatusBar::setLinkLamp);
+    statusBar_->setLinkLamp(window_.CTRL->ONLINE->color());
     // A port that failed at start-up is named too, and one that came back under another name.
     connect(&session_, &PortSession::opened, this, &Diagnostics::showLine);
     connect(&session_, &PortSession::failed, this, &Diagnostics::showLine);
@@ -74,8 +76,9 @@ void Diagnostics::endTrace() {
 }
 
 void Diagnostics::showLine() {
-    statusBar_->setLine(lineSettingsText(session_.portName(), session_.baudRate(),
-                                         slaveAddressFromText(window_.CTRL->slaveAddressText())));
+    const int address = slaveAddressFromText(window_.CTRL->slaveAddressText());
+    statusBar_->setLine(lineSettingsText(session_.portName(), session_.baudRate(), address));
+    statusBar_->setSlaveAddress(address);
 }
 
 }  // namespace zarvo

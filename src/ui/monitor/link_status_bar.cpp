@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
+#include "ui/bindings/field_tooltips.h"
 #include "ui/widgets/number_label.h"
 
 namespace zarvo {
@@ -82,6 +83,25 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     strip->viewport()->setAutoFillBackground(false);
     fields->setAutoFillBackground(false);
     addWidget(strip, 1);
+    auto* link = new QWidget(this);
+    link->setObjectName("STATUS_LINK");
+    auto* linkRow = new QHBoxLayout(link);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    linkLamp_ = new Lamp(link, LampColor::Yellow);
+    linkLamp_->setObjectName("STATUS_ONLINE");
+    linkLamp_->setFixedSize(Lamp::SIZE, Lamp::SIZE);
+    linkLamp_->setToolTip(linkLampLegend());
+    linkRow->addWidget(linkLamp_);
+    auto* caption = new QLabel(QStringLiteral("Обмен"), link);
+    caption->setToolTip(linkLamp_->toolTip());
+    linkRow->addWidget(caption);
+    address_ = new QLabel(link);
+    address_->setObjectName("STATUS_ADDRESS");
+    address_->setToolTip(QStringLiteral(
+        "Адрес, по которому компьютер опрашивает контроллер (поле «Адрес» группы «Связь»)"));
+    linkRow->addWidget(address_);
+    setSlaveAddress(1);
+    addPermanentWidget(link);
     monitor_ = new QPushButton(QStringLiteral("Монитор обмена"), this);
     monitor_->setObjectName("MONITOR_OPEN");
     monitor_->setToolTip(QStringLiteral("Ctrl+M"));
@@ -128,6 +148,15 @@ void LinkStatusBar::countsChanged() {
 
 void LinkStatusBar::setLine(const QString& text) {
     if (line_->text() != text) line_->setText(text);
+}
+
+void LinkStatusBar::setLinkLamp(LampColor color) {
+    linkLamp_->setColor(color);
+}
+
+void LinkStatusBar::setSlaveAddress(int address) {
+    const QString text = QStringLiteral("· адрес %1").arg(address);
+    if (address_->text() != text) address_->setText(text);
 }
 
 void LinkStatusBar::setTraceNote(const QString& text) {

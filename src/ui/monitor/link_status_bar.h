@@ -8,6 +8,7 @@
 
 #include "link/exchange_record.h"
 #include "ui/monitor/refresh_throttle.h"
+#include "ui/widgets/lamp.h"
 
 namespace zarvo {
 
@@ -38,6 +39,12 @@ public:
     void setTraceNote(const QString& text);
     QString traceNote() const { return traceNote_->text(); }
     QPushButton* monitorButton() const { return monitor_; }
+    // The link lamp "Обмен" and the slave address, at the right beside the buttons: they stay
+    // in sight however narrow the window, and while the bar shows a message.
+    void setLinkLamp(LampColor color);
+    void setSlaveAddress(int address);
+    Lamp* linkLamp() const { return linkLamp_; }
+    QString slaveAddressText() const { return address_->text(); }
 
     // For tests: the clock the refreshes are timed by, whether a change waits for the late
     // refresh, and the late refresh (shows the counts now).
@@ -62,6 +69,8 @@ private:
     QLabel* line_;
     QLabel* traceNote_;
     QPushButton* monitor_;
+    Lamp* linkLamp_;
+    QLabel* address_;
 };
 
 // The line settings as the status bar shows them: the port's name without its directory.

@@ -2,14 +2,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+#include "config/image_diff.h"
 #include "image/register_image.h"
 
 namespace zarvo {
 
 class Dialogs;
 class Exchange;
+
+// What a load will write, in words, for the operator to confirm.
+struct UploadPreview {
+    UploadPlan plan;
+    QString text;       // the file, the count, the firmware warning
+    QStringList lines;  // a line per field written: "рег. 12 · ГЛОР-МР №1 · Задержка вкл. 1: 102 → 15"
+    QString question;   // "Записать 3 регистра в контроллер?"
+};
+
+// The upload of `loaded` (from the file `fileName`) into a controller holding `device`.
+UploadPreview uploadPreview(const QString& fileName, const Image& device, const Image& loaded,
+                            bool linkUp);
+
+// "регистр", "регистра", "регистров" for `count`.
+QString registersWord(int count);
 
 // The two buttons of the configuration group: save the device image to a ".dat" file, and
 // load such a file into the desired image; the exchange shows it and starts its upload.
@@ -19,6 +36,9 @@ public:
 
     void SAVE_CFGClick();
     void LOAD_CFGClick();
+
+    // What the last load showed before it wrote: the upload it asked for.
+    const UploadPreview& lastPreview() const { return preview_; }
 
     // What each dialog offers next time: the name chosen last in it.
     const QString& saveDialogName() const { return saveName_; }
@@ -45,6 +65,7 @@ private:
     QString saveName_;
     QString loadName_ = QStringLiteral("*.dat");
     QString startFolder_;
+    UploadPreview preview_;
 };
 
 // A name typed without an extension gets ".dat".

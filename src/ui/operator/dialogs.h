@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zarvo {
 
@@ -21,6 +22,15 @@ public:
     virtual void closeMessage(const QString& text) { static_cast<void>(text); }
     // A warning with OK and Cancel; true only for OK.
     virtual bool question(const QString& text) = 0;
+    // A question with OK and Cancel over a list to read first: `text` above the list, each of
+    // `lines` a row of it, `question` below it; true only for OK. Where no list view is kept,
+    // the one question box with all three.
+    virtual bool listQuestion(const QString& title, const QString& text, const QStringList& lines,
+                              const QString& question) {
+        static_cast<void>(title);
+        const QString nl = QStringLiteral("\n");
+        return this->question(text + nl + lines.join(nl) + nl + question);
+    }
     // A file error: an error box titled "ZARVO" whose text names the error, ending with ".",
     // and the operating system's reason, when there is one, as the box's informative text.
     virtual void fileError(const QString& text, const QString& reason) = 0;

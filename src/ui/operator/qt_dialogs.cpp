@@ -2,6 +2,11 @@
 #include "ui/operator/qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -37,7 +42,8 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     dialog.setAcceptMode(mode);
     // The open dialog takes a typed name of a file that does not exist; opening it then fails.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromLatin1(QtDialogs::FILE_FILTER));
+    dialog.setNameFilters({QString::fromLatin1(QtDialogs::FILE_FILTER),
+                           QString::fromUtf8(QtDialogs::RUSSIAN_FILE_FILTER)});
     // Only a saved name gets ".dat"; a name typed into the open dialog is opened as typed.
     if (mode == QFileDialog::AcceptSave) dialog.setDefaultSuffix(QStringLiteral("dat"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -104,6 +110,39 @@ bool QtDialogs::question(const QString& text) {
     box.setEscapeButton(QMessageBox::Cancel);
     nameButtons(box);
     return box.exec() == QMessageBox::Ok;
+}
+
+bool QtDialogs::listQuestion(const QString& title, const QString& text, const QStringList& lines,
+                             const QString& question) {
+    QDialog dialog(parent_);
+    dialog.setObjectName("LIST_QUESTION");
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* above = new QLabel(text, &dialog);
+    above->setObjectName("LIST_QUESTION_TEXT");
+    above->setWordWrap(true);
+    above->setTextFormat(Qt::PlainText);
+    layout->addWidget(above);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName("LIST_QUESTION_LIST");
+    list->addItems(lines);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVisible(!lines.isEmpty());
+    layout->addWidget(list, 1);
+    auto* below = new QLabel(question, &dialog);
+    below->setObjectName("LIST_QUESTION_QUESTION");
+    below->setWordWrap(true);
+    layout->addWidget(below);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Wide enough for a line of the list where the screen allows; the screen fit shrinks it.
+    const int widest = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 40;
+    dialog.resize(std::max(480, std::min(widest, 1000)), 480);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::fileError(const QString& text, const QString& reason) {

@@ -28,12 +28,17 @@ public:
     void closeMessage(const QString& text) override;
     // Waits for the answer; the timers keep firing meanwhile.
     bool question(const QString& text) override;
+    // A dialog with the list in a scrolling view, sized to the screen; waits for the answer.
+    bool listQuestion(const QString& title, const QString& text, const QStringList& lines,
+                      const QString& question) override;
     // As message, an error box titled "ZARVO".
     void fileError(const QString& text, const QString& reason) override;
     QString saveFileName(const QString& lastName) override;
     QString openFileName(const QString& lastName) override;
 
     static constexpr const char* FILE_FILTER = "Configuration Data (*.dat)";
+    // The same files, named in Russian, offered beside it.
+    static constexpr const char* RUSSIAN_FILE_FILTER = "Файлы конфигурации (*.dat)";
 
 private:
     void openBox(QMessageBox::Icon icon, const QString& title, const QString& text,

@@ -42,7 +42,9 @@ ControlPanel::ControlPanel(QWidget* parent)
 }
 
 void ControlPanel::setLinkLamp(LampColor color) {
+    if (ONLINE->color() == color) return;
     ONLINE->setColor(color);
+    emit linkLampChanged(color);
 }
 
 void ControlPanel::setRunLamp(LampColor color) {

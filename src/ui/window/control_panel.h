@@ -105,6 +105,8 @@ signals:
     void buttonClicked(ControlPanel::Button button);
     // Every change of `SENDADR`'s text, the program's included.
     void slaveAddressChanged(const QString& text);
+    // `ONLINE` took this colour.
+    void linkLampChanged(LampColor color);
 
 private:
     QPushButton* button(Button button) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/zarvo_app.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
 #include <QStatusBar>
@@ -32,6 +33,8 @@ ZarvoApp::ZarvoApp(Dialogs& dialogs, const QStringList& ports,
       remembered_(settings ? std::make_unique<RememberedSettings>(*settings, window_,
                                                                   buttons_.config, session_)
                            : nullptr) {
+    // Before any window is shown: each is fitted to its screen as it is.
+    QCoreApplication::instance()->installEventFilter(&screenFit_);
     if (remembered_) {
         remembered_->rememberToolWindow(diagnostics_.monitor(), UserSettings::Key::MonitorGeometry);
         remembered_->rememberToolWindow(journal_.window(), UserSettings::Key::JournalGeometry);

@@ -17,6 +17,7 @@
 #include "ui/port/link_settings.h"
 #include "ui/port/remembered_settings.h"
 #include "ui/test/test_wiring.h"
+#include "ui/widgets/screen_fit.h"
 #include "ui/window/main_window.h"
 #include "ui/window/user_guide.h"
 #include "ui/window/window_view.h"
@@ -58,6 +59,7 @@ public:
 private:
     // Declaration order is construction order: the window and its bindings first, the port
     // and the exchange next, the handlers that use them last.
+    ScreenFit screenFit_;  // every window fitted to its screen as it is shown
     MainWindow window_;
     FieldBindings fields_;
     std::unique_ptr<PortEnumerator> enumerator_;
