@@ -4,6 +4,8 @@
 // the registers written must be exactly the ones the diff lists, under both map sizes.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -86,6 +88,34 @@ protected:
     QTemporaryDir dir;
 };
 
+// The window's preview of a load lists what the diff lists, register for register and value
+// for value, each register with its words, and asks for exactly that many.
+void expectPreviewIsTheDiff(const UploadPreview& preview, const Comparison& diff,
+                            const test::FakeDialogs& dialogs) {
+    ASSERT_EQ(preview.plan.writes.size(), diff.writes.size());
+    for (std::size_t i = 0; i < diff.writes.size(); ++i) {
+        EXPECT_EQ(preview.plan.writes[i].reg, diff.writes[i].reg);
+        EXPECT_EQ(preview.plan.writes[i].from, diff.writes[i].from);
+        EXPECT_EQ(preview.plan.writes[i].to, diff.writes[i].to);
+    }
+    std::vector<int> named;  // the registers the lines name, each once, in order
+    for (const QString& line : preview.lines) {
+        const int reg = line.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toInt();
+        if (named.empty() || named.back() != reg) named.push_back(reg);
+    }
+    std::vector<int> listed;
+    for (const RegisterWrite& w : diff.writes) listed.push_back(w.reg);
+    EXPECT_EQ(named, listed);
+    if (diff.writes.empty()) {
+        EXPECT_TRUE(dialogs.listQuestions.empty()) << "nothing to write: nothing asked";
+    } else {
+        ASSERT_EQ(dialogs.listQuestions.size(), 1u);
+        EXPECT_EQ(dialogs.listQuestions[0].lines, preview.lines);
+        EXPECT_TRUE(dialogs.listQuestions[0].question.startsWith(
+            QStringLiteral("Записать %1 ").arg(diff.writes.size())));
+    }
+}
+
 TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
     std::mt19937 rng(1300 + static_cast<int>(GetParam().variant));
     for (int round = 0; round < 8; ++round) {
@@ -113,6 +143,7 @@ TEST_P(DiffAgainstUpload, ListsExactlyTheRegistersTheUploadWrites) {
         dialogs.openName = bPath;
         ConfigActions actions{rig.exchange, dialogs};
         actions.LOAD_CFGClick();
+        expectPreviewIsTheDiff(actions.lastPreview(), diff, dialogs);
         ASSERT_TRUE(rig.stepUntilMessage(2 * MAP_116.REG_CNT + 10));
 
         std::vector<int> listed;
@@ -185,6 +216,56 @@ TEST(DiffOfCommands, CommandRegistersAreNeverListedAsWritten) {
     const Image loaded = loadedOver(a.image, b);
     EXPECT_EQ(registerValue(loaded, RUN_CMD_REG), CMD_OFF);
     EXPECT_EQ(registerValue(loaded, SERVICE_CMD_REG), 0);
+}
+
+// The program's own output: the registers `zarvo-dat diff` prints as written, with their
+// values, are the preview's, for the README's example files.
+TEST(PreviewAgainstTheProgram, ListsTheRegistersZarvoDatDiffPrints) {
+    const QString before =
+        QStringLiteral(ZARVO_SOURCE_DIR "/docs/examples/commissioning-before.dat");
+    const QString after = QStringLiteral(ZARVO_SOURCE_DIR "/docs/examples/commissioning-after.dat");
+    QProcess diff;
+    diff.start(QStringLiteral(ZARVO_DAT_PATH), {QStringLiteral("diff"), before, after});
+    ASSERT_TRUE(diff.waitForFinished(30000));
+    EXPECT_EQ(diff.exitCode(), 1);
+    const QStringList out =
+        QString::fromUtf8(diff.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QRegularExpression written(
+        QStringLiteral("^\\s+(\\d+)\\s+0x([0-9A-F]{4}) → 0x([0-9A-F]{4})\\s"));
+    std::vector<RegisterWrite> printed;
+    for (const QString& line : out) {
+        const QRegularExpressionMatch m = written.match(line);
+        if (m.hasMatch())
+            printed.push_back({m.captured(1).toInt(),
+                               static_cast<std::uint16_t>(m.captured(2).toUInt(nullptr, 16)),
+                               static_cast<std::uint16_t>(m.captured(3).toUInt(nullptr, 16))});
+    }
+    ASSERT_FALSE(printed.empty());
+
+    test::BoundWindowRig w;
+    const DatRead a = readDatFile(before);
+    ASSERT_TRUE(a.ok);
+    w.rig.controller.registers() = a.file.image;
+    w.rig.steps(4);
+    test::FakeDialogs dialogs;
+    dialogs.openName = after;
+    dialogs.answer = false;
+    ConfigActions actions{w.rig.exchange, dialogs};
+    actions.LOAD_CFGClick();
+    const UploadPreview& preview = actions.lastPreview();
+    ASSERT_EQ(preview.plan.writes.size(), printed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(preview.plan.writes[i].reg, printed[i].reg);
+        EXPECT_EQ(preview.plan.writes[i].from, printed[i].from);
+        EXPECT_EQ(preview.plan.writes[i].to, printed[i].to);
+    }
+    EXPECT_TRUE(
+        preview.lines.contains(QStringLiteral("рег. 12 · ГЛОР-МР №1 · Задержка вкл. 1: 102 → 15")))
+        << preview.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(preview.question, QStringLiteral("Записать 3 регистра в контроллер?"));
+    EXPECT_FALSE(preview.text.contains(QStringLiteral("прошивк"))) << "same firmware: no warning";
+    w.rig.steps(8);
+    EXPECT_TRUE(w.rig.controller.writtenRegisters.empty()) << "cancelled: nothing written";
 }
 
 }  // namespace

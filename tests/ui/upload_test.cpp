@@ -64,6 +64,20 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     setRegisterValue(file, 120, 0x1234);                // beyond the map: kept, never compared
     load(file);
     ASSERT_TRUE(rig.state.LOADING);
+    // Asked first, with the firmware named and no command among what is written.
+    ASSERT_EQ(dialogs.listQuestions.size(), 1u);
+    const FakeDialogs::ListQuestion& asked = dialogs.listQuestions[0];
+    EXPECT_EQ(asked.question, QStringLiteral("Записать 4 регистра в контроллер?"));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("Внимание: файл для другой прошивки")))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("3.07"))) << asked.text.toStdString();
+    for (const QString& line : asked.lines) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("рег. 94"))) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("рег. 95"))) << line.toStdString();
+    }
+    EXPECT_TRUE(
+        asked.lines.contains(QStringLiteral("рег. 20 · ГЛОР-МР №2 · Задержка вкл. 1: 276 → 15")))
+        << asked.lines.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_TRUE(rig.stepUntilMessage(40));
     EXPECT_EQ(lastMessage(),
@@ -76,6 +90,29 @@ TEST_F(UploadTest, WritesEveryWritableDifferenceInOrderThenReportsTheEnd) {
     EXPECT_EQ(rig.exchange.settingImage()[240], 0x12);
     rig.steps(10);
     EXPECT_EQ(rig.view.messages.size(), 1u) << "the end is reported once";
+}
+
+// Cancel after the preview: nothing is written, nothing is loaded, and the window goes on
+// following the controller; a file equal to the controller is not asked about.
+TEST_F(UploadTest, CancelAfterThePreviewWritesNothing) {
+    linkUp();
+    const Image before = rig.exchange.settingImage();
+    Image file = rig.controller.registers();
+    setRegisterValue(file, DELAY_ON_1(2), 0x000F);
+    dialogs.answer = false;
+    load(file);
+    ASSERT_EQ(dialogs.listQuestions.size(), 1u);
+    EXPECT_FALSE(rig.state.LOADING);
+    EXPECT_EQ(rig.exchange.settingImage(), before);
+    rig.steps(10);
+    EXPECT_TRUE(rig.controller.writtenRegisters.empty());
+    EXPECT_TRUE(rig.view.messages.empty());
+
+    dialogs.answer = true;
+    load(rig.controller.registers());
+    EXPECT_EQ(dialogs.listQuestions.size(), 1u) << "nothing to write: no question";
+    ASSERT_TRUE(rig.stepUntilMessage(10)) << "the upload runs and ends as before";
+    EXPECT_TRUE(rig.controller.writtenRegisters.empty());
 }
 
 // Frames that went out writing the run or the service command register.

@@ -7,15 +7,21 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <tuple>
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
+#include "ui/operator/qt_dialogs.h"
 #include "ui/window/zarvo_app.h"
 
 namespace zarvo {
@@ -23,7 +29,8 @@ namespace {
 
 const char* const CHILD_ENV = "ZARVO_FIT_CHILD";
 
-// In the child: the whole window (the status bar included), with its own screen.
+// In the child: the whole window (the status bar included), its tool windows, boxes and
+// dialogs, with its own screen.
 class WindowInScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +107,110 @@ TEST_F(WindowInScreen, MaximisedFillsTheAvailableArea) {
     expectStripReachable(win);
 }
 
+// Every top-level window of the program, as it is shown: inside the available area, and each
+// of its buttons in sight.
+void expectInside(QWidget& window, const char* what) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect outer = window.frameGeometry();
+    EXPECT_TRUE(area.contains(outer))
+        << what << " at " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+        << outer.height() << " in " << area.width() << "x" << area.height();
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&window)) continue;
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(area.contains(at)) << what << ": " << button->text().toStdString();
+    }
+}
+
+TEST_F(WindowInScreen, ToolWindowsBoxesAndDialogsOpenInside) {
+    ZarvoApp app(dialogs, {});
+    app.window().show();
+    settle();
+    app.journal().window().show();
+    settle();
+    expectInside(app.journal().window(), "journal");
+    app.diagnostics().monitor().show();
+    settle();
+    expectInside(app.diagnostics().monitor(), "monitor");
+
+    // A long text, wrapped by the box: placed over the window, inside the screen.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                    QStringLiteral("Ошибка компорта! Проверьте подключение. ").repeated(30),
+                    QMessageBox::Ok, &app.window());
+    box.show();
+    settle();
+    expectInside(box, "message box");
+    box.close();
+
+    QFileDialog files(&app.window());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.resize(2000, 1500);
+    files.show();
+    settle();
+    expectInside(files, "file dialog");
+    files.close();
+
+    // The list of an upload, 120 lines long, as the real dialogs show it.
+    QtDialogs real(&app.window());
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open) open = app.window().findChild<QDialog*>(QStringLiteral("LIST_QUESTION"));
+        if (open) {
+            expectInside(*open, "upload list");
+            checked = true;
+            static_cast<QDialog*>(open)->reject();
+        }
+    });
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("рег. %1 · ГЛОР-МР №1 · Задержка вкл. 1: 102 → 15").arg(i);
+    EXPECT_FALSE(real.listQuestion(QStringLiteral("Загрузка"), QStringLiteral("Файл"), lines,
+                                   QStringLiteral("Записать 120 регистров в контроллер?")));
+    EXPECT_TRUE(checked);
+}
+
+// A place remembered on a larger screen (a docking station's) is fitted to this one.
+TEST_F(WindowInScreen, ARememberedGeometryIsFittedToTheScreen) {
+    QByteArray saved;
+    {
+        QWidget elsewhere;
+        elsewhere.setGeometry(2200, 1200, 1650, 900);
+        saved = elsewhere.saveGeometry();
+    }
+    ZarvoApp app(dialogs, {});
+    app.window().show();
+    settle();
+    app.journal().window().restoreGeometry(saved);
+    app.journal().window().show();
+    settle();
+    expectInside(app.journal().window(), "journal restored");
+}
+
+// The link lamp and the slave address stay in sight in the status bar, without scrolling,
+// while a message is shown too.
+TEST_F(WindowInScreen, TheLinkLampAndTheAddressStayInSight) {
+    ZarvoApp app(dialogs, {});
+    MainWindow& win = app.window();
+    win.setWindowState(Qt::WindowNoState);
+    win.show();
+    settle();
+    for (const bool message : {false, true}) {
+        if (message) win.statusBar()->showMessage(QString(300, QLatin1Char('x')));
+        settle();
+        for (const char* name : {"STATUS_ONLINE", "STATUS_ADDRESS"}) {
+            QWidget* shown = win.statusBar()->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(shown, nullptr) << name;
+            EXPECT_TRUE(shown->isVisible()) << name;
+            const QRect at(shown->mapTo(&win, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(win.rect().contains(at)) << name << " with message " << message;
+            EXPECT_FALSE(shown->visibleRegion().isEmpty()) << name;
+        }
+    }
+    EXPECT_EQ(app.diagnostics().statusBar().slaveAddressText(), QStringLiteral("· адрес 1"));
+}
+
 struct Screen {
     int width;
     int height;
@@ -139,7 +250,7 @@ TEST_P(ScreenFit, WindowFitsTheScreen) {
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
 }
 
 // 1366 × 768 and 1920 × 1080 at 150 % are 910 × 512 and 1280 × 720 in the window's pixels.

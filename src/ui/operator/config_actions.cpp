@@ -98,15 +98,18 @@ UploadPreview uploadPreview(const QString& fileName, const Image& device, const 
                 .arg(registersWord(count));
     const QString firmware = firmwareWarning(device, loaded);
     if (!firmware.isEmpty())
-        text << QStringLiteral("Внимание: файл для другой прошивки — %1; регистр %2 (версия "
-                               "прошивки) тоже будет записан.")
+        text << QStringLiteral(
+                    "Внимание: файл для другой прошивки — %1; регистр %2 (версия "
+                    "прошивки) тоже будет записан.")
                     .arg(firmware)
                     .arg(FIRMWARE_REG);
     if (!linkUp)
-        text << QStringLiteral("Связи с контроллером нет: «сейчас» — то, что он сообщил "
-                               "последним; запись начнётся, когда связь появится.");
+        text << QStringLiteral(
+            "Связи с контроллером нет: «сейчас» — то, что он сообщил "
+            "последним; запись начнётся, когда связь появится.");
     p.text = text.join(QLatin1Char('\n'));
-    p.question = QStringLiteral("Записать %1 %2 в контроллер?").arg(count).arg(registersWord(count));
+    p.question =
+        QStringLiteral("Записать %1 %2 в контроллер?").arg(count).arg(registersWord(count));
     return p;
 }
 

@@ -16,9 +16,10 @@ class Exchange;
 // What a load will write, in words, for the operator to confirm.
 struct UploadPreview {
     UploadPlan plan;
-    QString text;       // the file, the count, the firmware warning
-    QStringList lines;  // a line per field written: "рег. 12 · ГЛОР-МР №1 · Задержка вкл. 1: 102 → 15"
-    QString question;   // "Записать 3 регистра в контроллер?"
+    QString text;  // the file, the count, the firmware warning
+    QStringList
+        lines;  // a line per field written: "рег. 12 · ГЛОР-МР №1 · Задержка вкл. 1: 102 → 15"
+    QString question;  // "Записать 3 регистра в контроллер?"
 };
 
 // The upload of `loaded` (from the file `fileName`) into a controller holding `device`.

@@ -2,16 +2,16 @@
 #include "ui/operator/qt_dialogs.h"
 
 #include <QAbstractButton>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace zarvo {

@@ -15,8 +15,10 @@ namespace zarvo {
 QRect fittedInside(QRect outer, const QRect& available) {
     outer.setWidth(std::min(outer.width(), available.width()));
     outer.setHeight(std::min(outer.height(), available.height()));
-    outer.moveLeft(std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
-    outer.moveTop(std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
+    outer.moveLeft(
+        std::clamp(outer.left(), available.left(), available.right() - outer.width() + 1));
+    outer.moveTop(
+        std::clamp(outer.top(), available.top(), available.bottom() - outer.height() + 1));
     return outer;
 }
 
