@@ -10,8 +10,8 @@ namespace {
 const char* const COLUMNS[] = {"время", "модуль", "поле", "было", "стало", "вид", "текст"};
 constexpr int COLUMN_COUNT = 7;
 
-QString quoted(const QString& field) {
-    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+QString quoted(const QString& field, QChar separator) {
+    const bool needsQuotes = field.contains(separator) || field.contains(QLatin1Char('"')) ||
                              field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
     if (!needsQuotes) return field;
     QString inner = field;
@@ -54,14 +54,23 @@ QStringList journalColumns() {
 }
 
 QString csvLine(const QStringList& fields) {
+    return csvLine(fields, QLatin1Char(','));
+}
+
+QString csvLine(const QStringList& fields, QChar separator) {
     QStringList out;
-    for (const QString& f : fields) out << quoted(inertCell(f));
-    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    for (const QString& f : fields) out << quoted(inertCell(f), separator);
+    return out.join(separator) + QStringLiteral("\r\n");
 }
 
 QString csvLine(const JournalEntry& e) {
+    return csvLine(e, QLatin1Char(','));
+}
+
+QString csvLine(const JournalEntry& e, QChar separator) {
     return csvLine({entryTimeText(e.time), moduleWord(e.module), e.field, e.oldValue, e.newValue,
-                    kindWord(e.kind), e.text});
+                    kindWord(e.kind), e.text},
+                   separator);
 }
 
 std::vector<QStringList> parseCsv(const QString& text) {

@@ -26,7 +26,16 @@ QString inertCell(const QString& field);
 QString cellText(const QString& cell);
 // One line of fields, each made inert, with its line end.
 QString csvLine(const QStringList& fields);
+// The same with another separator: ';' for a spreadsheet set to Russian, which splits columns
+// at semicolons (a field holding one is quoted).
+QString csvLine(const QStringList& fields, QChar separator);
+
+// "CSV для Excel": semicolons, and the byte-order mark before the text, by which the
+// spreadsheet knows the file is UTF-8.
+constexpr QChar EXCEL_SEPARATOR = u';';
+constexpr const char* UTF8_BOM = "\xEF\xBB\xBF";
 QString csvLine(const JournalEntry& entry);
+QString csvLine(const JournalEntry& entry, QChar separator);
 
 // The records of a CSV text, quoted fields and line breaks inside them included, each field
 // as cellText gives it. A last line without its line end is a record too.

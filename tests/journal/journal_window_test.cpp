@@ -95,6 +95,37 @@ TEST_F(JournalWindowTest, FiltersByModuleKindAndSearchAndSavesTheRowsShownAsCsv)
     EXPECT_EQ(read.entries[10], journal.entries()[29]);
 }
 
+// "CSV для Excel": the byte-order mark, then the same rows with semicolons; a field holding a
+// semicolon is quoted, a comma is not. Read back with ';' it gives the entries again.
+TEST_F(JournalWindowTest, SavesCsvForExcelWithSemicolonsAndAByteOrderMark) {
+    journal.add(makeEntry(START, JournalKind::Write, 1, QStringLiteral("Задержка; вкл. 1"),
+                          QStringLiteral("300"), QStringLiteral("1,5")));
+    window.entryAdded();
+    window.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("excel.csv"));
+    QString error;
+    ASSERT_TRUE(window.saveTo(path, error, JournalWindow::CsvFormat::Excel)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("время;модуль;поле;было;стало;вид;текст\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(";\"Задержка; вкл. 1\";300;1,5;запись;")))
+        << text.toStdString();
+    QString plain = text;
+    const std::vector<QStringList> rows = parseCsv(
+        plain.replace(QLatin1Char(','), QChar(0x1F)).replace(QLatin1Char(';'), QLatin1Char(',')));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].size(), 7);
+
+    ASSERT_TRUE(window.saveTo(path, error));  // the plain CSV stays as it was
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll().startsWith("время,модуль"));
+}
+
 TEST_F(JournalWindowTest, EscCloses) {
     window.show();
     QShortcut* esc = nullptr;

@@ -114,10 +114,10 @@ void JournalWindow::setSearch(const QString& text) {
     search_->setText(text);
 }
 
-QStringList JournalWindow::shownCsv(bool selectedOnly) const {
-    QStringList lines{csvLine(journalColumns())};
+QStringList JournalWindow::shownCsv(bool selectedOnly, QChar separator) const {
+    QStringList lines{csvLine(journalColumns(), separator)};
     for (int row : shownSourceRows(table_, shown_, selectedOnly))
-        lines << csvLine(model_.entry(row));
+        lines << csvLine(model_.entry(row), separator);
     return lines;
 }
 
@@ -128,17 +128,23 @@ void JournalWindow::copySelection() {
     QApplication::clipboard()->setText(lines.join(QString()));
 }
 
-bool JournalWindow::saveTo(const QString& path, QString& error) const {
-    return writeWholeFile(path, shownCsv(false).join(QString()).toUtf8(), error);
+bool JournalWindow::saveTo(const QString& path, QString& error, CsvFormat format) const {
+    const bool excel = format == CsvFormat::Excel;
+    QByteArray bytes = excel ? QByteArray(UTF8_BOM) : QByteArray();
+    bytes += shownCsv(false, excel ? EXCEL_SEPARATOR : QChar(u',')).join(QString()).toUtf8();
+    return writeWholeFile(path, bytes, error);
 }
 
 void JournalWindow::save() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить журнал"),
-                                     QStringLiteral("журнал.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString plain = QString::fromUtf8(PLAIN_FILTER);
+    const QString excel = QString::fromUtf8(EXCEL_FILTER);
+    QString chosen = excel;  // what the operator most often opens it with
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить журнал"), QStringLiteral("журнал.csv"),
+        excel + QStringLiteral(";;") + plain, &chosen);
     if (path.isEmpty()) return;
     QString error;
-    if (!saveTo(path, error))
+    if (!saveTo(path, error, chosen == plain ? CsvFormat::Plain : CsvFormat::Excel))
         dialogs_.fileError(QStringLiteral("Не удалось сохранить журнал в файл «%1».").arg(path),
                            error);
 }

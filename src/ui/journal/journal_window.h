@@ -15,8 +15,8 @@ class Dialogs;
 
 // "Журнал": a window of its own with this run's entries, the newest at the bottom and
 // followed while the last row is in sight; filters by module and by kind, a search field,
-// copy and "Сохранить…" (the rows shown, as CSV). Closes with Esc. While hidden it does no
-// table work: the entries wait in the journal's store and come in when it is shown.
+// copy and "Сохранить…" (the rows shown, as CSV or as CSV for Excel). Closes with Esc. While hidden
+// it does no table work: the entries wait in the journal's store and come in when it is shown.
 class JournalWindow : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +33,15 @@ public:
     void setKindFilter(int kind);      // JournalFilter::ALL for every kind
     void setSearch(const QString& text);
 
+    // The two files "Сохранить…" offers: the journal's own CSV, and "CSV для Excel".
+    enum class CsvFormat { Plain, Excel };
+    static constexpr const char* PLAIN_FILTER = "CSV (*.csv)";
+    static constexpr const char* EXCEL_FILTER = "CSV для Excel (*.csv)";
+
     // The rows shown as CSV lines, the header first; only the selected ones for `selectedOnly`.
-    QStringList shownCsv(bool selectedOnly) const;
+    QStringList shownCsv(bool selectedOnly, QChar separator = u',') const;
     void copySelection();
-    bool saveTo(const QString& path, QString& error) const;
+    bool saveTo(const QString& path, QString& error, CsvFormat format = CsvFormat::Plain) const;
 
     const JournalModel& model() const { return model_; }
     const JournalFilter& filter() const { return shown_; }
