@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "image/field_captions.h"
 #include "journal/journal_file.h"
 #include "stop_signals.h"
 #include "ui/monitor/trace_file.h"
@@ -63,6 +64,8 @@ int runApplication(int& argc, char** argv, const zarvo::CommandLineOptions& opti
     zarvo::loadToolkitTranslation(application);
     if (options.resetSettings) zarvo::UserSettings::forget();
     zarvo::UserSettings settings;
+    // Before the window is made: its delay fields and their tool tips name the unit.
+    zarvo::setDelayUnit(settings.value(zarvo::UserSettings::Key::DelayUnit).toString());
     zarvo::QtDialogs dialogs;
     zarvo::ZarvoApp app(dialogs, options.ports, nullptr, &settings);
     if (trace) app.diagnostics().setTrace(std::move(trace));

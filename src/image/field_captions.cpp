@@ -32,10 +32,16 @@ int offset(FieldId id, FieldId first) {
     return static_cast<int>(id) - static_cast<int>(first);
 }
 
+QString& delayUnitText() {
+    static QString unit = QString::fromUtf8(DEFAULT_DELAY_UNIT);
+    return unit;
+}
+
 QString delayDescription(const char* what, int output) {
-    return QStringLiteral("Задержка %1 выхода %2 в единицах отсчета контроллера, от 0 до 65535.")
+    return QStringLiteral("Задержка %1 выхода %2, от 0 до 65535 %3.")
         .arg(QString::fromUtf8(what))
-        .arg(output);
+        .arg(output)
+        .arg(delayUnit());
 }
 
 QString bitsText(int reg, std::uint16_t mask) {
@@ -55,6 +61,15 @@ QString runCommandText(std::uint16_t value) {
 }
 
 }  // namespace
+
+QString delayUnit() {
+    return delayUnitText();
+}
+
+void setDelayUnit(const QString& unit) {
+    const QString trimmed = unit.trimmed();
+    delayUnitText() = trimmed.isEmpty() ? QString::fromUtf8(DEFAULT_DELAY_UNIT) : trimmed;
+}
 
 FieldWords wordsOf(const FieldDesc& f) {
     const QString s = QStringLiteral("_%1").arg(f.module);

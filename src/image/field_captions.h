@@ -41,6 +41,13 @@ QString fieldLocation(const FieldDesc& field);
 // "037 реверсивный клапан НО Вх.5", "ГЛОР-01, ГЛОР-МР №2", "вкл.", "норма".
 QString valueWords(const FieldDesc& field, const Image& image);
 
+// The unit of the four delays of a module, as the window shows it beside their fields and in
+// their descriptions: "с" unless the settings name another (the controller's own unit is not
+// documented). An empty `unit` puts back the default.
+constexpr const char* DEFAULT_DELAY_UNIT = "с";
+QString delayUnit();
+void setDelayUnit(const QString& unit);
+
 // The caption of the module count (MODULE_COUNT_REG), which no control shows.
 QString moduleCountCaption();
 

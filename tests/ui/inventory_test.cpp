@@ -314,7 +314,17 @@ TEST_F(InventoryTest, HintsAreTheButtonsAndMarksOwnElseTheFieldsTooltips) {
         {"RESTORE", QStringLiteral("Восстановление заводских настроек ГЛОР")},
         {"FIND", QStringLiteral("Определение подключенных модулей")},
         {"ONLINE", linkLampLegend()},
+        {"COM", linkControlHint(LinkControl::Port)},
+        {"SENDADR", linkControlHint(LinkControl::Address)},
+        {"Labpcadr", linkControlHint(LinkControl::Address)},
+        {"PCSPD", linkControlHint(LinkControl::Speed)},
+        {"Labpcspd", linkControlHint(LinkControl::Speed)},
     };
+    for (int k = 0; k < 10; ++k) {
+        for (const char* unit : {"Unittd1", "Unittp1", "Unittd2", "Unittp2"})
+            expected.insert(QStringLiteral("%1_%2").arg(QLatin1String(unit)).arg(k),
+                            delayUnitHint());
+    }
     for (int k = 0; k < 10; ++k)
         expected.insert(QStringLiteral("MIN_%1").arg(k), QStringLiteral("Свернуть"));
     for (const FieldDesc& f : fieldTable()) {

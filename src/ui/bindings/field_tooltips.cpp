@@ -48,6 +48,34 @@ QString linkLampLegend() {
         "связи нет (с запуска или после десяти неудачных обменов подряд).");
 }
 
+QString linkControlHint(LinkControl control) {
+    QString what;
+    switch (control) {
+        case LinkControl::Port:
+            what = QStringLiteral(
+                "Последовательный порт компьютера, через который идёт обмен "
+                "(адаптер USB–RS-485).");
+            break;
+        case LinkControl::Address:
+            what = QStringLiteral("Адрес, по которому компьютер опрашивает контроллер (1–247).");
+            break;
+        case LinkControl::Speed:
+            what = QStringLiteral(
+                "Скорость порта компьютера, бит/с; должна совпадать со скоростью "
+                "контроллера.");
+            break;
+    }
+    return what + QStringLiteral(
+                      "\nЭто настройка компьютера, а не контроллера: в контроллер она не "
+                      "записывается. Собственные адрес и скорость контроллера — в группе «Сеть».");
+}
+
+QString delayUnitHint() {
+    return QStringLiteral(
+        "Единица задержек; задаётся в настройках (строка unit в разделе "
+        "[delays] файла ~/.config/zarvo/zarvo.conf)");
+}
+
 QString fieldToolTip(const FieldDesc& field) {
     const FieldWords words = wordsOf(field);
     QStringList lines{words.description, fieldLocation(field)};

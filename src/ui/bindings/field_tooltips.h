@@ -18,4 +18,12 @@ QString lampLegend(FieldKind kind);
 // The link lamp "Обмен", which is no register field.
 QString linkLampLegend();
 
+// The controls of "Связь": the computer's side of the line, which is not written to the
+// controller (its own address and speed are the fields of "Сеть").
+enum class LinkControl { Port, Address, Speed };
+QString linkControlHint(LinkControl control);
+
+// The unit beside the delay fields.
+QString delayUnitHint();
+
 }  // namespace zarvo

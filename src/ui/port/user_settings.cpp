@@ -28,6 +28,8 @@ QString nameOf(UserSettings::Key key) {
             return QStringLiteral("journal/geometry");
         case UserSettings::Key::TestGeometry:
             return QStringLiteral("test/geometry");
+        case UserSettings::Key::DelayUnit:
+            return QStringLiteral("delays/unit");
     }
     return {};
 }

@@ -21,6 +21,7 @@ public:
         MonitorGeometry,  // QWidget::saveGeometry of "Монитор обмена"
         JournalGeometry,  // QWidget::saveGeometry of "Журнал"
         TestGeometry,     // QWidget::saveGeometry of "Проверка"
+        DelayUnit,        // the unit shown with the delays ("с"); set by hand in the file
     };
 
     UserSettings();

@@ -143,6 +143,13 @@ void ControlPanel::buildLink() {
     Labpcspd = makeLabel(INTERCOM, "Labpcspd", words(FieldId::SPD).caption, 8, 76);
     PCSPD = makeList(INTERCOM, "PCSPD", networkSpeedItems(), LINE_SPEED_COUNT, {8, 92, 97, 19});
     PCSPD->setCurrentIndex(PCSPD_DEFAULT);
+    // These set the computer's side of the line; the controller's own address and speed are
+    // the fields of "Сеть", written to it.
+    COM->setToolTip(linkControlHint(LinkControl::Port));
+    SENDADR->setToolTip(linkControlHint(LinkControl::Address));
+    PCSPD->setToolTip(linkControlHint(LinkControl::Speed));
+    Labpcadr->setToolTip(SENDADR->toolTip());
+    Labpcspd->setToolTip(PCSPD->toolTip());
     RadioButton2 = makeHiddenRadioButton(INTERCOM, "RadioButton2", parity[2], {72, 40, 41, 17});
     RadioButton1 = makeHiddenRadioButton(INTERCOM, "RadioButton1", parity[0], {72, 56, 89, 17});
     RadioButton3 = makeHiddenRadioButton(INTERCOM, "RadioButton3", parity[1], {72, 72, 49, 17});

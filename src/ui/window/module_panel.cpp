@@ -4,6 +4,7 @@
 #include "image/field_captions.h"
 #include "image/list_items.h"
 #include "image/register_image.h"
+#include "ui/bindings/field_tooltips.h"
 #include "ui/window/control_factory.h"
 #include "ui/window/strip_layout.h"
 
@@ -53,6 +54,15 @@ void ModulePanel::buildDrive() {
     Labtd2 = makeCaptionLabel(DRV, field(FieldId::TD2), 138, 96);
     TP2 = fields.addEdit(FieldId::TP2, makeEdit(DRV, {}, 3, {DELAY_LEFT, 112, EDIT5_WIDTH, 13}));
     Labtp2 = makeCaptionLabel(DRV, field(FieldId::TP2), 138, 112);
+    // The unit just after each delay's caption.
+    const std::array<QLabel*, 4> captions{Labtd1, Labtp1, Labtd2, Labtp2};
+    const char* const unitNames[] = {"Unittd1", "Unittp1", "Unittd2", "Unittp2"};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const QLabel* caption = captions[i];
+        DELAY_UNITS[i] = makeLabel(DRV, unitNames[i] + s, delayUnit(),
+                                   caption->x() + caption->width() + 3, caption->y());
+        DELAY_UNITS[i]->setToolTip(delayUnitHint());
+    }
     OUT1 = fields.add(FieldId::OUT1, makeLamp(DRV, {}, 8, 96));
     Labout1 = makeCaptionLabel(DRV, field(FieldId::OUT1), 26, 96);
     OUT2 = fields.add(FieldId::OUT2, makeLamp(DRV, {}, 8, 112));

@@ -50,6 +50,7 @@ public:
     LimitedLineEdit* TP1;
     LimitedLineEdit* TD2;
     LimitedLineEdit* TP2;
+    std::array<QLabel*, 4> DELAY_UNITS{};  // the unit after the captions of TD1 .. TP2
     QLabel* Labtd1;
     QLabel* Labtp1;
     QLabel* Labtd2;
