@@ -76,7 +76,7 @@ FieldWords wordsOf(const FieldDesc& f) {
     switch (f.id) {
         case FieldId::PUSK:
             return {COMMANDS_GROUP, QStringLiteral("Ком. сигнал"), QStringLiteral("Labpusk"),
-                    QStringLiteral("Команда контроллеру: красный — подан пуск, зеленый — "
+                    QStringLiteral("Команда контроллеру: красный — подан пуск, зелёный — "
                                    "останов или команды нет.")};
         case FieldId::PANEL:
             return {PANEL_GROUP, PANEL_GROUP, QStringLiteral("PU"),
@@ -150,8 +150,8 @@ FieldWords wordsOf(const FieldDesc& f) {
             const int n = offset(f.id, FieldId::OUT1) + 1;
             return {DRIVE_GROUP, QStringLiteral("Выход %1").arg(n),
                     QStringLiteral("Labout%1").arg(n) + s,
-                    QStringLiteral("Выход %1 модуля: красный — включен, зеленый — выключен, "
-                                   "желтый — неисправность; щелчок переключает выход.")
+                    QStringLiteral("Выход %1 модуля: красный — включен, зелёный — выключен, "
+                                   "жёлтый — неисправность; щелчок переключает выход.")
                         .arg(n)};
         }
         case FieldId::IN1:
@@ -163,14 +163,14 @@ FieldWords wordsOf(const FieldDesc& f) {
             return {INPUTS_GROUP, QStringLiteral("Вход %1").arg(n),
                     QStringLiteral("Labin%1").arg(n) + s,
                     QStringLiteral("Датчик или концевик на входе %1: красный — сработал, "
-                                   "желтый — неисправность линии.")
+                                   "жёлтый — неисправность линии.")
                         .arg(n)};
         }
         case FieldId::STATE:
             return {{},
                     QStringLiteral("Норма/Неисправность"),
                     "Labstate" + s,
-                    QStringLiteral("Сводное состояние модуля: желтый, пока контроллер сообщает "
+                    QStringLiteral("Сводное состояние модуля: жёлтый, пока контроллер сообщает "
                                    "любую неисправность модуля.")};
         case FieldId::FIN:
             return {START_GROUP, START_GROUP, QStringLiteral("GroupBox%1").arg(f.module + 1),
@@ -193,17 +193,17 @@ FieldWords wordsOf(const FieldDesc& f) {
             return {RELAYS_GROUP, QStringLiteral("Реле «%1»").arg(OPTION_CAPTIONS[i]),
                     QStringLiteral("O%1_0").arg(i + 1),
                     QStringLiteral("Обобщенное реле %1 ведущего блока: красный — включено, "
-                                   "зеленый — выключено; щелчок переключает реле.")
+                                   "зелёный — выключено; щелчок переключает реле.")
                         .arg(i + 1)};
         }
         case FieldId::CS1:
             return {SIGNALS_GROUP, QStringLiteral("Пуск СК"), QStringLiteral("Labgor"),
                     QStringLiteral("Командный сигнал пуска на входе ведущего блока: красный — "
-                                   "подан, желтый — неисправность линии.")};
+                                   "подан, жёлтый — неисправность линии.")};
         case FieldId::CS2:
             return {SIGNALS_GROUP, QStringLiteral("Стоп СК"), QStringLiteral("Labstr"),
                     QStringLiteral("Командный сигнал останова на входе ведущего блока: "
-                                   "красный — подан, желтый — неисправность линии.")};
+                                   "красный — подан, жёлтый — неисправность линии.")};
         case FieldId::CU1:
             return {SIGNALS_GROUP, QStringLiteral("Пуск U"), QStringLiteral("Labgou"),
                     QStringLiteral("Сигнал пуска по напряжению на входе U ведущего блока: "

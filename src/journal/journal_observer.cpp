@@ -14,14 +14,14 @@ namespace zarvo {
 namespace {
 
 // The journal's own words for the events that are not a field's change.
-const char* const CONFIRMED = "подтверждено прибором";
-const char* const REFUSED = "прибор отказал в записи, значение возвращено";
+const char* const CONFIRMED = "подтверждено контроллером";
+const char* const REFUSED = "контроллер отказал в записи, значение возвращено";
 const char* const GIVEN = "команда дана";
 const char* const UNDONE = "отменено оператором (Ctrl+Z), записывается";
 const char* const SAVED = "конфигурация сохранена";
-const char* const LOADED = "конфигурация загружена из файла, запись в прибор начата";
+const char* const LOADED = "конфигурация загружена из файла, запись в контроллер начата";
 const char* const FILE_FAILED = "ошибка файла";
-const char* const UPLOAD_DONE = "загрузка конфигурации в прибор завершена";
+const char* const UPLOAD_DONE = "загрузка конфигурации в контроллер завершена";
 const char* const UPLOAD_REFUSED = "отказано в записи регистров: %1";
 const char* const FOUND = "найдено модулей: %1";
 const char* const REGISTER = "регистр %1";

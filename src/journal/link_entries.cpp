@@ -5,7 +5,7 @@ namespace zarvo {
 
 namespace {
 
-const char* const LINK_WORDS = "связь с прибором";
+const char* const LINK_WORDS = "связь с контроллером";
 const char* const LINK_UP = "есть";
 const char* const LINK_DOWN = "нет";
 const char* const PORT_FAILED = "ошибка порта";

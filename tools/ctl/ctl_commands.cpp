@@ -353,7 +353,7 @@ int write(const Request& q) {
     printOut(QStringLiteral("Записано регистров: %1 из %2 за %3 с (запросов: %4).\n")
                  .arg(written)
                  .arg(planned)
-                 .arg(clock.elapsed() / 1000.0, 0, 'f', 2)
+                 .arg(QString::number(clock.elapsed() / 1000.0, 'f', 2).replace(u'.', u','))
                  .arg(line.requestsSent()));
     for (int reg : mismatched)
         printErr(QStringLiteral("zarvoctl: регистр %1 после записи не совпадает с файлом\n")

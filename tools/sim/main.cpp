@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     Image initial{};
     if (!options.imagePath.empty()) {
         if (!readImage(options.imagePath, initial)) {
-            std::fprintf(stderr, "zarvo-sim: %s: not a 256-byte .dat file\n",
+            std::fprintf(stderr, "zarvo-sim: %s: не файл конфигурации .dat из 256 байт\n",
                          options.imagePath.c_str());
             return 2;
         }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvo-sim: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "zarvo-sim: address %d, %d baud, firmware %d.%02d, %d modules on %s\n",
+    std::fprintf(stderr, "zarvo-sim: адрес %d, %d бит/с, прошивка %d.%02d, модулей %d, линия %s\n",
                  options.model.address, options.model.baud, options.model.firmware >> 8,
                  options.model.firmware & 0xFF, options.model.moduleCount, options.device.c_str());
     return slave.run(stopRequested, silenceRequested);

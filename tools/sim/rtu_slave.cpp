@@ -149,11 +149,11 @@ int RtuSlave::run(const volatile std::sig_atomic_t& stop,
                 rx_.insert(rx_.end(), buffer, buffer + n);
                 lastByteMs = nowMs();
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                std::fprintf(stderr, "zarvo-sim: the line is gone\n");
+                std::fprintf(stderr, "zarvo-sim: линия пропала\n");
                 return 0;
             }
         } else if (ready > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            std::fprintf(stderr, "zarvo-sim: the line is gone\n");
+            std::fprintf(stderr, "zarvo-sim: линия пропала\n");
             return 0;
         }
         model_.advance(nowMs());

@@ -71,9 +71,7 @@ QString linkControlHint(LinkControl control) {
 }
 
 QString delayUnitHint() {
-    return QStringLiteral(
-        "Единица задержек; задаётся в настройках (строка unit в разделе "
-        "[delays] файла ~/.config/zarvo/zarvo.conf)");
+    return QStringLiteral("Единица задержек; задаётся в файле настроек (см. руководство, F1)");
 }
 
 QString fieldToolTip(const FieldDesc& field) {
