@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(, ChangesMadeDuringAnOutage,
                              return std::string(info.param.name);
                          });
 
-const QString REFUSED_20 = QString::fromUtf8("Прибор отклонил запись регистра 20!");
+const QString REFUSED_20 = QString::fromUtf8("Контроллер отклонил запись регистра 20!");
 
 // Register 20 is refused among three changes; a fourth is typed while its write is retried.
 TEST_F(PendingChangesTest, ARefusedRegisterCostsThatRegisterOnly) {
@@ -151,8 +151,9 @@ TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
     EXPECT_EQ(rig.controller.refusedRequests.size(), 3 * c.refused.size()) << "3 tries each";
     std::vector<std::pair<MessageKind, QString>> expected;
     for (int reg : c.refused) {
-        expected.emplace_back(MessageKind::Warning,
-                              QString::fromUtf8("Прибор отклонил запись регистра %1!").arg(reg));
+        expected.emplace_back(
+            MessageKind::Warning,
+            QString::fromUtf8("Контроллер отклонил запись регистра %1!").arg(reg));
     }
     expected.emplace_back(MessageKind::Information, QString::fromUtf8(UPLOAD_DONE_TEXT));
     EXPECT_EQ(rig.view.messages, expected);
@@ -167,10 +168,10 @@ TEST_P(UploadWithRefusals, GoesOnToItsEndAndListsTheRefusedRegisters) {
 
 INSTANTIATE_TEST_SUITE_P(
     , UploadWithRefusals,
-    ::testing::Values(RefusalCase{"NoneRefused", {}, {4, 20, 38, 53}, ""},
-                      RefusalCase{"OneRefused", {20}, {4, 38, 53}, "Прибор отклонил регистры: 20."},
-                      RefusalCase{
-                          "TwoRefused", {20, 38}, {4, 53}, "Прибор отклонил регистры: 20, 38."}),
+    ::testing::Values(
+        RefusalCase{"NoneRefused", {}, {4, 20, 38, 53}, ""},
+        RefusalCase{"OneRefused", {20}, {4, 38, 53}, "Контроллер отклонил регистры: 20."},
+        RefusalCase{"TwoRefused", {20, 38}, {4, 53}, "Контроллер отклонил регистры: 20, 38."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

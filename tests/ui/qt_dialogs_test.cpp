@@ -57,12 +57,12 @@ int openBoxesWith(const QString& text) {
 TEST_F(QtDialogsTest, CloseMessageClosesTheOpenBoxesOfThatTextOnly) {
     dialogs.message(MessageKind::Error, "Ошибка компорта! Проверьте подключение.", "a: b");
     dialogs.message(MessageKind::Error, "Ошибка компорта! Проверьте подключение.", "c: d");
-    dialogs.message(MessageKind::Warning, "Прибор отклонил запись регистра 12!");
+    dialogs.message(MessageKind::Warning, "Контроллер отклонил запись регистра 12!");
     ASSERT_EQ(openBoxesWith("Ошибка компорта! Проверьте подключение."), 2);
     dialogs.closeMessage("Ошибка компорта! Проверьте подключение.");
     QApplication::processEvents();
     EXPECT_EQ(openBoxesWith("Ошибка компорта! Проверьте подключение."), 0);
-    EXPECT_EQ(openBoxesWith("Прибор отклонил запись регистра 12!"), 1);
+    EXPECT_EQ(openBoxesWith("Контроллер отклонил запись регистра 12!"), 1);
     dialogs.closeMessage("Ошибка компорта! Проверьте подключение.");  // none open: nothing
 }
 
@@ -91,11 +91,11 @@ TEST_F(QtDialogsTest, MessageReturnsAtOnceWithAModalBoxOfItsKind) {
 
 TEST_F(QtDialogsTest, MessageShowsItsInformativeTextUnderTheText) {
     dialogs.message(MessageKind::Information, "Конфигурация загружена!",
-                    "Прибор отклонил регистры: 20, 38.");
+                    "Контроллер отклонил регистры: 20, 38.");
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Конфигурация загружена!");
-    EXPECT_EQ(box->informativeText(), "Прибор отклонил регистры: 20, 38.");
+    EXPECT_EQ(box->informativeText(), "Контроллер отклонил регистры: 20, 38.");
 }
 
 TEST_F(QtDialogsTest, FileErrorIsAnErrorBoxTitledWithTheApplicationAndGivesTheReason) {
@@ -121,11 +121,12 @@ std::vector<QMessageBox*> openBoxes() {
 // A warning that comes back every few ticks while its box is open leaves one box; a box of
 // another kind or text opens beside it, and once the box is closed the message opens again.
 TEST_F(QtDialogsTest, ABoxStillOpenIsNotOpenedAgain) {
-    const QString refused = QString::fromUtf8("Прибор отклонил запись регистра 80!");
+    const QString refused = QString::fromUtf8("Контроллер отклонил запись регистра 80!");
     for (int i = 0; i < 5; ++i) dialogs.message(MessageKind::Warning, refused);
     ASSERT_EQ(openBoxes().size(), 1u);
     dialogs.message(MessageKind::Error, refused);
-    dialogs.message(MessageKind::Warning, QString::fromUtf8("Прибор отклонил запись регистра 81!"));
+    dialogs.message(MessageKind::Warning,
+                    QString::fromUtf8("Контроллер отклонил запись регистра 81!"));
     dialogs.fileError("File not found.", "No such file or directory");
     dialogs.fileError("File not found.", "No such file or directory");
     dialogs.fileError("File not found.", "Permission denied");

@@ -16,7 +16,8 @@ QString refusedRegistersText(const std::vector<int>& registers) {
     if (registers.empty()) return {};
     QStringList numbers;
     for (int reg : registers) numbers << QString::number(reg);
-    return QStringLiteral("Прибор отклонил регистры: %1.").arg(numbers.join(QStringLiteral(", ")));
+    return QStringLiteral("Контроллер отклонил регистры: %1.")
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 // The fields of the registers in the caption home's words ("ГЛОР-МР №1 · Задержка вкл. 1"),
@@ -99,7 +100,7 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
                     causeText(event.cause) + QLatin1Char('\n') + fieldsText(event.refused)};
         case ExchangeEvent::Kind::WriteRefused:
             return {MessageKind::Warning,
-                    QStringLiteral("Прибор отклонил запись регистра %1!").arg(event.reg),
+                    QStringLiteral("Контроллер отклонил запись регистра %1!").arg(event.reg),
                     QString()};
     }
     return {MessageKind::Error, QString(), QString()};

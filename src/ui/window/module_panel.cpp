@@ -54,13 +54,13 @@ void ModulePanel::buildDrive() {
     Labtd2 = makeCaptionLabel(DRV, field(FieldId::TD2), 138, 96);
     TP2 = fields.addEdit(FieldId::TP2, makeEdit(DRV, {}, 3, {DELAY_LEFT, 112, EDIT5_WIDTH, 13}));
     Labtp2 = makeCaptionLabel(DRV, field(FieldId::TP2), 138, 112);
-    // The unit just after each delay's caption.
+    // The unit just after each delay's caption, as "Задержка вкл. 1, с".
     const std::array<QLabel*, 4> captions{Labtd1, Labtp1, Labtd2, Labtp2};
     const char* const unitNames[] = {"Unittd1", "Unittp1", "Unittd2", "Unittp2"};
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const QLabel* caption = captions[i];
-        DELAY_UNITS[i] = makeLabel(DRV, unitNames[i] + s, delayUnit(),
-                                   caption->x() + caption->width() + 3, caption->y());
+        DELAY_UNITS[i] = makeLabel(DRV, unitNames[i] + s, QStringLiteral(", ") + delayUnit(),
+                                   caption->x() + caption->width(), caption->y());
         DELAY_UNITS[i]->setToolTip(delayUnitHint());
     }
     OUT1 = fields.add(FieldId::OUT1, makeLamp(DRV, {}, 8, 96));
