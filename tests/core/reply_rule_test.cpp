@@ -104,7 +104,7 @@ TEST_F(ReplyRuleLine, OnALateLineARefusedWriteIsNeverConfirmedByAnotherEcho) {
     EXPECT_EQ(registerValue(first.registers(), accepted), 501);
     EXPECT_EQ(registerValue(first.registers(), refused), held);
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0], QStringLiteral("Прибор отклонил запись регистра %1!").arg(refused));
+    EXPECT_EQ(texts()[0], QStringLiteral("Контроллер отклонил запись регистра %1!").arg(refused));
     EXPECT_EQ(registerValue(ex.settingImage(), refused), held);
     EXPECT_EQ(registerValue(ex.deviceImage(), refused), held);
 }

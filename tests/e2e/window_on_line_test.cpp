@@ -372,7 +372,7 @@ TEST_F(WindowOnLine, OnALateLineARefusedWriteIsShownAndAnotherEchoConfirmsNothin
     const QString held = control<LimitedLineEdit>("TD1_2")->text();
     test::typeEntry(control<LimitedLineEdit>("TD2_2"), QStringLiteral("12"));
     test::typeEntry(control<LimitedLineEdit>("TD1_2"), QStringLiteral("13"));
-    const QString refused = QString::fromUtf8("Прибор отклонил запись регистра 20!");
+    const QString refused = QString::fromUtf8("Контроллер отклонил запись регистра 20!");
     ASSERT_TRUE(
         waitUntil([&] { return messageShown(MessageKind::Warning, refused); }, 60 * INTERVAL_MS))
         << line_->simulatorOutput();
