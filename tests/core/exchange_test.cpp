@@ -345,7 +345,8 @@ TEST_F(ExchangeTest, ExceptionRepliesResendThenGiveUp) {
     EXPECT_EQ(port.lastWrite(), READ_116);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].first, MessageKind::Warning);
-    EXPECT_EQ(view.messages[0].second, QString::fromUtf8("Контроллер отклонил запись регистра 20!"));
+    EXPECT_EQ(view.messages[0].second,
+              QString::fromUtf8("Контроллер отклонил запись регистра 20!"));
     const ExchangeEvent refused{ExchangeEvent::Kind::WriteRefused, 20, {}, 0, {}, {}, {}};
     EXPECT_EQ(view.events, std::vector<ExchangeEvent>{refused});
     answer();
