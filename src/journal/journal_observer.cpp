@@ -17,7 +17,7 @@ namespace {
 const char* const CONFIRMED = "подтверждено контроллером";
 const char* const REFUSED = "контроллер отказал в записи, значение возвращено";
 const char* const GIVEN = "команда дана";
-const char* const UNDONE = "отменено оператором (Ctrl+Z), записывается";
+const char* const UNDONE = "отменено (Ctrl+Z), записывается";
 const char* const SAVED = "конфигурация сохранена";
 const char* const LOADED = "конфигурация загружена из файла, запись в контроллер начата";
 const char* const FILE_FAILED = "ошибка файла";

@@ -30,7 +30,6 @@ ChangeUndo::ChangeUndo(MainWindow& window, WindowView& view, Exchange& exchange,
     window.addAction(action_);
     connect(action_, &QAction::triggered, this, &ChangeUndo::undo);
     connect(&view, &WindowView::settingStored, this, &ChangeUndo::onCommitted);
-    window.installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
@@ -69,7 +68,7 @@ void ChangeUndo::onCommitted(int reg, std::uint16_t bits, std::uint16_t value) {
 void ChangeUndo::undo() {
     const std::optional<SettingChange> change = history_.takeLast();
     if (!change) {
-        say(QStringLiteral("Нечего отменять: изменений в этом сеансе нет"));
+        say(QStringLiteral("Нечего отменять"));
         return;
     }
     const Image from = shownSetting();
