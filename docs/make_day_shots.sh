@@ -6,10 +6,11 @@
 #   docs/journal-laptop-150.png    "Журнал" on a 1366 x 768 laptop at 150 % (QT_SCALE_FACTOR=1.5)
 #   docs/monitor-laptop-150.png    "Монитор обмена" on the same laptop
 #   docs/guide-upload-preview.png  "Загрузить": what the file will write, before it is written
-#   docs/make_day_shots.sh [BUILD_DIR [--upload-only]]
+#   docs/guide-save.png            "Сохранить": the file dialog
+#   docs/make_day_shots.sh [BUILD_DIR [--desktop-only]]
 # Needs xvfb, imagemagick, xdotool and socat (scripts/setup with ZARVO_SETUP_X=1).
 set -euo pipefail
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
 docs=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'kill ${app:-} ${sim:-} ${socat:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$dir"' EXIT
@@ -41,7 +42,7 @@ shot() {
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data"
 
-if [ "${2:-}" != "--upload-only" ]; then
+if [ "${2:-}" != "--desktop-only" ]; then
 # The laptop: 1366 x 768 at 150 %. Positions are the window's pixels times 1.5.
 line "--modules 4 --seed 13 --live"
 screen 1366x768
@@ -70,7 +71,9 @@ fi
 # the window, wherever it stands.
 line "--modules 4 --seed 13"
 screen 1920x1080
-"$build/zarvo" --port "$dir/app" & app=$!
+# The dialogs open in the program's folder: an empty one of its own.
+mkdir -p "$dir/site"
+(cd "$dir/site" && exec "$build/zarvo" --port "$dir/app") & app=$!
 sleep 4
 eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name '^ZARVO ' | head -1)")"
 xdotool mousemove $((X + 64)) $((Y + 638)) click 1
@@ -80,5 +83,11 @@ xdotool type --delay 5 "$docs/examples/commissioning-after.dat"
 xdotool key Return
 sleep 2
 shot guide-upload-preview.png
+xdotool key Escape
+sleep 1
+# "Сохранить" at 8 + 8, 2 + 560 + 38.
+xdotool mousemove $((X + 64)) $((Y + 611)) click 1
+sleep 2
+shot guide-save.png
 xdotool key Escape
 stop
