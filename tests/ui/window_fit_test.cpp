@@ -132,6 +132,9 @@ TEST_F(WindowInScreen, ToolWindowsBoxesAndDialogsOpenInside) {
     app.diagnostics().monitor().show();
     settle();
     expectInside(app.diagnostics().monitor(), "monitor");
+    app.test().window().show();
+    settle();
+    expectInside(app.test().window(), "test window");
 
     // A long text, wrapped by the box: placed over the window, inside the screen.
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Предупреждение"),

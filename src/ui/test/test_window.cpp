@@ -74,7 +74,7 @@ TestWindow::TestWindow(const TestRun& run, QWidget* parent)
     unit_->setObjectName("TEST_UNIT");
     for (const DelayUnit& unit : delayUnits()) unit_->addItem(unit.name);
     unit_->setToolTip(
-        QStringLiteral("В каких единицах прибор считает задержки; выбирается до "
+        QStringLiteral("В каких единицах контроллер считает задержки; выбирается до "
                        "первой записи проверки"));
     connect(unit_, &QComboBox::activated, this,
             [this] { emit delayUnitPicked(unit_->currentText()); });
@@ -175,7 +175,7 @@ void TestWindow::refresh() {
                              .arg(h.modules)
                              .arg(h.started.toString(TIME_FORMAT)));
     } else {
-        header_->setText(QStringLiteral("Проверка начнётся с первым ответом прибора."));
+        header_->setText(QStringLiteral("Проверка начнётся с первым ответом контроллера."));
     }
     unit_->setCurrentIndex(std::max(0, unit_->findText(h.delayUnit)));
     unit_->setEnabled(run_.begun() && !run_.committed());

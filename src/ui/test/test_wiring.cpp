@@ -147,14 +147,14 @@ void TestWiring::begin() {
         earlier.replay(previous);
         asking_ = true;
         continued = dialogs_.question(
-            QStringLiteral("Продолжить проверку этого прибора, начатую %1?\nФайл «%2».\n"
+            QStringLiteral("Продолжить проверку этого контроллера, начатую %1?\nФайл «%2».\n"
                            "«Отмена» — начать новую проверку в новом файле.")
                 .arg(earlier.header().started.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
                      candidate));
         asking_ = false;
     } else if (!previous.empty()) {
         dialogs_.message(MessageKind::Warning,
-                         QStringLiteral("Файл проверки «%1» относится к другому прибору; новая "
+                         QStringLiteral("Файл проверки «%1» относится к другому контроллеру; новая "
                                         "проверка записывается в отдельный файл.")
                              .arg(candidate));
     }
@@ -245,7 +245,7 @@ void TestWiring::writeLeft() {
 void TestWiring::updateNote() {
     QStringList notes;
     if (!run_.begun() && wanted_)
-        notes << QStringLiteral("Нет ответа прибора: проверка начнётся с первым ответом.");
+        notes << QStringLiteral("Нет ответа контроллера: проверка начнётся с первым ответом.");
     if (!fileError_.isEmpty())
         notes << QStringLiteral("Проверка не записывается в файл: %1").arg(fileError_);
     else if (file_.isOpen())
