@@ -39,7 +39,9 @@ namespace {
 const QSet<QString> ALLOWED{
     // the programs, their commands and the window's control names, typed as they stand
     "ZARVO", "Qt", "zarvo", "zarvoctl", "sim", "show", "diff", "sheet", "scan", "read", "write",
-    "verify", "get", "set", "watch", "ADR",
+    "verify", "get", "set", "watch", "ADR", "NOPAR", "ODD", "EVEN",
+    // values of the command line's options
+    "all", "hex", "none", "even", "odd", "jsonl",
     // the paper size, the desktop, its programs, group and variable
     "A4", "X11", "Wayland", "DISPLAY", "ssh", "dialout", "txt",
     // standards, interfaces and formats
@@ -50,7 +52,7 @@ const QSet<QString> ALLOWED{
     // keys
     "Ctrl", "Esc", "Enter", "Tab", "Shift", "Alt", "F1", "OK",
     // signals and the line's settings
-    "SIGUSR1", "SIGUSR2", "SIGTERM", "SIGINT", "N1"};
+    "SIGUSR1", "SIGUSR2", "SIGTERM", "SIGINT", "SIGHUP", "N1"};
 
 // Words that are no words: options, paths, placeholders of the help, hexadecimal numbers.
 QString withoutNonWords(QString text) {

@@ -34,7 +34,7 @@ DocTable settingsTable(const Section& s) {
     return t;
 }
 
-// The note of a journal entry: what followed the command ("подтверждено прибором").
+// The note of a journal entry: what followed the command ("подтверждено контроллером").
 QString noteOf(const JournalEntry& e) {
     const QString dash = QStringLiteral(" — ");
     const qsizetype at = e.text.lastIndexOf(dash);
