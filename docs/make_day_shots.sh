@@ -7,6 +7,7 @@
 #   docs/monitor-laptop-150.png    "Монитор обмена" on the same laptop
 #   docs/guide-upload-preview.png  "Загрузить": what the file will write, before it is written
 #   docs/guide-save.png            "Сохранить": the file dialog
+#   docs/guide-test.png            "Проверка" after a start, the outputs seen with their delays
 #   docs/make_day_shots.sh [BUILD_DIR [--desktop-only]]
 # Needs xvfb, imagemagick, xdotool and socat (scripts/setup with ZARVO_SETUP_X=1).
 set -euo pipefail
@@ -90,4 +91,27 @@ xdotool mousemove $((X + 64)) $((Y + 611)) click 1
 sleep 2
 shot guide-save.png
 xdotool key Escape
+stop
+
+# "Проверка" on the controller whose start sources are modelled: opened, then a start, and the
+# outputs seen switching after their delays.
+line "--modules 3 --start-sources"
+screen 1920x1080
+"$build/zarvo" --port "$dir/app" --test "$dir/test.jsonl" & app=$!
+sleep 4
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name '^ZARVO ' | head -1)")"
+# Ctrl+T, then "Пуск" (the test window opens over the corner: it is closed again first, the
+# start given, and the window opened to watch).
+xdotool mousemove $((X + 100)) $((Y + HEIGHT - 10)) click 1
+xdotool key ctrl+t
+sleep 2
+xdotool key Escape
+sleep 1
+# "Пуск" in the "Команды" group: its middle at 64, 74 of the window.
+xdotool mousemove $((X + 64)) $((Y + 74)) click 1
+sleep 1
+xdotool mousemove $((X + 100)) $((Y + HEIGHT - 10)) click 1
+xdotool key ctrl+t
+sleep 7
+shot guide-test.png
 stop
