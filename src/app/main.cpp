@@ -6,7 +6,7 @@
 
 #include "image/field_captions.h"
 #include "journal/journal_file.h"
-#include "stop_signals.h"
+#include "platform/stop_signals.h"
 #include "ui/monitor/trace_file.h"
 #include "ui/operator/qt_dialogs.h"
 #include "ui/port/user_settings.h"

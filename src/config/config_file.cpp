@@ -10,10 +10,7 @@
 #include <cstring>
 
 #include "config/system_error.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/system_file.h"
 
 namespace zarvo {
 
@@ -84,46 +81,20 @@ struct OpenedForRead {
 // writes to it. The type is checked on the opened descriptor, so the name cannot be swapped
 // for a pipe in between.
 OpenedForRead openRegularFile(const QByteArray& name, QFile& file) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
+    SystemFile opened;
+    if (!opened.openForRead(name)) {
+        const int error = opened.error();
         return {openErrorForRead(QFile::decodeName(name)), asSentence(systemErrorText(error)),
                 error};
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool directory = S_ISDIR(status.st_mode);
-        ::close(fd);
+    SystemFile::Status status;
+    if (!opened.status(status) || status.kind != SystemFile::Kind::Regular) {
+        const bool directory = status.kind == SystemFile::Kind::Directory;
         return {IoError::AccessDenied, notAFileReason(directory), directory ? EISDIR : 0,
                 !directory};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {IoError::AccessDenied, reasonOf(file), 0, false};
-    }
+    if (!opened.handTo(file)) return {IoError::AccessDenied, reasonOf(file), 0, false};
     return {};
-}
-
-// The folder of `target` takes no new file of this user: no temporary file can be made there.
-bool folderRefusesNewFiles(const QFileInfo& target) {
-    return ::access(QFile::encodeName(target.absolutePath()).constData(), W_OK) != 0;
-}
-
-bool writeAllAt(int fd, const char* data, qsizetype count, qsizetype& done) {
-    done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd, data + done, count - done, done);
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-    }
-    return true;
 }
 
 // The save into an existing file of a folder that takes no new file: the file itself is
@@ -132,27 +103,23 @@ bool writeAllAt(int fd, const char* data, qsizetype count, qsizetype& done) {
 // it overwrote are written back and an extended file cut back to its old size, so the old file
 // stays as it was. A file whose old content cannot be read (and so not put back) is refused.
 IoError saveInPlace(const QString& path, const Image& image, QString* reason) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
+    SystemFile file;
+    if (!file.openInPlace(QFile::encodeName(path))) {
         give(reason, QStringLiteral("Папка недоступна для записи, а файл нельзя открыть для "
                                     "чтения и записи: %1. Файл не изменён.")
-                         .arg(systemErrorText(error)));
+                         .arg(systemErrorText(file.error())));
         return IoError::AccessDenied;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        give(reason, notAFileReason(S_ISDIR(status.st_mode)));
+    SystemFile::Status status;
+    if (!file.status(status) || status.kind != SystemFile::Kind::Regular) {
+        give(reason, notAFileReason(status.kind == SystemFile::Kind::Directory));
         return IoError::AccessDenied;
     }
-    const qint64 oldSize = status.st_size;
+    const qint64 oldSize = status.size;
     char old[IMAGE_SIZE] = {};
-    const ssize_t oldLength = ::pread(fd, old, IMAGE_SIZE, 0);
+    const qint64 oldLength = file.readAt(old, IMAGE_SIZE, 0);
     if (oldLength < 0 || oldLength < std::min<qint64>(oldSize, IMAGE_SIZE)) {
-        const int error = oldLength < 0 ? errno : EIO;
-        ::close(fd);
+        const int error = oldLength < 0 ? file.error() : EIO;
         give(reason, QStringLiteral("Прежний файл не прочитать, чтобы вернуть его при сбое "
                                     "записи: %1. Файл не изменён.")
                          .arg(systemErrorText(error)));
@@ -161,22 +128,17 @@ IoError saveInPlace(const QString& path, const Image& image, QString* reason) {
 
     const auto* data = reinterpret_cast<const char*>(image.data());
     qsizetype written = 0;
-    bool ok = writeAllAt(fd, data, IMAGE_SIZE, written);
-    if (ok && ::fdatasync(fd) != 0) ok = false;
+    bool ok = file.writeAllAt(data, IMAGE_SIZE, written);
+    if (ok && !file.syncData()) ok = false;
     // A longer old file keeps only the new 256 bytes.
-    if (ok && oldSize > IMAGE_SIZE && ::ftruncate(fd, IMAGE_SIZE) != 0) ok = false;
-    if (ok) {
-        ::close(fd);
-        return IoError::None;
-    }
-    const int error = errno;
+    if (ok && oldSize > IMAGE_SIZE && !file.truncate(IMAGE_SIZE)) ok = false;
+    if (ok) return IoError::None;
+    const int error = file.error();
     qsizetype restored = 0;
     // Only what was overwritten goes back: the size limit that cut the write would cut more.
     const qsizetype overwritten = std::min<qsizetype>(oldLength, written);
-    const bool back = writeAllAt(fd, old, overwritten, restored) &&
-                      (oldSize >= IMAGE_SIZE || ::ftruncate(fd, oldSize) == 0) &&
-                      ::fdatasync(fd) == 0;
-    ::close(fd);
+    const bool back = file.writeAllAt(old, overwritten, restored) &&
+                      (oldSize >= IMAGE_SIZE || file.truncate(oldSize)) && file.syncData();
     give(reason, QStringLiteral("Запись прервана: %1. %2")
                      .arg(systemErrorText(error),
                           back ? QStringLiteral("Прежний файл оставлен без изменений.")
@@ -212,7 +174,7 @@ IoError saveConfigFile(const QString& path, const Image& image, QString* reason)
     // Unbuffered, so that a short write (file system full, size limit) shows in write()'s
     // count: a buffered flush may take a short write for success and commit a cut file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (target.isFile() && folderRefusesNewFiles(target))
+        if (target.isFile() && folderRefusesNewFiles(target.absolutePath()))
             return saveInPlace(path, image, reason);
         give(reason, reasonOf(file));
         return openErrorForWrite(file, path);

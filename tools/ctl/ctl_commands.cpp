@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/ctl_commands.h"
 
-#include <unistd.h>
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +19,7 @@
 #include "ctl/ctl_watch.h"
 #include "dat/dat_render.h"
 #include "image/field_codec.h"
+#include "platform/system_file.h"
 
 namespace zarvo::ctl {
 
@@ -495,7 +494,7 @@ int getOrSet(const Request& q) {
 }  // namespace
 
 bool isTerminal(std::FILE* stream) {
-    return ::isatty(::fileno(stream)) == 1;
+    return zarvo::isTerminal(stream);
 }
 
 void printOut(const QString& text) {

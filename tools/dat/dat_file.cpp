@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dat/dat_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "config/config_file.h"
 #include "config/system_error.h"
+#include "platform/system_file.h"
 
 namespace zarvo::dat {
 
@@ -133,18 +130,18 @@ DatRead readDatFile(const QString& path) {
         result.error = readError(loaded);
         return result;
     }
-    struct stat status {};
-    if (::stat(native.constData(), &status) != 0) {
-        result.error = systemErrorText(errno);
+    FileFacts facts;
+    int error = 0;
+    if (!fileFacts(native, facts, error)) {
+        result.error = systemErrorText(error);
         return result;
     }
     result.ok = true;
     result.file.path = path;
     applyConfigBytes(result.file.image, loaded.bytes);
     result.file.length = static_cast<int>(loaded.bytes.size());
-    result.file.size = status.st_size;
-    result.file.modified = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+    result.file.size = facts.size;
+    result.file.modified = facts.modified;
     return result;
 }
 

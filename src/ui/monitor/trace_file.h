@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "link/exchange_record.h"
+#include "platform/system_file.h"
 
 namespace zarvo {
 
@@ -23,7 +24,7 @@ public:
     // Opens `path` for appending; false with `error` set (the name and the reason in Russian)
     // when it cannot be opened.
     bool open(const QString& path, QString& error);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     QString path() const { return path_; }
     // Appends the record's line. False when the write failed (a reader gone, a full disk): the
     // trace is then closed and failure() says why.
@@ -34,7 +35,7 @@ public:
 private:
     void close();
 
-    int fd_ = -1;
+    SystemFile file_;
     QString path_;
     QString failure_;
 };
