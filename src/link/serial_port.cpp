@@ -2,9 +2,7 @@
 #include "link/serial_port.h"
 
 #include <QLoggingCategory>
-#include <QSocketNotifier>
-
-#include <cerrno>
+#include <algorithm>
 
 #include "link/port_errors.h"
 
@@ -28,24 +26,17 @@ private:
 }  // namespace
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {
-    port_.setBaudRate(DEFAULT_BAUD);
-    port_.setDataBits(QSerialPort::Data8);
-    port_.setParity(QSerialPort::NoParity);
-    port_.setStopBits(QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
-    port_.setReadBufferSize(READ_BUFFER_SIZE);
-    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
-    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+    connect(&line_, &SerialLine::readable, this, &SerialPort::onReadable);
 }
 
 SerialPort::~SerialPort() {
     // Closed before the signals go, so that nothing is raised from a half-destroyed object.
-    disconnect(&port_, nullptr, this, nullptr);
+    disconnect(&line_, nullptr, this, nullptr);
     close();
 }
 
-bool SerialPort::noteFailure() {
-    failure_ = {name_, portErrorText(port_.error())};
+bool SerialPort::noteFailure(QSerialPort::SerialPortError error) {
+    failure_ = {name_, portErrorText(error)};
     return false;
 }
 
@@ -55,28 +46,27 @@ bool SerialPort::notOpen() {
 }
 
 bool SerialPort::write(const std::uint8_t* bytes, int count) {
-    if (!port_.isOpen()) return notOpen();
+    if (!line_.isOpen()) return notOpen();
     CallGuard guard(inCall_);
-    if (port_.write(reinterpret_cast<const char*>(bytes), count) != count) return noteFailure();
-    // 8 bytes: 100 * 8 + 1000 = 1800 ms at most.
-    if (port_.waitForBytesWritten(WRITE_MS_PER_BYTE * count + WRITE_MS_EXTRA)) return true;
-    // A write that has not gone out when the time is up is not a failure; an error is. An error
-    // may also have closed the port meanwhile.
-    if (port_.isOpen() && port_.error() == QSerialPort::TimeoutError) return true;
-    return failure_.port.isEmpty() ? noteFailure() : false;  // a closing error noted it
+    // 8 bytes: 100 * 8 + 1000 = 1800 ms at most. A write that has not gone out when the time
+    // is up is not a failure; an error is.
+    if (line_.write(reinterpret_cast<const char*>(bytes), count,
+                    WRITE_MS_PER_BYTE * count + WRITE_MS_EXTRA))
+        return true;
+    onError(line_.error());
+    return false;
 }
 
 int SerialPort::read(std::uint8_t* bytes, int maxCount) {
-    if (!port_.isOpen()) {
+    if (!line_.isOpen()) {
         notOpen();
         return -1;
     }
-    CallGuard guard(inCall_);
-    const qint64 got = port_.read(reinterpret_cast<char*>(bytes), maxCount);
-    holdReadNotifier();
-    if (got >= 0 && port_.isOpen()) return static_cast<int>(got);
-    if (failure_.port.isEmpty()) noteFailure();
-    return -1;
+    const int got = std::min(maxCount, static_cast<int>(buffer_.size()));
+    std::copy_n(buffer_.constData(), got, reinterpret_cast<char*>(bytes));
+    buffer_.remove(0, got);
+    updateWake();
+    return got;
 }
 
 void SerialPort::setPortName(const QString& name) {
@@ -88,42 +78,30 @@ QString SerialPort::portName() const {
 }
 
 bool SerialPort::setBaudRate(int baud) {
-    return port_.setBaudRate(baud);
+    if (!SerialLine::supportsBaud(baud)) return false;
+    if (line_.isOpen() && !line_.setBaudRate(baud)) return false;
+    baud_ = baud;
+    return true;
 }
 
 int SerialPort::baudRate() const {
-    return port_.baudRate();
+    return baud_;
 }
 
 bool SerialPort::open() {
-    if (port_.isOpen()) return true;
-    // One master on the line: the lock is taken on the real device before the port is opened
-    // through it, so that every name of one device (a symlink, another spelling) meets it.
-    if (!lock_.acquire(name_)) {
-        qCDebug(lcPort) << "lock" << name_ << "refused:" << lock_.reason();
-        failure_ = {name_, lock_.reason()};
+    if (line_.isOpen()) return true;
+    // One master on the line: the line is opened under the lock on its real device, so that
+    // every name of one device (a symlink, another spelling) meets it.
+    if (!line_.open(name_, baud_)) {
+        qCDebug(lcPort) << "open" << name_ << "failed:" << line_.openFailure();
+        failure_ = {name_, line_.openFailure()};
         return false;
-    }
-    if (!lock_.isTerminal()) {
-        // The toolkit would name what fails first on it, not what it is.
-        failure_ = {name_, portOpenErrorText(ENOTTY)};
-        lock_.release();
-        return false;
-    }
-    port_.setPortName(lock_.device());
-    if (!port_.open(QIODevice::ReadWrite)) {
-        qCDebug(lcPort) << "open" << name_ << "failed:" << port_.errorString();
-        lock_.release();
-        return noteFailure();
     }
     failure_ = {};
     flooded_ = false;
     takenThisPeriod_ = 0;
-    // Pseudo-terminals and some adapters have no modem lines; the port works without them.
-    port_.setDataTerminalReady(true);
-    port_.setRequestToSend(true);
-    port_.clearError();
-    holdReadNotifier();
+    buffer_.clear();
+    updateWake();
     return true;
 }
 
@@ -133,74 +111,79 @@ void SerialPort::discardInput() {
 }
 
 void SerialPort::close() {
-    port_.close();
-    lock_.release();
+    line_.close();
+    buffer_.clear();
 }
 
 bool SerialPort::isOpen() const {
-    return port_.isOpen();
+    return line_.isOpen();
 }
 
 void SerialPort::setReadOnDemand(bool onDemand) {
     onDemand_ = onDemand;
-    setReadNotifierEnabled(!onDemand);
+    updateWake();
 }
 
-void SerialPort::holdReadNotifier() {
-    if (onDemand_ && !flooded_) setReadNotifierEnabled(false);
+void SerialPort::updateWake() {
+    line_.setWakeOnArrival(line_.isOpen() && (!onDemand_ || flooded_) &&
+                           buffer_.size() < READ_BUFFER_SIZE);
 }
 
-void SerialPort::setReadNotifierEnabled(bool enabled) {
-    // The port makes its notifier when it first reads after an open and deletes it on close.
-    if (!readNotifier_) {
-        for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>()) {
-            if (notifier->type() == QSocketNotifier::Read) readNotifier_ = notifier;
-        }
-    }
-    if (readNotifier_ && readNotifier_->isEnabled() != enabled) readNotifier_->setEnabled(enabled);
+qint64 SerialPort::fill() {
+    const qint64 room = READ_BUFFER_SIZE - buffer_.size();
+    if (room <= 0) return 0;
+    const qsizetype before = buffer_.size();
+    buffer_.resize(before + room);
+    const qint64 got = line_.read(buffer_.data() + before, room);
+    buffer_.resize(before + std::max<qint64>(got, 0));
+    if (got < 0) onError(line_.error());
+    return got;
 }
 
 void SerialPort::takeArrived() {
     if (!onDemand_) return;
-    // Each wait reads what the system holds, up to the free room of the read buffer, into the
-    // buffer; the receiver empties the buffer before the next. A peer that never stops sending
-    // cannot keep this loop going: what comes after the last round waits for the next call.
-    // A round that leaves room in the buffer has taken all the system held: no further round
-    // (and no further system call) is needed.
+    // Each round reads what the system holds, up to the free room of the buffer; the receiver
+    // empties the buffer before the next. A peer that never stops sending cannot keep this
+    // loop going: what comes after the last round waits for the next call. A round that leaves
+    // room in the buffer has taken all the system held: no further round (and no further
+    // system call) is needed.
     constexpr int MAX_ROUNDS = 64;
-    for (int round = 0; round < MAX_ROUNDS && port_.isOpen(); ++round) {
-        const qint64 before = port_.bytesAvailable();
+    for (int round = 0; round < MAX_ROUNDS && line_.isOpen(); ++round) {
+        const qint64 before = buffer_.size();
         const qint64 room = READ_BUFFER_SIZE - before;
-        const bool more = port_.waitForReadyRead(0);
-        holdReadNotifier();
-        const qint64 waiting = port_.isOpen() ? port_.bytesAvailable() : 0;
+        const qint64 got = fill();
+        if (got < 0) break;
+        const qint64 waiting = buffer_.size();
         if (waiting > 0) {
             takenThisPeriod_ += waiting;
             emit received(static_cast<int>(waiting));
         }
-        if (!more || waiting - before < room) break;
+        if (got == 0 || got < room) break;
     }
     // More than a reply and a late one in one period: the line is flooded, and what the system
     // still buffers would come out one period at a time, long after the flood ended. Such a
     // line is read on arrival until a period brings no more than replies do.
     flooded_ = takenThisPeriod_ > FLOOD_BYTES;
     takenThisPeriod_ = 0;
-    if (port_.isOpen()) setReadNotifierEnabled(flooded_);
+    updateWake();
 }
 
-void SerialPort::onReadyRead() {
-    if (onDemand_ && !flooded_) return;  // takeArrived() raises received() for what it read
-    const qint64 waiting = port_.bytesAvailable();
+void SerialPort::onReadable() {
+    if (onDemand_ && !flooded_) return;  // takeArrived() raises received() for what it reads
+    if (fill() < 0) return;
+    updateWake();
+    const qint64 waiting = buffer_.size();
     if (waiting <= 0) return;
     takenThisPeriod_ += waiting;
     emit received(static_cast<int>(waiting));
 }
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {
+    noteFailure(error);
+    // A device gone stays gone: the port is closed, and a failure nobody asked about is told.
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
-    if (!port_.isOpen()) return;
-    qCDebug(lcPort) << "port" << port_.portName() << "failed:" << port_.errorString();
-    noteFailure();
+    if (!line_.isOpen()) return;
+    qCDebug(lcPort) << "port" << line_.device() << "failed:" << failure_.reason;
     close();
     if (!inCall_) emit receiveFailed();
 }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QSerialPort>
-#include <QSocketNotifier>
 
 #include "link/port.h"
 #include "link/port_control.h"
-#include "link/port_lock.h"
+#include "platform/serial_line.h"
 
 namespace zarvo {
 
@@ -28,7 +27,8 @@ namespace zarvo {
 // Bytes are taken in one of two ways. On arrival (the default), every piece the system hands
 // over wakes the program and raises received(). On demand, arriving bytes wake nothing: they
 // wait in the system until takeArrived() reads them all at once and raises received() for
-// them, so a reply that comes in many pieces costs one wake-up, not one per piece.
+// them, so a reply that comes in many pieces costs one wake-up, not one per piece. Either way
+// at most READ_BUFFER_SIZE bytes wait here to be read; the rest waits in the system.
 class SerialPort : public QObject, public Port, public PortControl {
     Q_OBJECT
 public:
@@ -67,22 +67,23 @@ signals:
     void receiveFailed();
 
 private:
-    void onReadyRead();
+    void onReadable();
+    // Reads what the line holds into the buffer, as far as it has room: the bytes read, or -1
+    // when the line failed (then handled by onError()).
+    qint64 fill();
     void onError(QSerialPort::SerialPortError error);
-    // Keeps the port's name and its error text as the last failure; false for the caller.
-    bool noteFailure();
+    // Keeps the port's name and the error's text as the last failure; false for the caller.
+    bool noteFailure(QSerialPort::SerialPortError error);
     // A call on a closed port: the failure that closed it, when known.
     bool notOpen();
-    // QSerialPort has no call to stop reading by itself: on demand its read notifier, a child
-    // of the port, is switched off. It switches the notifier back on inside its own calls, so
-    // holdReadNotifier() follows each of them.
-    void holdReadNotifier();
-    void setReadNotifierEnabled(bool enabled);
+    // The line wakes the program on arrival unless bytes are taken on demand (and the line is
+    // not flooded) or the buffer is full.
+    void updateWake();
 
     QString name_;  // as given: the port list and the messages show it
-    PortLock lock_;
-    QSerialPort port_{this};
-    QPointer<QSocketNotifier> readNotifier_;  // the port's, once found
+    int baud_ = DEFAULT_BAUD;
+    SerialLine line_{this};
+    QByteArray buffer_;  // read from the line, not yet by the exchange
     // Inside read() or write() a failure is reported by the call's result, not by the signal.
     bool inCall_ = false;
     PortFailure failure_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One master on one line: the lock on the port's real device, whatever name leads to it.
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "link/port_errors.h"
-#include "link/port_lock.h"
 #include "link/serial_port.h"
+#include "platform/port_lock.h"
+#include "platform/serial_line.h"
 #include "support/case_name.h"
 #include "support/pty_pair.h"
 #include "support/wait.h"
@@ -97,21 +99,19 @@ TEST_F(SerialPortOnPty, ClosedPortFailsReadsAndWritesAndCanBeReopened) {
 TEST_F(SerialPortOnPty, PulledCableGivesOneReceiveFailureAndClosesThePort) {
     int failed = 0;
     QObject::connect(&port, &SerialPort::receiveFailed, [&] { ++failed; });
-    auto* inner = port.findChild<QSerialPort*>();
-    ASSERT_NE(inner, nullptr);
-    int errors = 0;
-    QObject::connect(inner, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) ++errors;
-    });
+    auto* line = port.findChild<SerialLine*>();
+    ASSERT_NE(line, nullptr);
+    int wakeUps = 0;  // the line woke the program
+    QObject::connect(line, &SerialLine::readable, [&] { ++wakeUps; });
 
     peer.close();
     pair.kill();
     ASSERT_TRUE(waitUntil([&] { return failed > 0; }, 5000));
-    runEventsFor(500);  // would see thousands of errors if the port had stayed open
+    runEventsFor(500);  // would see thousands of wake-ups if the port had stayed open
 
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_LE(errors, 2);
+    EXPECT_LE(wakeUps, 2);
     // In the program's words, not the toolkit's English.
     const QString reason = port.lastFailure().reason;
     EXPECT_TRUE(reason == portErrorText(QSerialPort::ReadError) ||
@@ -141,8 +141,8 @@ TEST_F(SerialPortOnPty, WriteAfterThePeerVanishedFailsWithoutTheSignal) {
 // taking what has arrived then hands over every byte in order.
 TEST_F(SerialPortOnPty, OnDemandTheBytesWaitUntilTakenAndComeInOrder) {
     port.setReadOnDemand(true);
-    int wakeUps = 0;  // the toolkit's port read the line by itself
-    QObject::connect(port.findChild<QSerialPort*>(), &QSerialPort::readyRead, [&] { ++wakeUps; });
+    int wakeUps = 0;  // the line woke the program
+    QObject::connect(port.findChild<SerialLine*>(), &SerialLine::readable, [&] { ++wakeUps; });
     std::vector<std::uint8_t> got;
     int events = 0;
     QObject::connect(&port, &SerialPort::received, [&](int count) {
@@ -254,21 +254,47 @@ TEST(SerialPort, OpeningAMissingPortFails) {
     EXPECT_FALSE(port.write(buffer, 8));
 }
 
-// 9600 baud, 8N1 without handshake and a 2048-byte receive buffer, at creation and as opened.
+// 9600 baud, 8N1 without handshake, at creation and as the system reports the open line.
 TEST_F(SerialPortOnPty, RunsAt9600Baud8N1WithoutHandshake) {
     SerialPort fresh;
     EXPECT_EQ(fresh.baudRate(), 9600);
-    for (SerialPort* p : {&fresh, &port}) {
-        const auto* inner = p->findChild<QSerialPort*>();
-        ASSERT_NE(inner, nullptr);
-        EXPECT_EQ(inner->baudRate(), 9600);
-        EXPECT_EQ(inner->dataBits(), QSerialPort::Data8);
-        EXPECT_EQ(inner->parity(), QSerialPort::NoParity);
-        EXPECT_EQ(inner->stopBits(), QSerialPort::OneStop);
-        EXPECT_EQ(inner->flowControl(), QSerialPort::NoFlowControl);
-        EXPECT_EQ(inner->readBufferSize(), 2048);
-    }
+    const auto* line = port.findChild<SerialLine*>();
+    ASSERT_NE(line, nullptr);
+    const SerialLine::Framing framing = line->framing();
+    EXPECT_EQ(framing.baud, 9600);
+    EXPECT_EQ(framing.dataBits, 8);
+    EXPECT_FALSE(framing.parity);
+    EXPECT_EQ(framing.stopBits, 1);
+    EXPECT_FALSE(framing.handshake);
     EXPECT_TRUE(port.isOpen());
+    ASSERT_TRUE(port.setBaudRate(1200));
+    EXPECT_EQ(line->framing().baud, 1200) << "a new speed takes effect on the open line";
+}
+
+// At most 2048 bytes wait in the port to be read, also when more have arrived and are taken at
+// once; what comes beyond follows in order.
+TEST_F(SerialPortOnPty, HoldsAtMost2048BytesUntilRead) {
+    port.setReadOnDemand(true);
+    const QByteArray sent = QByteArray(3000, '\x5A') + QByteArray(10, '\x01');
+    int largest = 0;
+    QByteArray got;
+    QObject::connect(&port, &SerialPort::received, [&](int count) {
+        largest = std::max(largest, count);
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(count));
+        const int n = port.read(chunk.data(), count);
+        got.append(reinterpret_cast<const char*>(chunk.data()), std::max(n, 0));
+    });
+    peer.write(sent);
+    peer.waitForBytesWritten(3000);
+    runEventsFor(100);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            port.takeArrived();
+            return got.size() >= sent.size();
+        },
+        5000));
+    EXPECT_LE(largest, SerialPort::READ_BUFFER_SIZE);
+    EXPECT_EQ(got, sent);
 }
 
 }  // namespace

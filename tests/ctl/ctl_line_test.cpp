@@ -17,7 +17,7 @@
 #include "journal/state_changes.h"
 #include "link/exchange_line.h"
 #include "link/port_errors.h"
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 #include "sim/controller_model.h"
 #include "support/case_name.h"
 #include "support/exchange_rig.h"

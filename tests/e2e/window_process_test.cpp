@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 #include "link/port_session.h"
 #include "link/serial_port.h"
 #include "support/case_name.h"

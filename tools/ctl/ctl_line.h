@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 
 typedef struct _modbus modbus_t;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -124,8 +124,8 @@ bool PortLock::acquire(const QString& name) {
     device_ = realDevice(name);
     holderPid_ = 0;
     reason_.clear();
-    // Non-blocking and without becoming the controlling terminal: the lock's descriptor only
-    // carries the lock, the port itself is opened separately.
+    // Non-blocking and without becoming the controlling terminal: the serial line works through
+    // this descriptor, so the device is opened once.
     const int fd =
         ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

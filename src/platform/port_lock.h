@@ -30,6 +30,9 @@ public:
     void release();
 
     bool held() const { return fd_ >= 0; }
+    // The open device that carries the lock, for the serial line to work through; -1 when not
+    // held. It stays the lock's: release() closes it.
+    int descriptor() const { return fd_; }
     // The locked device is a terminal (a serial port or a pseudo-terminal).
     bool isTerminal() const;
     // The real device of the last acquire().
