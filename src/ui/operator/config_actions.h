@@ -42,7 +42,6 @@ public:
     const UploadPreview& lastPreview() const { return preview_; }
 
     // What each dialog offers next time: the name chosen last in it.
-    const QString& saveDialogName() const { return saveName_; }
     const QString& loadDialogName() const { return loadName_; }
 
     // The folder a dialog opens in until a file has been chosen in it: the one of the last
