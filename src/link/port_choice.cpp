@@ -41,7 +41,7 @@ QString startPortOf(const std::vector<PortEntry>& present, const QStringList& na
                     const QString& remembered) {
     if (!named.isEmpty()) return named.first();
     if (!remembered.isEmpty() && isPresent(remembered, present)) return remembered;
-    const QString adapter = lastAdapterOf(present);
+    QString adapter = lastAdapterOf(present);  // not const: returned by move
     if (!adapter.isEmpty()) return adapter;
     const QStringList names = portListOf(present, {});
     return names.isEmpty() ? QString() : names.last();
@@ -51,7 +51,7 @@ QString portToReopen(const QString& failed, const std::vector<PortEntry>& presen
                      const QStringList& named) {
     const bool gone = failed.isEmpty() || (!named.contains(failed) && !isPresent(failed, present));
     if (!gone) return failed;
-    const QString adapter = lastAdapterOf(present);
+    QString adapter = lastAdapterOf(present);  // not const: returned by move
     return adapter.isEmpty() ? failed : adapter;
 }
 
