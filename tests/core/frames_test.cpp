@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"write20", buildWriteRequest(1, 20, imageWith(20, 15)), golden::WRITE_20_15},
         RequestCase{"reset95", buildWriteRequest(1, 95, imageWith(95, 170)), golden::RESET_95},
         RequestCase{"address247", buildReadRequest(247, 96), golden::READ_96_AT_247}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(RequestFrames, HighByteFirstWithValidCrc) {
     const Request r = buildWriteRequest(1, 40, imageWith(40, 0x1234));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/exchange.h"
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 
 namespace zarvo {
@@ -97,9 +98,7 @@ INSTANTIATE_TEST_SUITE_P(, ChangesMadeDuringAnOutage,
                                            OutageCase{"LoadedFile", true, false},
                                            OutageCase{"TypedDelayControllerChanged", false, true},
                                            OutageCase{"LoadedFileControllerChanged", true, true}),
-                         [](const ::testing::TestParamInfo<OutageCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         test::CaseName());
 
 const QString REFUSED_20 = QString::fromUtf8("Контроллер отклонил запись регистра 20!");
 
@@ -172,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoneRefused", {}, {4, 20, 38, 53}, ""},
         RefusalCase{"OneRefused", {20}, {4, 38, 53}, "Контроллер отклонил регистры: 20."},
         RefusalCase{"TwoRefused", {20, 38}, {4, 53}, "Контроллер отклонил регистры: 20, 38."}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace zarvo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/sim_options.h"
+#include "support/case_name.h"
 
 namespace zarvo::sim {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"FirmwareWithoutDot", {"a", "--firmware", "305"}, SimCommand::Error, "--firmware"},
         Row{"SplitWithoutGap", {"a", "--split", "3"}, SimCommand::Error, "«3» для --split"},
         Row{"SplitOfNoBytes", {"a", "--split", "0:5"}, SimCommand::Error, "--split"}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace zarvo::sim

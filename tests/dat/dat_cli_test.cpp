@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return QStringList{"show", "--pdf", d + "/good.dat", d + "/good.dat"};
                   },
                   "это входной файл"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct SizeCase {
     const char* name;
@@ -163,12 +163,12 @@ TEST_P(DatSizes, AreDescribedAsTheWindowLoadsThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DatSizes,
-    ::testing::Values(SizeCase{"Short200", 200, "короче 256 байт", false},
-                      SizeCase{"ShortHalfRegister", 195, "регистры 0–96", false},
-                      SizeCase{"Long300", 300, "длиннее 256 байт", true}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DatSizes,
+                         ::testing::Values(SizeCase{"Short200", 200, "короче 256 байт", false},
+                                           SizeCase{"ShortHalfRegister", 195, "регистры 0–96",
+                                                    false},
+                                           SizeCase{"Long300", 300, "длиннее 256 байт", true}),
+                         test::CaseName());
 
 TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInputs) {
     Image a = sample(9);

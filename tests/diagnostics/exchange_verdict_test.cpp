@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/exchange_line.h"
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 
 namespace zarvo {
@@ -156,10 +157,7 @@ TEST_P(ExchangeVerdict, RecordsTheFramesAsTheyWereAndWordsTheVerdict) {
     EXPECT_EQ(verdictText(record.verdict), QString::fromUtf8(c.words));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ExchangeVerdict, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<ReplyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Replies, ExchangeVerdict, ::testing::ValuesIn(CASES), test::CaseName());
 
 // The record comes at the end of the evaluation that its verdict describes: a reply not
 // taken in leaves the write to be sent, a taken one leaves nothing.

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "link/frames.h"
+#include "support/case_name.h"
 #include "support/frame_bytes.h"
 #include "support/sim_line.h"
 #include "support/test_input.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultRow{"LateWithinTimeout", {"--late", "200"}, true},
                       FaultRow{"LatePastTimeout", {"--late", "900"}, false},
                       FaultRow{"Split", {"--split", "40:20"}, true}),
-    [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace zarvo::test

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Item 9 is type code 11; module 1 keeps "НЗ" (high byte 1) and one drive.
         EditRow{"DriveType", [](WindowOnLine& t) { static_cast<OneEdit&>(t).choose("Ut_1", 9); }, 8,
                 0x010B}),
-    [](const ::testing::TestParamInfo<EditRow>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(WindowOnLine, CommandsReachTheController) {
     start();
@@ -311,14 +311,14 @@ TEST_P(SpoiledReplies, LinkLampStaysGreen) {
     EXPECT_EQ(writesIn(line_->requests()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SpoiledReplies,
-    ::testing::Values(FaultRow{"EveryThirdDropped", {"--drop-every", "3"}},
-                      FaultRow{"EverySecondCorrupt", {"--corrupt-every", "2"}},
-                      FaultRow{"GarbageAfterEveryThird", {"--garbage-every", "3"}},
-                      FaultRow{"SplitWithGaps", {"--split", "40:30"}},
-                      FaultRow{"Late", {"--late", "200"}}),
-    [](const ::testing::TestParamInfo<FaultRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, SpoiledReplies,
+                         ::testing::Values(FaultRow{"EveryThirdDropped", {"--drop-every", "3"}},
+                                           FaultRow{"EverySecondCorrupt", {"--corrupt-every", "2"}},
+                                           FaultRow{"GarbageAfterEveryThird",
+                                                    {"--garbage-every", "3"}},
+                                           FaultRow{"SplitWithGaps", {"--split", "40:30"}},
+                                           FaultRow{"Late", {"--late", "200"}}),
+                         test::CaseName());
 
 TEST_F(WindowOnLine, SilenceTakesTheLinkDownAfterTenAndItComesBack) {
     start();

@@ -2,6 +2,7 @@
 // Which port is opened at start-up and which is tried again after a failure, from fake lists
 // of ports: built-in ones without a vendor identifier, USB adapters with one.
 #include "link/port_choice.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow{"RememberedAdapter", {"ttyUSB0*", "ttyUSB1*"}, {}, "ttyUSB0", "ttyUSB0"},
         StartRow{"RememberedPortGone", {"ttyS0", "ttyUSB1*"}, {}, "ttyUSB1", "ttyUSB0"},
         StartRow{"RememberedButNamed", {"ttyS0", "ttyUSB0*"}, {"ttyS9"}, "ttyS9", "ttyS0"}),
-    [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct ReopenRow {
     const char* name;
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NamedOnTheCommandLine", "/dev/pts/7", {"ttyUSB1*"}, {"/dev/pts/7"}, "/dev/pts/7"},
         ReopenRow{"NoPortAtStartThenAnAdapter", "", {"ttyS0", "ttyACM0*"}, {}, "ttyACM0"},
         ReopenRow{"NoPortAtStartAndStillNone", "", {"ttyS0"}, {}, ""}),
-    [](const ::testing::TestParamInfo<ReopenRow>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(PortListOf, JoinsTheNamedPortsAndSortsAsTextsWithoutCase) {
     EXPECT_EQ(portListOf(portsOf({"COM3", "com2*", "COM10"}), {"COM2x", "COM3"}),

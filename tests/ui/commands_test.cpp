@@ -139,7 +139,7 @@ TEST_P(ServiceCommandTest, PreconditionsMessagesAndWhatIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ServiceCommandTest, ::testing::ValuesIn(SERVICE_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Start and stop need the link, as the service commands do: pressed without it they are
 // refused at once and never kept for later. With the link up they act without a question.

@@ -16,6 +16,7 @@
 #include "ui/widgets/limited_line_edit.h"
 #include "ui/window/main_window.h"
 
+#include "support/case_name.h"
 #include "support/showable_image.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -244,12 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperatorChange{"start box checked", {{"FIN3_6", "1"}}, 102, 0x0008, 0x0008},
         OperatorChange{"start box A unchecked", {{"FINA_6", "0"}}, 102, 0x0400, 0},
         OperatorChange{"blocking box checked", {{"BIN9_6", "1"}}, 112, 0x0200, 0x0200}),
-    [](const ::testing::TestParamInfo<OperatorChange>& info) {
-        std::string name;
-        for (const char* p = info.param.title; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    test::CaseName());
 
 struct EdgeCase {
     const char* title;
@@ -502,12 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"PUSK 170", {}, {{189, 170}}, {}, {{"PUSK", "red"}}, {{189, 170}}},
         EdgeCase{"PUSK 0x01AA", {}, {{188, 1}, {189, 170}}, {}, {{"PUSK", "green"}}, {{188, 1}}},
         EdgeCase{"PUSK 85", {}, {{189, 85}}, {}, {{"PUSK", "green"}}, {}}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (const char* p = info.param.title; *p; ++p)
-            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    test::CaseName());
 
 TEST_F(FieldBindingsTest, OpenListKeepsItsSelectionAndBitsForUtAndPanelOnly) {
     Image image{};

@@ -220,8 +220,8 @@ TEST_P(SharedPictures, ListsLookAsTheToolkitsOwnWhereverTheyStand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "texture" : "plain");
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "texture" : "plain");
                          });
 
 }  // namespace
