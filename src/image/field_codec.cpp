@@ -44,9 +44,16 @@ LampColor lampColorOf(const Image& image, const FieldDesc& field) {
                                                                   : LampColor::Green;
         case FieldKind::CommandLamp:
             return registerValue(image, field.reg) == CMD_ON ? LampColor::Red : LampColor::Green;
-        default:
-            return LampColor::Gray;
+        case FieldKind::CheckBox:
+        case FieldKind::RadioGroup:
+        case FieldKind::DriveTypeList:
+        case FieldKind::IndexList:
+        case FieldKind::NumberEdit:
+        case FieldKind::MaskBoxes:
+        case FieldKind::VersionLabel:
+            return LampColor::Gray;  // not a lamp
     }
+    return LampColor::Gray;
 }
 
 LampColor lampColorOf(const Image& device, const Image& setting, const FieldDesc& field) {

@@ -176,6 +176,25 @@ int FieldDesc::shift() const {
     return s;
 }
 
+bool isControllerStatus(const FieldDesc& field) {
+    switch (field.kind) {
+        case FieldKind::ThreeStateLamp:
+        case FieldKind::TwoStateLamp:
+        case FieldKind::FaultLamp:
+        case FieldKind::CommandLamp:
+        case FieldKind::VersionLabel:
+            return true;
+        case FieldKind::CheckBox:
+        case FieldKind::RadioGroup:
+        case FieldKind::DriveTypeList:
+        case FieldKind::IndexList:
+        case FieldKind::NumberEdit:
+        case FieldKind::MaskBoxes:
+            return false;
+    }
+    return false;
+}
+
 const std::vector<FieldDesc>& fieldTable() {
     static const std::vector<FieldDesc> table = buildTable();
     return table;

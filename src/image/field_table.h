@@ -99,6 +99,12 @@ struct FieldDesc {
     int shift() const;  // position of the lowest bit of `mask`
 };
 
+// The field shows the controller's status: what it reports (its lamps, the running command,
+// the firmware version), not a setting the operator chooses; an output's lamp is both. The
+// journal records the changes of these fields as the controller's state, and zarvo-dat sets
+// them apart from the settings.
+bool isControllerStatus(const FieldDesc& field);
+
 // Every register field of the window, in display order: the common registers, then the
 // modules 0 to 9, the master unit's own fields after module 0's blocking mask.
 const std::vector<FieldDesc>& fieldTable();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/journal_entry.h"
 
+#include <iterator>
+
 #include "image/field_captions.h"
 
 namespace zarvo {
@@ -8,8 +10,8 @@ namespace zarvo {
 namespace {
 
 // By JournalKind.
-const char* const KIND_WORDS[JOURNAL_KIND_COUNT] = {"состояние", "запись", "команда", "связь",
-                                                    "файл"};
+const char* const KIND_WORDS[] = {"состояние", "запись", "команда", "связь", "файл"};
+static_assert(std::size(KIND_WORDS) == JOURNAL_KIND_COUNT, "a word for every journal kind");
 const char* const TIME_FORMAT = "yyyy-MM-dd HH:mm:ss.zzz";
 
 }  // namespace

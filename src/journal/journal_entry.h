@@ -16,8 +16,9 @@ enum class JournalKind {
     Command,  // a command given by the operator, or confirmed by the controller
     Link,     // the link came up or went down, the port failed
     File,     // a configuration saved or loaded, an upload ended
+    Count,    // not a kind: the number of kinds, so that a new kind counts itself
 };
-constexpr int JOURNAL_KIND_COUNT = 5;
+constexpr int JOURNAL_KIND_COUNT = static_cast<int>(JournalKind::Count);
 
 // An entry that belongs to no module (the link, a file).
 constexpr int NO_MODULE = -2;

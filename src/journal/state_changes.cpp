@@ -10,31 +10,12 @@ namespace zarvo {
 
 namespace {
 
-bool isStateField(const FieldDesc& f) {
-    switch (f.kind) {
-        case FieldKind::ThreeStateLamp:
-        case FieldKind::TwoStateLamp:
-        case FieldKind::FaultLamp:
-        case FieldKind::CommandLamp:
-        case FieldKind::VersionLabel:
-            return true;
-        case FieldKind::CheckBox:
-        case FieldKind::RadioGroup:
-        case FieldKind::DriveTypeList:
-        case FieldKind::IndexList:
-        case FieldKind::NumberEdit:
-        case FieldKind::MaskBoxes:
-            return false;
-    }
-    return false;
-}
-
 // The rows the state entries come from, in the field table's order, found once.
 const std::vector<const FieldDesc*>& stateFields() {
     static const std::vector<const FieldDesc*> fields = [] {
         std::vector<const FieldDesc*> found;
         for (const FieldDesc& f : fieldTable()) {
-            if (isStateField(f)) found.push_back(&f);
+            if (isControllerStatus(f)) found.push_back(&f);
         }
         return found;
     }();

@@ -173,7 +173,7 @@ bool evaluateRead(CycleState& s, Effects& fx, bool& uploadEnded) {
 
     const bool linkWasDown = s.LINK_CNT == 0;
     if (linkWasDown) s.WR_PEND = false;
-    s.LINK_CNT = LINK_UP;
+    s.LINK_CNT = LINK_HOLD;
     std::copy_n(s.RX_BUF.begin() + READ_DATA_OFFSET, s.IMG_LEN, s.RX_IMG.begin());
     const bool changed = !imagesEqual(s.RX_IMG, s.DEV_IMG, s.IMG_LEN);
     // After an outage only the settings decide whether what the operator did meanwhile (or a

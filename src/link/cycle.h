@@ -22,7 +22,7 @@ constexpr int LOAD_BAR_MAX = 70;
 // Failed exchanges a module search waits for its accepted read.
 constexpr int FIND_REPLIES = 5;
 // LINK_CNT after an accepted read: the failed exchanges the link survives.
-constexpr int LINK_UP = 10;
+constexpr int LINK_HOLD = 10;
 }  // namespace cycle
 
 // The whole state of the poll-and-write cycle as a plain value, with the values of a fresh
@@ -38,7 +38,7 @@ struct CycleState {
     int RX_LEN = 0;        // bytes in RX_BUF since the last send
     bool WR_PEND = false;  // a write of WR_REG is due at the next send
     int WR_REG = 0;        // register to write; also the last difference the scan met
-    int LINK_CNT = 0;      // LINK_UP after an accepted read, -1 per failed exchange; 0 = down
+    int LINK_CNT = 0;      // LINK_HOLD after an accepted read, -1 per failed exchange; 0 = down
     int FIND_CNT = cycle::FIND_REPLIES;  // > 0: fit the module panels at the next accepted read
     int REG_CNT = MAP_96.REG_CNT;
     int IMG_LEN = MAP_96.IMG_LEN;

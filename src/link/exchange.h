@@ -31,7 +31,7 @@ public:
     static constexpr int LOAD_BAR_MAX = cycle::LOAD_BAR_MAX;
     static constexpr int FIND_REPLIES = cycle::FIND_REPLIES;
     // Failed exchanges in a row after an accepted read before the link counts as down.
-    static constexpr int LINK_HOLD = cycle::LINK_UP;
+    static constexpr int LINK_HOLD = cycle::LINK_HOLD;
 
     // One period of the clock: the evaluation of the request in flight, then the next send.
     void tick();

@@ -117,7 +117,7 @@ CycleState fresh() {
 CycleState linkUp() {
     CycleState s;
     s.DEV_IMG = s.SET_IMG = s.RX_IMG = controllerImage();
-    s.LINK_CNT = cycle::LINK_UP;
+    s.LINK_CNT = cycle::LINK_HOLD;
     s.FIND_CNT = 0;
     s.REG_CNT = MAP_116.REG_CNT;
     s.IMG_LEN = MAP_116.IMG_LEN;

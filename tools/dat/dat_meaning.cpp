@@ -16,17 +16,6 @@ namespace {
 // zarvo-dat's own heading: what the controller recorded stands apart from the settings.
 const QString STATUS_GROUP = QStringLiteral("Состояние, записанное в файле");
 
-bool isStatusField(const FieldDesc& f) {
-    switch (f.kind) {
-        case FieldKind::ThreeStateLamp:
-        case FieldKind::TwoStateLamp:
-        case FieldKind::FaultLamp:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The entry of a field table row, from the image through the field codec.
 Entry entryOf(const FieldDesc& f, const DatFile& file) {
     const FieldWords words = wordsOf(f);
@@ -34,8 +23,10 @@ Entry entryOf(const FieldDesc& f, const DatFile& file) {
     e.field = &f;
     e.key = controlName(f);
     e.control = e.key;
-    e.status = isStatusField(f);
-    e.group = e.status ? STATUS_GROUP : words.group;
+    e.status = isControllerStatus(f);
+    // The common registers keep their own groups: the firmware version and the command stand
+    // in the window's order there.
+    e.group = e.status && f.module != COMMON_FIELD ? STATUS_GROUP : words.group;
     e.caption = words.caption;
     e.label = words.label;
     e.reg = f.reg;
