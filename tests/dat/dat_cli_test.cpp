@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "image/field_captions.h"
+#include "image/field_table.h"
 #include "image/list_items.h"
 #include "support/case_name.h"
 #include "support/showable_image.h"
@@ -200,12 +202,14 @@ TEST_F(DatProgram, DiffExitsWith0WhenEqualAnd1WhenDifferentAndNeverTouchesItsInp
     EXPECT_EQ(QFileInfo(aPath).lastModified(), aTime);
 }
 
-// --settings leaves out what the controllers reported and keeps every setting that differs.
+// --settings leaves out what the controllers reported (the firmware version among it) and keeps
+// every setting that differs.
 TEST_F(DatProgram, DiffSettingsLeavesOutTheStatusRows) {
     Image a = sample(9);
     setRegisterValue(a, FIRMWARE_REG, 0x0305);
     Image b = a;
     setRegisterValue(b, FAULT_REG(1), 0x0F0F);  // recorded by the controller
+    setRegisterValue(b, FIRMWARE_REG, 0x0306);  // reported by the controller
     setRegisterValue(b, DELAY_ON_1(2),
                      static_cast<std::uint16_t>(registerValue(a, DELAY_ON_1(2)) ^ 1));
     const QString aPath = write("a.dat", bytesOf(a));
@@ -219,6 +223,10 @@ TEST_F(DatProgram, DiffSettingsLeavesOutTheStatusRows) {
     EXPECT_FALSE(settings.out.contains("(состояние)")) << settings.out.toStdString();
     EXPECT_TRUE(settings.out.contains("Задержка вкл. 1")) << settings.out.toStdString();
     const QString writes = QStringLiteral("Регистры, которые окно");
+    const QString version = wordsOf(fieldOf(FieldId::VER, COMMON_FIELD)).caption;
+    EXPECT_TRUE(all.out.left(all.out.indexOf(writes)).contains(version)) << all.out.toStdString();
+    EXPECT_FALSE(settings.out.left(settings.out.indexOf(writes)).contains(version))
+        << settings.out.toStdString();
     EXPECT_EQ(settings.out.mid(settings.out.indexOf(writes)), all.out.mid(all.out.indexOf(writes)));
 
     const Outcome json = run({"diff", "--settings", "--format", "json", aPath, bPath});
