@@ -12,10 +12,6 @@
 #include "config/system_error.h"
 #include "journal/journal_csv.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace zarvo {
 
 namespace {
@@ -34,15 +30,15 @@ QString nameFor(const QDir& dir, const QDateTime& start, int n) {
 
 // Something, if only a dangling symlink, stands at `path`.
 bool taken(const QString& path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return pathTaken(QFile::encodeName(path));
 }
 
-QString notRegularReason(mode_t mode) {
-    return S_ISDIR(mode) ? QStringLiteral("это каталог, а не файл")
-                         : QStringLiteral(
-                               "это не обычный файл (канал, устройство или сокет); "
-                               "журнал пишется только в обычный файл");
+QString notRegularReason(SystemFile::Kind kind) {
+    return kind == SystemFile::Kind::Directory
+               ? QStringLiteral("это каталог, а не файл")
+               : QStringLiteral(
+                     "это не обычный файл (канал, устройство или сокет); "
+                     "журнал пишется только в обычный файл");
 }
 
 QByteArray headerLine() {
@@ -63,9 +59,7 @@ JournalFile::~JournalFile() {
 }
 
 void JournalFile::close() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
+    file_.close();
 }
 
 QString JournalFile::failure(int code) {
@@ -81,27 +75,23 @@ bool JournalFile::open(const QString& path, QString& error) {
     headerDue_ = false;
     error = notAJournalFile(path);
     if (!error.isEmpty() || !makeFolder(QFileInfo(path).absolutePath(), path, error)) return false;
-    // O_NONBLOCK: a named pipe put in the file's place after the look above must not hold the
-    // open; the type is checked again on what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = failure(errno);
+    // A named pipe put in the file's place after the look above must not hold the open; the
+    // type is checked again on what was opened.
+    if (!file_.openToExtend(QFile::encodeName(path))) {
+        error = failure(file_.error());
         return false;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        error = QStringLiteral("%1: %2").arg(path, notRegularReason(status.st_mode));
+    SystemFile::Status status;
+    if (!file_.status(status) || status.kind != SystemFile::Kind::Regular) {
+        close();
+        error = QStringLiteral("%1: %2").arg(path, notRegularReason(status.kind));
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    fd_ = fd;
     if (!mend(error)) {
         close();
         return false;
     }
-    headerDue_ = status.st_size - mended_ == 0;
+    headerDue_ = status.size - mended_ == 0;
     QString full;
     catchUp(full);  // a full disk keeps the header due
     return true;
@@ -116,16 +106,12 @@ bool JournalFile::create(const QString& folder, const QDateTime& start, QString&
     if (!makeFolder(dir.absolutePath(), dir.absolutePath(), error)) return false;
     for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
         path_ = nameFor(dir, start, n);
-        // O_EXCL: a name that exists, a symlink included, fails instead of being opened.
-        const int fd = ::open(
-            QFile::encodeName(path_).constData(),
-            O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno == EEXIST || errno == ELOOP)) continue;
-        if (fd < 0) {
-            error = failure(errno);
+        // A name that exists, a symlink included, fails instead of being opened.
+        if (!file_.createNew(QFile::encodeName(path_))) {
+            if (file_.error() == EEXIST || file_.error() == ELOOP) continue;
+            error = failure(file_.error());
             return false;
         }
-        fd_ = fd;
         headerDue_ = true;
         QString full;
         catchUp(full);  // a full disk keeps the header due
@@ -140,9 +126,9 @@ bool JournalFile::create(const QString& folder, const QDateTime& start, QString&
 bool JournalFile::mend(QString& error) {
     const QByteArray header = headerLine();
     QByteArray head(header.size(), '\0');
-    const ssize_t headLength = ::pread(fd_, head.data(), head.size(), 0);
+    const qint64 headLength = file_.readAt(head.data(), head.size(), 0);
     if (headLength < 0) {
-        error = failure(errno);
+        error = failure(file_.error());
         return false;
     }
     head.truncate(headLength);
@@ -158,14 +144,13 @@ bool JournalFile::mend(QString& error) {
     bool inQuotes = false;
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, size);
-        if (n < 0 && errno == EINTR) continue;
+        const qint64 n = file_.readAt(chunk, sizeof chunk, size);
         if (n < 0) {
-            error = failure(errno);
+            error = failure(file_.error());
             return false;
         }
         if (n == 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
+        for (qint64 i = 0; i < n; ++i) {
             if (chunk[i] == '"')
                 inQuotes = !inQuotes;
             else if (chunk[i] == '\n' && !inQuotes)
@@ -174,8 +159,8 @@ bool JournalFile::mend(QString& error) {
         size += n;
     }
     if (wholeEnd == size) return true;
-    if (::ftruncate(fd_, wholeEnd) != 0) {
-        error = failure(errno);
+    if (!file_.truncate(wholeEnd)) {
+        error = failure(file_.error());
         return false;
     }
     mended_ = size - wholeEnd;
@@ -183,7 +168,7 @@ bool JournalFile::mend(QString& error) {
 }
 
 bool JournalFile::catchUp(QString& error) {
-    if (fd_ < 0) return false;
+    if (!file_.isOpen()) return false;
     if (!headerDue_) return true;
     if (!writeLine(headerLine(), error)) return false;
     headerDue_ = false;
@@ -196,39 +181,31 @@ bool JournalFile::write(const JournalEntry& entry, QString& error) {
 
 bool JournalFile::writeLine(const QByteArray& line, QString& error) {
     if (tornAt_ >= 0) {
-        if (::ftruncate(fd_, tornAt_) != 0) {
-            error = failure(errno);
+        if (!file_.truncate(tornAt_)) {
+            error = failure(file_.error());
             return false;
         }
         tornAt_ = -1;
     }
     qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.constData() + done, line.size() - done);
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        // Nothing written and no error: the file system takes no more.
-        const int code = n < 0 ? errno : ENOSPC;
-        error = failure(code);
-        // Part of the line is out: cut it off, now or before the next line. Appending leaves
-        // the offset at the end of that part, so the line began `done` bytes before it.
-        if (done > 0) {
-            const qint64 lineStart = ::lseek(fd_, 0, SEEK_CUR) - done;
-            if (lineStart >= 0 && ::ftruncate(fd_, lineStart) != 0) tornAt_ = lineStart;
-        }
-        return false;
+    // A write that takes nothing without an error counts as a full disk.
+    if (file_.append(line.constData(), line.size(), done)) return true;
+    error = failure(file_.error());
+    // Part of the line is out: cut it off, now or before the next line. Appending leaves the
+    // offset at the end of that part, so the line began `done` bytes before it.
+    if (done > 0) {
+        const qint64 at = file_.position();
+        const qint64 lineStart = at < 0 ? -1 : at - done;
+        if (lineStart >= 0 && !file_.truncate(lineStart)) tornAt_ = lineStart;
     }
-    return true;
+    return false;
 }
 
 QString notAJournalFile(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+    SystemFile::Kind kind = SystemFile::Kind::Other;
+    if (!pathKind(QFile::encodeName(path), kind) || kind == SystemFile::Kind::Regular)
         return QString();
-    return QStringLiteral("%1: %2").arg(path, notRegularReason(status.st_mode));
+    return QStringLiteral("%1: %2").arg(path, notRegularReason(kind));
 }
 
 QString journalFolder() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "journal/journal_entry.h"
+#include "platform/system_file.h"
 
 namespace zarvo {
 
@@ -34,7 +35,7 @@ public:
     // planted there included, dangling or not) is never opened nor followed.
     bool create(const QString& folder, const QDateTime& start, QString& error);
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     // Open, but the header could not be written yet (a full disk): it goes before the next
     // line. reason() says why.
     bool headerDue() const { return headerDue_; }
@@ -56,7 +57,7 @@ private:
     void close();
     QString failure(int code);
 
-    int fd_ = -1;
+    SystemFile file_;
     QString path_;
     qint64 mended_ = 0;
     QString reason_;

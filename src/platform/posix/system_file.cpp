@@ -17,6 +17,12 @@ int openNamed(const QByteArray& name, int flags) {
     return ::open(name.constData(), flags | O_CLOEXEC, 0666);
 }
 
+SystemFile::Kind kindOf(mode_t mode) {
+    return S_ISREG(mode)   ? SystemFile::Kind::Regular
+           : S_ISDIR(mode) ? SystemFile::Kind::Directory
+                           : SystemFile::Kind::Other;
+}
+
 }  // namespace
 
 bool SystemFile::openForRead(const QByteArray& name) {
@@ -42,6 +48,21 @@ bool SystemFile::openForAppend(const QByteArray& name) {
     return handle_ >= 0;
 }
 
+bool SystemFile::openToExtend(const QByteArray& name) {
+    close();
+    handle_ = openNamed(name, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY);
+    error_ = handle_ < 0 ? errno : 0;
+    if (handle_ >= 0) ::fcntl(handle_, F_SETFL, ::fcntl(handle_, F_GETFL) & ~O_NONBLOCK);
+    return handle_ >= 0;
+}
+
+bool SystemFile::createNew(const QByteArray& name) {
+    close();
+    handle_ = openNamed(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY);
+    error_ = handle_ < 0 ? errno : 0;
+    return handle_ >= 0;
+}
+
 bool SystemFile::status(Status& status) {
     status = {};
     struct stat st {};
@@ -49,9 +70,7 @@ bool SystemFile::status(Status& status) {
         error_ = errno;
         return false;
     }
-    status.kind = S_ISREG(st.st_mode)   ? Kind::Regular
-                  : S_ISDIR(st.st_mode) ? Kind::Directory
-                                        : Kind::Other;
+    status.kind = kindOf(st.st_mode);
     status.size = st.st_size;
     return true;
 }
@@ -65,9 +84,12 @@ bool SystemFile::handTo(QFile& file) {
 }
 
 qint64 SystemFile::readAt(char* data, qint64 count, qint64 offset) {
-    const ssize_t n = ::pread(handle_, data, static_cast<size_t>(count), offset);
-    if (n < 0) error_ = errno;
-    return n;
+    for (;;) {
+        const ssize_t n = ::pread(handle_, data, static_cast<size_t>(count), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error_ = errno;
+        return n;
+    }
 }
 
 bool SystemFile::writeAllAt(const char* data, qsizetype count, qsizetype& done) {
@@ -88,6 +110,11 @@ bool SystemFile::writeAllAt(const char* data, qsizetype count, qsizetype& done) 
 
 bool SystemFile::append(const char* data, qsizetype count) {
     qsizetype done = 0;
+    return append(data, count, done);
+}
+
+bool SystemFile::append(const char* data, qsizetype count, qsizetype& done) {
+    done = 0;
     while (done < count) {
         const ssize_t n = ::write(handle_, data + done, count - done);
         if (n > 0) {
@@ -100,6 +127,12 @@ bool SystemFile::append(const char* data, qsizetype count) {
         }
     }
     return true;
+}
+
+qint64 SystemFile::position() {
+    const off_t at = ::lseek(handle_, 0, SEEK_CUR);
+    if (at < 0) error_ = errno;
+    return at;
 }
 
 bool SystemFile::syncData() {
@@ -118,6 +151,18 @@ void SystemFile::close() {
     if (handle_ < 0) return;
     ::close(handle_);
     handle_ = -1;
+}
+
+bool pathKind(const QByteArray& name, SystemFile::Kind& kind) {
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) return false;
+    kind = kindOf(status.st_mode);
+    return true;
+}
+
+bool pathTaken(const QByteArray& name) {
+    struct stat status {};
+    return ::lstat(name.constData(), &status) == 0;
 }
 
 bool folderRefusesNewFiles(const QString& folder) {
