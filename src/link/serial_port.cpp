@@ -107,7 +107,10 @@ bool SerialPort::open() {
 
 void SerialPort::discardInput() {
     // The system's input queue and the port's own buffer, in one call.
-    if (port_.isOpen()) port_.clear(QSerialPort::Input);
+    if (!line_.isOpen()) return;
+    line_.discardInput();
+    buffer_.clear();
+    updateWake();
 }
 
 void SerialPort::close() {

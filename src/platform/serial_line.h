@@ -52,6 +52,8 @@ public:
     // Hands all `count` bytes to the system, waiting at most `timeoutMs` for room. False when
     // the line failed; time running out is not a failure (what did not go out is dropped).
     bool write(const char* bytes, qint64 count, int timeoutMs);
+    // Drops what the system holds of the bytes received and not yet read.
+    void discardInput();
     // Whether bytes arriving (or the line failing) raise readable().
     void setWakeOnArrival(bool on);
     // The kind of the last failure of read() or write(), worded by portErrorText.

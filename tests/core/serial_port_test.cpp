@@ -172,6 +172,34 @@ TEST_F(SerialPortOnPty, OnDemandTheBytesWaitUntilTakenAndComeInOrder) {
     EXPECT_EQ(got.size(), static_cast<std::size_t>(sent.size()));
 }
 
+// Discarding the input drops what has arrived, in the system and in the port, so that nothing
+// of it is taken as a later reply; what comes after it is taken as usual.
+TEST_F(SerialPortOnPty, DiscardedInputIsNeverTaken) {
+    port.setReadOnDemand(true);
+    QByteArray got;
+    QObject::connect(&port, &SerialPort::received, [&](int count) {
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(count));
+        const int n = port.read(chunk.data(), count);
+        got.append(reinterpret_cast<const char*>(chunk.data()), std::max(n, 0));
+    });
+    peer.write(QByteArray(40, '\x11'));
+    peer.waitForBytesWritten(1000);
+    runEventsFor(100);
+    port.discardInput();
+    port.takeArrived();
+    EXPECT_TRUE(got.isEmpty()) << got.toHex(' ').toStdString();
+
+    peer.write(QByteArray::fromHex("0106001400 0f89ca"));
+    peer.waitForBytesWritten(1000);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            port.takeArrived();
+            return got.size() >= 8;
+        },
+        3000));
+    EXPECT_EQ(got.toHex(' '), "01 06 00 14 00 0f 89 ca");
+}
+
 // On demand, a far end that vanished is found when the bytes are taken: one receive failure
 // and the port closed, however often the bytes are taken after it.
 TEST_F(SerialPortOnPty, OnDemandPulledCableGivesOneReceiveFailureWhenTaken) {

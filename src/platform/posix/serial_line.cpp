@@ -225,6 +225,10 @@ bool SerialLine::write(const char* bytes, qint64 count, int timeoutMs) {
     return true;
 }
 
+void SerialLine::discardInput() {
+    if (isOpen()) ::tcflush(device_->fd(), TCIFLUSH);
+}
+
 void SerialLine::setWakeOnArrival(bool on) {
     QSocketNotifier* notifier = device_->notifier;
     if (notifier && notifier->isEnabled() != on) notifier->setEnabled(on);
