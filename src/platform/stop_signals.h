@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -12,6 +13,12 @@ namespace zarvo {
 // the program: with SIGPIPE ignored, the write fails with EPIPE and the writer decides. SIGXFSZ
 // (a file grown to the size limit) is ignored for the same reason.
 void ignoreBrokenPipes();
+
+// For a program without an event loop, which looks at a flag between its steps: SIGTERM,
+// SIGINT and SIGHUP set `stop` to 1. The flag must live as long as the program.
+void flagStopSignals(volatile std::sig_atomic_t& stop);
+// The simulator's switch: SIGUSR1 sets `flag` to 1, SIGUSR2 back to 0.
+void flagUserSignals(volatile std::sig_atomic_t& flag);
 
 // SIGTERM, SIGINT and SIGHUP end the program as closing its window does. The handler only
 // writes a byte into a socket pair; the event loop reads it and calls `stop`, so nothing but

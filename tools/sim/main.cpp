@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/stop_signals.h"
 #include "sim/controller_model.h"
 #include "sim/rtu_slave.h"
 #include "sim/sim_options.h"
@@ -15,22 +16,10 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t silenceRequested = 0;
 
-void onSignal(int signal) {
-    if (signal == SIGUSR1)
-        silenceRequested = 1;
-    else if (signal == SIGUSR2)
-        silenceRequested = 0;
-    else
-        stopRequested = 1;
-}
-
 void installSignals() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
-        sigaction(signal, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    zarvo::flagStopSignals(stopRequested);
+    zarvo::flagUserSignals(silenceRequested);
+    zarvo::ignoreBrokenPipes();
 }
 
 bool readImage(const std::string& path, zarvo::Image& image) {

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/rtu_slave.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -32,35 +27,6 @@ void sleepMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-speed_t speedOf(int baud) {
-    switch (baud) {
-        case 1200:
-            return B1200;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        case 460800:
-            return B460800;
-        case 921600:
-            return B921600;
-        default:
-            return B0;
-    }
-}
-
 // The end of a frame: 3.5 character times (11 bits each) of silence, but not less than a
 // pseudo-terminal's scheduling jitter.
 int silenceMs(int baud) {
@@ -76,36 +42,11 @@ RtuSlave::~RtuSlave() {
     if (log_) std::fclose(log_);
     if (mapping_) modbus_mapping_free(mapping_);
     if (modbus_) modbus_free(modbus_);
-    for (int fd : {pipe_[0], pipe_[1], fd_}) {
-        if (fd >= 0) ::close(fd);
-    }
 }
 
 bool RtuSlave::open(std::string& error) {
-    const speed_t speed = speedOf(options_.model.baud);
-    if (speed == B0) {
-        error = "unsupported speed " + std::to_string(options_.model.baud);
-        return false;
-    }
-    fd_ = ::open(options_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
-        error = options_.device + ": " + std::strerror(errno);
-        return false;
-    }
-    termios tio{};
-    if (tcgetattr(fd_, &tio) == 0) {
-        cfmakeraw(&tio);
-        tio.c_cflag |= CLOCAL | CREAD;
-        tio.c_cc[VMIN] = 0;
-        tio.c_cc[VTIME] = 0;
-        cfsetispeed(&tio, speed);
-        cfsetospeed(&tio, speed);
-        tcsetattr(fd_, TCSANOW, &tio);
-    }
-    if (pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
+    if (!line_.open(options_.device, options_.model.baud, error)) return false;
+    if (!replies_.open(error)) return false;
     // The context never opens the device: its "socket" is the pipe, so that every reply
     // libmodbus builds (CRC included) comes back here to be sent, delayed or spoiled.
     modbus_ = modbus_new_rtu(options_.device.c_str(), options_.model.baud, 'N', 8, 1);
@@ -115,7 +56,7 @@ bool RtuSlave::open(std::string& error) {
         return false;
     }
     modbus_set_slave(modbus_, options_.model.address);
-    modbus_set_socket(modbus_, pipe_[1]);
+    modbus_set_socket(modbus_, replies_.writeEnd());
     if (!options_.logPath.empty()) {
         log_ = std::fopen(options_.logPath.c_str(), "w");
         if (!log_) {
@@ -136,25 +77,18 @@ int RtuSlave::run(const volatile std::sig_atomic_t& stop,
             timeout = static_cast<int>(
                 std::clamp<std::int64_t>(lastByteMs + silence - nowMs(), 0, MODEL_STEP_MS));
         }
-        pollfd line{fd_, POLLIN, 0};
-        const int ready = ::poll(&line, 1, timeout);
-        if (ready < 0 && errno != EINTR) {
-            std::perror("zarvo-sim: poll");
-            return 1;
-        }
-        if (ready > 0 && (line.revents & POLLIN)) {
-            std::uint8_t buffer[512];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n > 0) {
-                rx_.insert(rx_.end(), buffer, buffer + n);
+        switch (line_.receive(timeout, rx_)) {
+            case RawLine::Received::Bytes:
                 lastByteMs = nowMs();
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                break;
+            case RawLine::Received::Nothing:
+                break;
+            case RawLine::Received::Gone:
                 std::fprintf(stderr, "zarvo-sim: линия пропала\n");
                 return 0;
-            }
-        } else if (ready > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            std::fprintf(stderr, "zarvo-sim: линия пропала\n");
-            return 0;
+            case RawLine::Received::Failed:
+                std::fprintf(stderr, "zarvo-sim: %s\n", line_.error().c_str());
+                return 1;
         }
         model_.advance(nowMs());
         std::vector<std::uint8_t> frame;
@@ -225,8 +159,7 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
             modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     }
     std::vector<std::uint8_t> reply(static_cast<std::size_t>(std::max(written, 0)));
-    const ssize_t n = reply.empty() ? 0 : ::read(pipe_[0], reply.data(), reply.size());
-    reply.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    reply.resize(reply.empty() ? 0 : replies_.read(reply.data(), reply.size()));
     return reply;
 }
 
@@ -247,20 +180,7 @@ void RtuSlave::sendReply(std::vector<std::uint8_t> reply, long number) {
 }
 
 bool RtuSlave::writeAll(const std::uint8_t* bytes, std::size_t count) {
-    const std::int64_t giveUpMs = nowMs() + 1000;  // nobody reads the far end
-    while (count > 0) {
-        const ssize_t n = ::write(fd_, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-        if (nowMs() > giveUpMs) return false;
-        pollfd line{fd_, POLLOUT, 0};
-        ::poll(&line, 1, 50);
-    }
-    return true;
+    return line_.writeAll(bytes, count, 1000);  // nobody reads the far end
 }
 
 void RtuSlave::logRequest(const std::vector<std::uint8_t>& frame) {

@@ -10,6 +10,7 @@
 
 #include <modbus.h>
 
+#include "platform/raw_line.h"
 #include "sim/controller_model.h"
 #include "sim/sim_options.h"
 
@@ -41,8 +42,8 @@ private:
 
     const SimOptions& options_;
     ControllerModel& model_;
-    int fd_ = -1;
-    int pipe_[2] = {-1, -1};  // libmodbus writes each reply here; the slave sends it on
+    RawLine line_;
+    BytePipe replies_;  // libmodbus writes each reply here; the slave sends it on
     modbus_t* modbus_ = nullptr;
     modbus_mapping_t* mapping_ = nullptr;
     std::FILE* log_ = nullptr;

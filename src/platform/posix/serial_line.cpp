@@ -13,36 +13,14 @@
 
 #include "link/port_errors.h"
 #include "platform/port_lock.h"
+#include "platform/posix/line_speeds.h"
 
 namespace zarvo {
 
+using posix::baudOf;
+using posix::speedCode;
+
 namespace {
-
-struct Speed {
-    int baud;
-    speed_t code;
-};
-constexpr Speed SPEEDS[] = {
-    {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},
-    {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
-};
-
-bool speedCode(int baud, speed_t& code) {
-    for (const Speed& speed : SPEEDS) {
-        if (speed.baud == baud) {
-            code = speed.code;
-            return true;
-        }
-    }
-    return false;
-}
-
-int baudOf(speed_t code) {
-    for (const Speed& speed : SPEEDS) {
-        if (speed.code == code) return speed.baud;
-    }
-    return 0;
-}
 
 // A failed call on the device: gone (unplugged, hung up) or a plain failure of its kind.
 QSerialPort::SerialPortError failureOf(int error, QSerialPort::SerialPortError plain) {

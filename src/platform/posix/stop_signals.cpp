@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
 namespace zarvo {
 
@@ -25,7 +26,35 @@ void onStopSignal(int signal) {
     errno = saved;
 }
 
+volatile std::sig_atomic_t* stopFlag = nullptr;
+volatile std::sig_atomic_t* userFlag = nullptr;
+
+void onFlaggedSignal(int signal) {
+    if (signal == SIGUSR1 || signal == SIGUSR2) {
+        if (userFlag) *userFlag = signal == SIGUSR1 ? 1 : 0;
+    } else if (stopFlag) {
+        *stopFlag = 1;
+    }
+}
+
+void handleWith(void (*handler)(int), std::initializer_list<int> numbers) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int signal : numbers) ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
+
+void flagStopSignals(volatile std::sig_atomic_t& stop) {
+    stopFlag = &stop;
+    handleWith(onFlaggedSignal, {SIGTERM, SIGINT, SIGHUP});
+}
+
+void flagUserSignals(volatile std::sig_atomic_t& flag) {
+    userFlag = &flag;
+    handleWith(onFlaggedSignal, {SIGUSR1, SIGUSR2});
+}
 
 void ignoreBrokenPipes() {
     struct sigaction action {};
