@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/port_lock.h"
 #include "link/port_session.h"
 #include "link/serial_port.h"
+#include "platform/port_lock.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fake_dialogs.h"
