@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/line_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +17,12 @@ QString failure(const QString& path, int error) {
     return QStringLiteral("%1: %2").arg(path, systemErrorText(error));
 }
 
-// The end of the last whole line of the file open at `fd` of `size` bytes; -1 on a failed read.
-off_t wholeEnd(int fd, off_t size) {
-    off_t end = size;
+// The end of the last whole line of `file`, `size` bytes long; -1 on a failed read.
+qint64 wholeEnd(SystemFile& file, qint64 size) {
+    qint64 end = size;
     while (end > 0) {
         char c = 0;
-        if (::pread(fd, &c, 1, end - 1) != 1) return -1;
+        if (file.readAt(&c, 1, end - 1) != 1) return -1;
         if (c == '\n') break;
         --end;
     }
@@ -49,64 +45,53 @@ bool LineFile::open(const QString& path, QString& error, bool exclusive) {
         error = QStringLiteral("%1: не удалось создать папку").arg(path);
         return false;
     }
-    // O_EXCL for a new file: a name taken meanwhile, a symlink planted there included, fails.
-    const int flags =
-        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (exclusive ? O_EXCL : 0);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
-    if (fd < 0) {
-        error = failure(path, errno);
+    // Only a new file when exclusive: a name taken meanwhile, a symlink planted there included,
+    // fails.
+    if (!file_.openToExtend(QFile::encodeName(path), exclusive)) {
+        error = failure(path, file_.error());
         return false;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    SystemFile::Status status;
+    if (!file_.status(status) || status.kind != SystemFile::Kind::Regular) {
+        file_.close();
         error = notAJournalFile(path);
         if (error.isEmpty()) error = failure(path, EINVAL);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A torn last line goes: the file ends after its last newline.
-    const off_t end = wholeEnd(fd, status.st_size);
-    if (end < 0 || (end != status.st_size && (::ftruncate(fd, end) != 0 || ::fdatasync(fd) != 0))) {
-        error = failure(path, end < 0 ? EIO : errno);
-        ::close(fd);
+    const qint64 end = wholeEnd(file_, status.size);
+    if (end < 0 || (end != status.size && (!file_.truncate(end) || !file_.syncData()))) {
+        error = failure(path, end < 0 ? EIO : file_.error());
+        file_.close();
         return false;
     }
-    fd_ = fd;
     path_ = path;
     return true;
 }
 
 bool LineFile::append(const QByteArray& line, QString& error) {
-    if (fd_ < 0) return false;
+    if (!file_.isOpen()) return false;
     const QByteArray bytes = line + '\n';
-    const off_t start = ::lseek(fd_, 0, SEEK_END);
+    SystemFile::Status status;
+    const qint64 start = file_.status(status) ? status.size : -1;
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
+    if (!file_.append(bytes.constData(), bytes.size(), done)) {
         // The file system takes no more: what went out of the line is cut off again, so the
         // file keeps ending with a whole line.
-        error = failure(path_, n < 0 ? errno : ENOSPC);
+        error = failure(path_, file_.error());
         // Where even that fails, the next open cuts the torn line.
-        if (done > 0 && start >= 0) static_cast<void>(::ftruncate(fd_, start));
+        if (done > 0 && start >= 0) static_cast<void>(file_.truncate(start));
         return false;
     }
-    if (::fdatasync(fd_) != 0) {
-        error = failure(path_, errno);
+    if (!file_.syncData()) {
+        error = failure(path_, file_.error());
         return false;
     }
     return true;
 }
 
 void LineFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.close();
 }
 
 bool readWholeLines(const QString& path, std::vector<QByteArray>& lines, QString& error) {

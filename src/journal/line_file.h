@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/system_file.h"
+
 namespace zarvo {
 
 // A file that grows by whole lines, each on the disk before append() returns (written in one
@@ -22,7 +24,7 @@ public:
     // that does not exist yet. Only a regular file is opened (never a pipe, a device or a
     // folder). False with `error` set (the name and the reason) when it cannot.
     bool open(const QString& path, QString& error, bool exclusive = false);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     QString path() const { return path_; }
     // `line` (without its newline) and the newline, synced. False with `error` set when it
     // failed; the file then ends with its last whole line as before.
@@ -30,7 +32,7 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    SystemFile file_;
     QString path_;
 };
 

@@ -36,8 +36,9 @@ public:
     // without a reader is refused (ENXIO), a write into a full one fails (EAGAIN).
     bool openForAppend(const QByteArray& name);
     // Opens for reading and appending, made when missing; the open does not wait (a named pipe
-    // put in a file's place cannot hold it), the reads and writes after it do.
-    bool openToExtend(const QByteArray& name);
+    // put in a file's place cannot hold it), the reads and writes after it do. `exclusive`: only
+    // a new file, so a name taken meanwhile (a symlink planted there included) fails (EEXIST).
+    bool openToExtend(const QByteArray& name, bool exclusive = false);
     // Makes a new file for appending; a name that is taken, a symlink included (dangling or
     // not), fails (EEXIST or ELOOP) and is neither opened nor followed.
     bool createNew(const QByteArray& name);

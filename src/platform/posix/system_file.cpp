@@ -48,9 +48,10 @@ bool SystemFile::openForAppend(const QByteArray& name) {
     return handle_ >= 0;
 }
 
-bool SystemFile::openToExtend(const QByteArray& name) {
+bool SystemFile::openToExtend(const QByteArray& name, bool exclusive) {
     close();
-    handle_ = openNamed(name, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY);
+    handle_ = openNamed(
+        name, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | (exclusive ? O_EXCL : 0));
     error_ = handle_ < 0 ? errno : 0;
     if (handle_ >= 0) ::fcntl(handle_, F_SETFL, ::fcntl(handle_, F_GETFL) & ~O_NONBLOCK);
     return handle_ >= 0;
