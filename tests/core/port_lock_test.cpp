@@ -192,8 +192,8 @@ TEST_P(ForkedHolder, NamesTheLiveChildNotTheEndedTaker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TakerEnded, ForkedHolder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "reaped" : "zombie";
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? "reaped" : "zombie";
                          });
 
 TEST_F(PortLockTest, DeviceThatCannotBeOpenedIsNamedInRussian) {
