@@ -217,11 +217,11 @@ void TestRun::apply(const QJsonObject& line) {
         header_.delayUnit = line.value(QStringLiteral("delayUnit")).toString();
     } else if (type == QLatin1String("plan")) {
         points_.clear();
-        for (const QJsonValue& value : line.value(QStringLiteral("points")).toArray()) {
+        for (const QJsonValue value : line.value(QStringLiteral("points")).toArray()) {
             if (const std::optional<TestPoint> p = pointFrom(value.toObject()))
                 points_.push_back(*p);
         }
-        for (const QJsonValue& id : line.value(QStringLiteral("reopened")).toArray()) {
+        for (const QJsonValue id : line.value(QStringLiteral("reopened")).toArray()) {
             PointStatus& s = status_[id.toString()];
             s.state = PointState::NotChecked;
             s.observedAt = QDateTime();
@@ -259,7 +259,7 @@ QStringList TestRun::replan(const Image& device, const QDateTime& at) {
     if (!points_.empty() && plan == points_) return {};
     // Nothing is open before the test's first event; after it, and for a plan read back from a
     // record, what the change touched is reopened.
-    const QStringList reopened =
+    QStringList reopened =  // not const: returned by move
         points_.empty() || !committed_ ? QStringList() : reopenedPoints(points_, plan);
     QJsonArray points;
     for (const TestPoint& p : plan) points.append(pointJson(p));
