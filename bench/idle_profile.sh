@@ -63,7 +63,7 @@ GROUPS = [
     ("diagnostics: counts and lines per exchange", r"zarvo::Diagnostics"),
     ("status bar: counting and new texts", r"LinkStatusBar|ExchangeCounts"),
     ("display: window view, refresh throttle, ShowImage", r"FieldBindings|WindowView|RefreshThrottle|TrafficMonitor"),
-    ("serial port: read, write, notifiers", r"zarvo::SerialPort|QSerialPort|QSocketNotifier"),
+    ("serial port: read, write, notifiers", r"zarvo::SerialPort|zarvo::SerialLine|QSerialPort|QSocketNotifier"),
     ("exchange cycle: evaluation, frames, CRC, clock", r"zarvo::Exchange|ExchangeClock|zarvo::classify|zarvo::crc"),
     ("event loop: poll, timer and event dispatch", r"g_main_context|QEventDispatcher|QTimerInfoList|QCoreApplication|QEventLoop"),
 ]
