@@ -41,6 +41,13 @@ private:
     std::string error_;
 };
 
+// For a line a library opened and owns (libmodbus's), by its descriptor: the bytes received and
+// not yet read (0 also when it cannot be told), dropping them, and whether the terminal still
+// answers (a hung-up one refuses its settings).
+int pendingInput(int descriptor);
+void dropInput(int descriptor);
+bool terminalAnswers(int descriptor);
+
 // A one-way channel within the program, for a library that writes only to a descriptor
 // (libmodbus builds its replies onto one): what goes into writeEnd() comes out of read().
 // Neither end waits.

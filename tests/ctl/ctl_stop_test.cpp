@@ -8,7 +8,7 @@
 
 #include "ctl_rig.h"
 #include "dat/dat_meaning.h"
-#include "link/port_lock.h"
+#include "platform/port_lock.h"
 #include "support/case_name.h"
 #include "support/wait.h"
 

@@ -2,8 +2,6 @@
 #include "ctl/ctl_line.h"
 
 #include <modbus.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +14,7 @@
 #include "config/system_error.h"
 #include "link/exchange_line.h"
 #include "link/port_errors.h"
+#include "platform/raw_line.h"
 
 namespace zarvo::ctl {
 
@@ -141,9 +140,8 @@ bool ModbusLine::listen(std::chrono::milliseconds span) {
     if (!ctx_) return false;
     sleepFor(span);
     const int fd = modbus_get_socket(ctx_);
-    int pending = 0;
-    if (::ioctl(fd, FIONREAD, &pending) != 0 || pending == 0) return false;
-    ::tcflush(fd, TCIFLUSH);
+    if (pendingInput(fd) == 0) return false;
+    dropInput(fd);
     lastTraffic_ = Clock::now();
     return true;
 }
@@ -192,8 +190,7 @@ void ModbusLine::setTimeoutMs(int ms) {
 
 bool ModbusLine::portAlive() const {
     // A hung-up terminal refuses its settings; a pulled adapter's device is gone.
-    termios tio{};
-    return QFileInfo::exists(settings_.port) && ::tcgetattr(modbus_get_socket(ctx_), &tio) == 0;
+    return QFileInfo::exists(settings_.port) && terminalAnswers(modbus_get_socket(ctx_));
 }
 
 bool ModbusLine::quietBeforeRequest() {
@@ -205,11 +202,10 @@ bool ModbusLine::quietBeforeRequest() {
         const auto since = Clock::now() - lastTraffic_;
         if (since < silence)
             sleepFor(std::chrono::duration_cast<std::chrono::microseconds>(silence - since));
-        int pending = 0;
-        if (::ioctl(fd, FIONREAD, &pending) != 0 || pending == 0) break;
+        if (pendingInput(fd) == 0) break;
         // Bytes no request of ours asked for: dropped, and the silence starts again.
         quiet = false;
-        ::tcflush(fd, TCIFLUSH);
+        dropInput(fd);
         lastTraffic_ = Clock::now();
         if (lastTraffic_ - start > BUSY_LINE_LIMIT) break;
     }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,6 +97,20 @@ bool RawLine::writeAll(const std::uint8_t* bytes, std::size_t count, int giveUpM
         ::poll(&line, 1, 50);
     }
     return true;
+}
+
+int pendingInput(int descriptor) {
+    int pending = 0;
+    return ::ioctl(descriptor, FIONREAD, &pending) == 0 ? pending : 0;
+}
+
+void dropInput(int descriptor) {
+    ::tcflush(descriptor, TCIFLUSH);
+}
+
+bool terminalAnswers(int descriptor) {
+    termios tio{};
+    return ::tcgetattr(descriptor, &tio) == 0;
 }
 
 BytePipe::~BytePipe() {
