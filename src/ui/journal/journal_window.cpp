@@ -87,7 +87,16 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
 }
 
 void JournalWindow::entryAdded() {
-    if (isVisible()) flushes_.changed();
+    // The entries of one reply come together: the batch is due once they are all in.
+    if (!isVisible() || changeQueued_) return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changeQueued_ = false;
+            if (isVisible()) flushes_.changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void JournalWindow::flush() {

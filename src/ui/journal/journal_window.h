@@ -71,6 +71,7 @@ private:
     QComboBox* kind_;
     QLineEdit* search_;
     RefreshThrottle flushes_{FLUSH_MS, [this] { flush(); }};
+    bool changeQueued_ = false;  // entryAdded() has asked for the batch after this event
 };
 
 }  // namespace zarvo
