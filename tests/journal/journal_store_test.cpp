@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's store: entries come back as they were added, the last ones within its
-// capacity, and the texts they share are held once, for as long as an entry holds them.
+// capacity, and the texts they share are held once, for as long as an entry holds them; and
+// the time of an entry in words, as the file and the window show it.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -62,6 +63,20 @@ TEST(JournalStore, HoldsEachTextOnceAndOnlyWhileAnEntryKeptHoldsIt) {
     for (int i = 0; i < 1000; ++i) journal.add(numbered(i, 1000));
     EXPECT_EQ(journal.textCount(), textsOf(journal));
     EXPECT_EQ(journal.entry(CAPACITY - 1), numbered(999, 1000));
+}
+
+TEST(JournalTimeText, IsTheTimeToTheMillisecondInTheJournalsFormat) {
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    for (const QDateTime& time : {START, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+                                  QDateTime(QDate(2025, 1, 2), QTime(0, 0, 0, 5)),
+                                  QDateTime(QDate(2031, 10, 9), QTime(8, 7, 6, 40)),
+                                  QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589), Qt::UTC),
+                                  QDateTime(QDate(999, 1, 1), QTime(1, 2, 3))}) {
+        EXPECT_EQ(entryTimeText(time), time.toString(format))
+            << time.toString(format).toStdString();
+    }
+    EXPECT_EQ(entryTimeText(QDateTime()), QString());
+    EXPECT_EQ(entryTimeText(START.addMSecs(589)), QStringLiteral("2025-03-14 09:00:00.589"));
 }
 
 }  // namespace

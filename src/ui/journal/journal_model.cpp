@@ -18,10 +18,13 @@ int JournalModel::columnCount(const QModelIndex& parent) const {
 
 QVariant JournalModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_) return {};
+    // A paint asks for several roles per cell; the entry is made for those it has.
+    if (role != ModuleRole && role != KindRole && role != Qt::DisplayRole &&
+        role != Qt::ToolTipRole)
+        return {};
     const JournalEntry e = entry(index.row());
     if (role == ModuleRole) return e.module;
     if (role == KindRole) return static_cast<int>(e.kind);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case Time:
             return entryTimeText(e.time);
