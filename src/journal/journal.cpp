@@ -5,7 +5,7 @@
 
 namespace zarvo {
 
-Journal::Journal(QObject* parent) : QObject(parent) {}
+Journal::Journal(QObject* parent, std::size_t capacity) : QObject(parent), capacity_(capacity) {}
 
 Journal::~Journal() = default;
 
@@ -41,9 +41,65 @@ QString Journal::filePath() const {
     return file_ ? file_->path() : QString();
 }
 
+std::uint32_t Journal::Texts::take(const QString& text) {
+    auto found = numbers_.find(text);
+    if (found != numbers_.end()) {
+        ++uses_[*found];
+        return *found;
+    }
+    std::uint32_t number;
+    if (free_.empty()) {
+        number = static_cast<std::uint32_t>(texts_.size());
+        texts_.push_back(text);
+        uses_.push_back(1);
+    } else {
+        number = free_.back();
+        free_.pop_back();
+        texts_[number] = text;
+        uses_[number] = 1;
+    }
+    numbers_.insert(text, number);
+    return number;
+}
+
+void Journal::Texts::release(std::uint32_t number) {
+    if (--uses_[number] > 0) return;
+    numbers_.remove(texts_[number]);
+    texts_[number] = QString();
+    free_.push_back(number);
+}
+
+JournalEntry Journal::entry(std::size_t i) const {
+    const Kept& k = kept_[i];
+    JournalEntry e;
+    e.time = k.time;
+    e.module = k.module;
+    e.field = texts_.text(k.field);
+    e.oldValue = texts_.text(k.oldValue);
+    e.newValue = texts_.text(k.newValue);
+    e.kind = static_cast<JournalKind>(k.kind);
+    e.text = texts_.text(k.text);
+    return e;
+}
+
+std::vector<JournalEntry> Journal::entries() const {
+    std::vector<JournalEntry> all;
+    all.reserve(kept_.size());
+    for (std::size_t i = 0; i < kept_.size(); ++i) all.push_back(entry(i));
+    return all;
+}
+
 void Journal::keep(const JournalEntry& entry) {
-    entries_.push_back(entry);
-    if (entries_.size() > STORE_CAPACITY) entries_.pop_front();
+    kept_.push_back({entry.time, texts_.take(entry.field), texts_.take(entry.oldValue),
+                     texts_.take(entry.newValue), texts_.take(entry.text),
+                     static_cast<std::int8_t>(entry.module),
+                     static_cast<std::uint8_t>(entry.kind)});
+    if (kept_.size() > capacity_) {
+        const Kept& gone = kept_.front();
+        for (std::uint32_t number : {gone.field, gone.oldValue, gone.newValue, gone.text})
+            texts_.release(number);
+        kept_.pop_front();
+    }
     ++added_;
 }
 

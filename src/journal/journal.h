@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "journal/journal_entry.h"
 #include "journal/journal_file.h"
@@ -19,13 +22,18 @@ namespace zarvo {
 // (from when, why, how many entries came late or were lost) and fileResumed() tells it. The
 // journal has no timer of its own: the program calls retryFile() every FILE_RETRY_MS while
 // fileWaiting().
+//
+// The store is compact: an entry is kept as its time and the numbers of its texts in a table
+// of the texts in use, each text once however many entries hold it. A busy controller repeats
+// the same few captions, values and sentences, so a full store takes a few megabytes.
 class Journal : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t STORE_CAPACITY = 100000;
     static constexpr int FILE_RETRY_MS = 5000;
 
-    explicit Journal(QObject* parent = nullptr);
+    // Keeps the last `capacity` entries.
+    explicit Journal(QObject* parent = nullptr, std::size_t capacity = STORE_CAPACITY);
     ~Journal() override;
 
     // Writes every entry from now on to `path` as well, appending; false with `error` set when
@@ -46,9 +54,14 @@ public:
 
     void add(const JournalEntry& entry);
 
-    const std::deque<JournalEntry>& entries() const { return entries_; }
+    // The entries kept, the oldest first.
+    std::size_t size() const { return kept_.size(); }
+    JournalEntry entry(std::size_t i) const;
+    std::vector<JournalEntry> entries() const;
     // Entries added in this run, those dropped from the store included.
     qint64 addedCount() const { return added_; }
+    // The different texts the entries kept hold.
+    std::size_t textCount() const { return texts_.count(); }
 
 signals:
     // After the entry is kept and written.
@@ -65,7 +78,31 @@ private:
     void wait(const JournalEntry& entry);
     JournalEntry gapEntry(const QDateTime& now) const;
 
-    std::deque<JournalEntry> entries_;
+    // Texts by number, each with the count of the kept entries' parts that use it; a number
+    // whose count falls to zero is given to the next new text.
+    class Texts {
+    public:
+        std::uint32_t take(const QString& text);
+        void release(std::uint32_t number);
+        const QString& text(std::uint32_t number) const { return texts_[number]; }
+        std::size_t count() const { return numbers_.size(); }
+
+    private:
+        std::vector<QString> texts_;
+        std::vector<std::uint32_t> uses_;
+        std::vector<std::uint32_t> free_;
+        QHash<QString, std::uint32_t> numbers_;
+    };
+    struct Kept {
+        QDateTime time;  // local times to the millisecond fit in the object itself
+        std::uint32_t field, oldValue, newValue, text;
+        std::int8_t module;
+        std::uint8_t kind;
+    };
+
+    std::size_t capacity_;
+    Texts texts_;
+    std::deque<Kept> kept_;
     std::unique_ptr<JournalFile> file_;
     qint64 added_ = 0;
     // While the file fails: the entries not in it yet, in order, why, since when, and how many

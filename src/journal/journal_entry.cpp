@@ -43,7 +43,25 @@ int moduleOfWord(const QString& word) {
 }
 
 QString entryTimeText(const QDateTime& time) {
-    return time.toString(QString::fromLatin1(TIME_FORMAT));
+    // Written by hand: the toolkit's formatter parses the format and goes through the locale
+    // for each call, and the journal writes a time per entry and the window one per row shown.
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (!time.isValid() || date.year() < 1000 || date.year() > 9999)
+        return time.toString(QString::fromLatin1(TIME_FORMAT));
+    char text[] = "0000-00-00 00:00:00.000";
+    const auto put = [&text](int at, int digits, int value) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, 4, date.year());
+    put(5, 2, date.month());
+    put(8, 2, date.day());
+    put(11, 2, clock.hour());
+    put(14, 2, clock.minute());
+    put(17, 2, clock.second());
+    put(20, 3, clock.msec());
+    return QString::fromLatin1(text, sizeof text - 1);
 }
 
 QDateTime entryTimeOf(const QString& text) {

@@ -178,6 +178,27 @@ TEST(SimModelCommands, FireAlarmResetClearsInputsAndReadsZero) {
     EXPECT_EQ(model.read(SERVICE_CMD_REG), 0);
 }
 
+TEST(SimModelStorm, EveryReadInvertsTheStatusOfEveryModuleAndNothingElse) {
+    ModelSettings settings = quickSettings();
+    ControllerModel quiet(settings);
+    quiet.beforeRead();
+    EXPECT_EQ(quiet.image(), ControllerModel(settings).image()) << "no storm, no change";
+    settings.storm = true;
+    ControllerModel model(settings);
+    const Image before = model.image();
+    model.beforeRead();
+    std::set<int> status;
+    for (int k = 0; k < MODULE_COUNT; ++k)
+        status.insert({FAULT_REG(k), INPUT_REG(k), OUTPUT_REG(k)});
+    for (int reg = 0; reg < CONTROLLER_REG_COUNT; ++reg) {
+        const std::uint16_t was = registerValue(before, reg);
+        EXPECT_EQ(model.read(reg), status.count(reg) ? static_cast<std::uint16_t>(~was) : was)
+            << reg;
+    }
+    model.beforeRead();
+    EXPECT_EQ(model.image(), before) << "the next read inverts them back";
+}
+
 TEST(SimModelCommands, FactoryRestoreResetsModuleSettingsOnly) {
     ModelSettings settings = quickSettings();
     settings.seed = 5;

@@ -23,6 +23,7 @@ TEST(SimOptions, EveryOptionLandsInItsSetting) {
                                 "--seed",
                                 "9",
                                 "--live",
+                                "--storm",
                                 "/dev/pts/4",
                                 "--delay-unit",
                                 "10",
@@ -55,6 +56,7 @@ TEST(SimOptions, EveryOptionLandsInItsSetting) {
     EXPECT_EQ(options.imagePath, "a.dat");
     EXPECT_EQ(options.model.seed, 9u);
     EXPECT_TRUE(options.model.live);
+    EXPECT_TRUE(options.model.storm);
     EXPECT_EQ(options.model.delayUnitMs, 10);
     EXPECT_EQ(options.logPath, "r.log");
     EXPECT_EQ(options.faults.dropEvery, 2);

@@ -367,7 +367,7 @@ TEST(CtlWatch, MakesTheEntriesOfTheWindowsJournal) {
     rig.controller.connected = true;
     settle(3);
 
-    const std::deque<JournalEntry>& expected = window.entries();
+    const std::vector<JournalEntry> expected = window.entries();
     ASSERT_GT(expected.size(), 12u);
     const auto links = std::count_if(expected.begin(), expected.end(), [](const JournalEntry& e) {
         return e.kind == JournalKind::Link;

@@ -10,7 +10,10 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 
@@ -132,6 +135,65 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"arrow pressed", Qt::Vertical, 420, 450, true, pressTheFirstArrow},
                       BarCase{"horizontal", Qt::Horizontal, 420, 450, true, nothing}),
     test::CaseName());
+
+// A bar that follows a growing table: the picture on the screen, made of the parts each change
+// repainted, is the plain bar's at every step; a step that leaves the handle where it was
+// paints nothing, one that moves it paints less than the whole bar.
+TEST(BandedScrollBarRepaints, OnlyWhatTheHandleChangesAndTheScreenShowsThePlainBar) {
+    QScrollBar plain(Qt::Vertical);
+    BandedScrollBar banded(Qt::Vertical);
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            ++paints;
+            painted = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            return false;
+        }
+        int paints = 0;
+        QRect painted;
+    } counter;
+    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) {
+        bar->setPageStep(20);
+        bar->setRange(0, 10);
+        bar->setValue(10);
+        bar->setFixedSize(bar->sizeHint().width(), 420);
+        bar->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    }
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    banded.installEventFilter(&counter);
+    const auto onScreen = [](QScrollBar& bar) {
+        return bar.screen()
+            ->grabWindow(bar.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    int moved = 0;
+    int stayed = 0;
+    for (int rows = 12; rows < 3000; rows = rows * 5 / 4 + 1) {
+        const int paintsBefore = counter.paints;
+        for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) {
+            bar->setRange(0, rows);
+            bar->setValue(rows);
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_EQ(onScreen(banded), onScreen(plain)) << rows << " rows";
+        if (counter.paints == paintsBefore) {
+            ++stayed;
+        } else {
+            ++moved;
+            EXPECT_EQ(counter.paints - paintsBefore, 1);
+            EXPECT_LT(counter.painted.height(), banded.height()) << rows << " rows";
+        }
+    }
+    EXPECT_GT(moved, 3);
+    EXPECT_GT(stayed, 0) << "a handle at its least length moved no more";
+
+    // Leaving the bottom: the whole bar, and still the plain bar's picture.
+    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) bar->setValue(0);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(onScreen(banded), onScreen(plain));
+}
 
 // On a scaled screen the bands begin at whole device pixels (no seam) and stay within the lines
 // the painter keeps to its own thread.

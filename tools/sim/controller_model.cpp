@@ -242,6 +242,14 @@ void ControllerModel::switchModule(int k, bool on, std::int64_t nowMs) {
     }
 }
 
+void ControllerModel::beforeRead() {
+    if (!settings_.storm) return;
+    for (int k = 0; k < MODULE_COUNT; ++k) {
+        for (int reg : {FAULT_REG(k), INPUT_REG(k), OUTPUT_REG(k)})
+            setRegisterValue(image_, reg, static_cast<std::uint16_t>(~registerValue(image_, reg)));
+    }
+}
+
 bool ControllerModel::isUsed(int module) const {
     return module < settings_.moduleCount && driveTypeCodeOf(image_, module) != 0;
 }

@@ -31,6 +31,7 @@ struct ModelSettings {
     int moduleCount = 3;              // MODULE_COUNT_REG, the master unit included
     std::uint32_t seed = 0;           // 0: the fixed settings; otherwise random settings
     bool live = false;                // inputs and faults change now and then
+    bool storm = false;               // every read finds every module's status inverted
     int delayUnitMs = 1000;           // one unit of a delay register
     // false: a write only stores its value, the run and the service command included, so that
     // a test sees the exchange alone; nothing switches, and no one-shot command reads 0 again.
@@ -74,6 +75,9 @@ public:
     void load(const Image& image);
     // Runs what is due by `nowMs`: outputs following a command, live inputs and faults.
     void advance(std::int64_t nowMs);
+    // A read is about to be answered: in the storm mode every module's inputs, outputs and
+    // faults are inverted, so that each reply changes every status bit the master shows.
+    void beforeRead();
 
     // The start-source model: which modules are started now, by module.
     const std::array<bool, MODULE_COUNT>& started() const { return started_; }

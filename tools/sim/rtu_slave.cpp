@@ -137,6 +137,7 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
         written =
             modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
     } else if (function == 3) {
+        model_.beforeRead();
         for (int reg = 0; reg < REGISTER_COUNT; ++reg)
             mapping_->tab_registers[reg] = model_.read(reg);
         written = modbus_reply(modbus_, request.data(), static_cast<int>(request.size()), mapping_);

@@ -23,6 +23,8 @@ const char* const HELP =
     "  --seed N           затравка генератора случайных чисел; не 0: случайные настройки\n"
     "                     модулей (0)\n"
     "  --live             входы время от времени меняются, неисправности появляются и проходят\n"
+    "  --storm            каждое чтение находит все регистры состояния модулей (входы, выходы,\n"
+    "                     неисправности) изменившимися: нагрузка на журнал\n"
     "  --delay-unit МС    миллисекунд в единице регистра задержки (1000)\n"
     "  --start-sources    модуль запускается от своих источников пускового сигнала и\n"
     "                     блокируется модулями своей маски блокировки (см. ниже)\n"
@@ -140,6 +142,7 @@ SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption live(QStringLiteral("live"));
+    const QCommandLineOption storm(QStringLiteral("storm"));
     const QCommandLineOption firmware(QStringLiteral("firmware"), QString(),
                                       QStringLiteral("X.YY"));
     const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("B:MS"));
@@ -150,8 +153,8 @@ SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::
                                         QStringLiteral("K:J"));
     const QCommandLineOption missFeedback(QStringLiteral("miss-feedback"), QString(),
                                           QStringLiteral("K:J"));
-    parser.addOptions(
-        {help, version, live, firmware, split, image, log, sources, failOutput, missFeedback});
+    parser.addOptions({help, version, live, storm, firmware, split, image, log, sources, failOutput,
+                       missFeedback});
     QStringList valueOptions{firmware.names() + split.names() + image.names() + log.names() +
                              failOutput.names() + missFeedback.names()};
     for (const NumberOption& number : NUMBER_OPTIONS) {
@@ -198,6 +201,7 @@ SimCommand parseOptions(const QStringList& arguments, SimOptions& options, std::
         return SimCommand::Error;
     }
     if (parser.isSet(live)) options.model.live = true;
+    if (parser.isSet(storm)) options.model.storm = true;
     if (parser.isSet(sources)) options.model.startSources = true;
     const std::pair<const QCommandLineOption*, std::set<OutputId>*> outputFaults[] = {
         {&failOutput, &options.model.failedOutputs},

@@ -18,10 +18,13 @@ int JournalModel::columnCount(const QModelIndex& parent) const {
 
 QVariant JournalModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_) return {};
-    const JournalEntry& e = entry(index.row());
+    // A paint asks for several roles per cell; the entry is made for those it has.
+    if (role != ModuleRole && role != KindRole && role != Qt::DisplayRole &&
+        role != Qt::ToolTipRole)
+        return {};
+    const JournalEntry e = entry(index.row());
     if (role == ModuleRole) return e.module;
     if (role == KindRole) return static_cast<int>(e.kind);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
         case Time:
             return entryTimeText(e.time);
@@ -50,14 +53,21 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
 void JournalModel::sync() {
     const qint64 added = journal_.addedCount();
     if (added == synced_) return;
-    const int stored = static_cast<int>(journal_.entries().size());
+    const int stored = static_cast<int>(journal_.size());
     const qint64 fresh = added - synced_;
     synced_ = added;
-    if (rows_ + fresh != stored) {  // the store dropped entries: the rows moved
+    // The store drops its oldest entries as new ones come: those rows go from the front.
+    const qint64 gone = rows_ + fresh - stored;
+    if (gone >= rows_ && rows_ > 0) {  // none of the rows shown is left
         beginResetModel();
         rows_ = stored;
         endResetModel();
         return;
+    }
+    if (gone > 0 && rows_ > 0) {
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(gone) - 1);
+        rows_ -= static_cast<int>(gone);
+        endRemoveRows();
     }
     beginInsertRows(QModelIndex(), rows_, stored - 1);
     rows_ = stored;

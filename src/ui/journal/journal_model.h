@@ -25,10 +25,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Takes in the entries added since the last sync: rows appended, or the whole table
-    // anew when the store dropped its oldest entries meanwhile.
+    // Takes in the entries added since the last sync: the rows of the entries the store dropped
+    // meanwhile go from the front and the new ones are appended (the whole table anew when
+    // none of the rows is left).
     void sync();
-    const JournalEntry& entry(int row) const { return journal_.entries()[row]; }
+    JournalEntry entry(int row) const { return journal_.entry(static_cast<std::size_t>(row)); }
 
 private:
     const Journal& journal_;

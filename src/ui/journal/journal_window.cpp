@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -16,6 +17,7 @@
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/banded_scroll_bar.h"
 #include "ui/widgets/close_keys.h"
+#include "ui/widgets/kept_text_delegate.h"
 #include "ui/widgets/record_table.h"
 
 namespace zarvo {
@@ -32,6 +34,9 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     table_.setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
     table_.setModel(&shown_);
     setUpRecordTable(table_);
+    table_.setItemDelegate(new KeptTextDelegate(&table_));
+    // Rows of one height: the table places them by arithmetic, not by asking each.
+    table_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_.setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QFontMetrics metrics = table_.fontMetrics();
     table_.setColumnWidth(JournalModel::Time,
@@ -79,17 +84,23 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(&table_);
-
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(FLUSH_MS);
-    connect(&flushTimer_, &QTimer::timeout, this, &JournalWindow::flush);
 }
 
 void JournalWindow::entryAdded() {
-    if (isVisible() && !flushTimer_.isActive()) flushTimer_.start();
+    // The entries of one reply come together: the batch is due once they are all in.
+    if (!isVisible() || changeQueued_) return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changeQueued_ = false;
+            if (isVisible()) flushes_.changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void JournalWindow::flush() {
+    flushes_.done();
     const QScrollBar* bar = table_.verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     model_.sync();
@@ -98,8 +109,14 @@ void JournalWindow::flush() {
 
 void JournalWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    flushes_.done();
     model_.sync();
     table_.scrollToBottom();
+}
+
+void JournalWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    flushes_.cancel();
 }
 
 void JournalWindow::setModuleFilter(int module) {

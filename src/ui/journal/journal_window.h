@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
 #include "ui/journal/journal_model.h"
+#include "ui/monitor/refresh_throttle.h"
 
 namespace zarvo {
 
@@ -15,17 +15,25 @@ class Dialogs;
 
 // "Журнал": a window of its own with this run's entries, the newest at the bottom and
 // followed while the last row is in sight; filters by module and by kind, a search field,
-// copy and "Сохранить…" (the rows shown, as CSV or as CSV for Excel). Closes with Esc. While hidden
-// it does no table work: the entries wait in the journal's store and come in when it is shown.
+// copy and "Сохранить…" (the rows shown, as CSV or as CSV for Excel). Closes with Esc. While
+// hidden it does no table work: the entries wait in the journal's store and come in when it is
+// shown. Shown, the entries come into the table in batches, at most once per FLUSH_MS and in
+// the wake-up of the exchange that made them (RefreshThrottle): a busy controller brings dozens
+// a poll, and each batch costs one layout and one paint of the rows in sight, whose texts alone
+// are made.
 class JournalWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FLUSH_MS = 150;
+    static constexpr int FLUSH_MS = 1000;
 
     JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // A new entry is in the store: taken in within FLUSH_MS when shown, else at the showing.
     void entryAdded();
+    // For tests: the clock the batches are timed by, and whether entries wait for the late
+    // batch.
+    void setClock(RefreshThrottle::Clock clock) { flushes_.setClock(std::move(clock)); }
+    bool isFlushPending() const { return flushes_.isPending(); }
     // Takes the entries waiting into the table.
     void flush();
 
@@ -49,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void save();
@@ -61,7 +70,8 @@ private:
     QComboBox* module_;
     QComboBox* kind_;
     QLineEdit* search_;
-    QTimer flushTimer_;
+    RefreshThrottle flushes_{FLUSH_MS, [this] { flush(); }};
+    bool changeQueued_ = false;  // entryAdded() has asked for the batch after this event
 };
 
 }  // namespace zarvo

@@ -12,9 +12,9 @@
 
 #include "config/text_file.h"
 #include "link/exchange_line.h"
-#include "ui/monitor/traffic_delegate.h"
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/close_keys.h"
+#include "ui/widgets/kept_text_delegate.h"
 #include "ui/widgets/record_table.h"
 
 namespace zarvo {
@@ -40,7 +40,7 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     table_.setObjectName("MONITOR_TABLE");
     table_.setModel(&shown_);
     setUpRecordTable(table_);
-    table_.setItemDelegate(new TrafficDelegate(&table_));
+    table_.setItemDelegate(new KeptTextDelegate(&table_));
     const QFontMetrics metrics = table_.fontMetrics();
     const int padding = 4 * (table_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const auto widthOf = [&](const char* text) {

@@ -66,7 +66,44 @@ void BandedScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     pointerOutsidePressed_ = false;
 }
 
+BandedScrollBar::Look BandedScrollBar::look() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+        value() == minimum(), value() == maximum()};
+}
+
+void BandedScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderOrientationChange || !lookKnown_ || !isVisible()) {
+        lookKnown_ = false;
+        update();
+        return;
+    }
+    // A view sets the range, then the value: the picture is decided once both are set.
+    if (changeQueued_) return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(this, &BandedScrollBar::repaintChange, Qt::QueuedConnection);
+}
+
+void BandedScrollBar::repaintChange() {
+    changeQueued_ = false;
+    if (!lookKnown_) return;  // a whole repaint is on its way
+    const Look now = look();
+    if (now == shown_) return;
+    if (now.atMinimum != shown_.atMinimum || now.atMaximum != shown_.atMaximum) {
+        update();
+    } else {
+        // The style's outline and shadow reach a pixel or two past the handle's rectangle.
+        constexpr int EDGE = 4;
+        update(now.handle.united(shown_.handle).adjusted(-EDGE, -EDGE, EDGE, EDGE));
+    }
+    shown_ = now;
+}
+
 void BandedScrollBar::paintEvent(QPaintEvent* event) {
+    shown_ = look();
+    lookKnown_ = true;
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;

@@ -12,6 +12,10 @@ namespace zarvo {
 // in rows every second woke a dozen pool threads each time. In bands, each fill stays on the
 // window's own thread. The pixels are those QScrollBar paints, in the same state: the control
 // under the pointer and the one pressed are followed as QScrollBar follows them.
+//
+// A new range or value repaints only what it changes: nothing when the handle stays where it
+// was painted (a long table that grows at the bottom), else the handle's old and new place;
+// the whole bar when it reaches or leaves an end.
 class BandedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -29,13 +33,27 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
     QStyle::SubControl controlAt(const QPoint& position) const;
+    // What a change of range or value can change in the picture.
+    struct Look {
+        QRect handle;
+        bool atMinimum, atMaximum;
+        bool operator==(const Look& o) const {
+            return handle == o.handle && atMinimum == o.atMinimum && atMaximum == o.atMaximum;
+        }
+    };
+    Look look() const;
+    void repaintChange();
 
     QStyle::SubControl hovered_ = QStyle::SC_None;
     QStyle::SubControl pressed_ = QStyle::SC_None;
     bool pointerOutsidePressed_ = false;
+    Look shown_{};  // as last painted, or as the repaint asked for will paint it
+    bool lookKnown_ = false;
+    bool changeQueued_ = false;
 };
 
 }  // namespace zarvo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/monitor/traffic_delegate.h"
+#include "ui/widgets/kept_text_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -13,28 +13,48 @@ constexpr int KEPT_TEXTS = 2000;
 
 }  // namespace
 
-const QStaticText& TrafficDelegate::laidOut(const QString& text, const QFont& font) const {
-    if (font != font_ || texts_.size() >= KEPT_TEXTS) {
+namespace {
+
+QStaticText laidOutNow(const QString& text, const QFont& font) {
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return laid;
+}
+
+}  // namespace
+
+const QStaticText& KeptTextDelegate::laidOut(const QString& text, const QFont& font,
+                                             int width) const {
+    if (font != font_ || texts_.size() >= KEPT_TEXTS || elided_.size() >= KEPT_TEXTS) {
         texts_.clear();
+        elided_.clear();
         font_ = font;
     }
     auto kept = texts_.find(text);
-    if (kept == texts_.end()) {
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), font);
-        kept = texts_.insert(text, laid);
-    }
-    return *kept;
+    if (kept == texts_.end()) kept = texts_.insert(text, laidOutNow(text, font));
+    if (kept->size().width() <= width) return *kept;
+    // Cut short as the style cuts it, once per text and width.
+    const std::pair<QString, int> key(text, width);
+    auto cut = elided_.find(key);
+    if (cut == elided_.end())
+        cut = elided_.insert(
+            key, laidOutNow(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font));
+    return *cut;
 }
 
-void TrafficDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const {
+void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
-    const QStaticText& text = laidOut(index.data().toString(), option.font);
+    const QString shown = index.data().toString();
+    if (option.textElideMode != Qt::ElideRight || shown.contains(QLatin1Char('\n'))) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QStaticText& text = laidOut(shown, option.font, area.width());
     if (text.size().width() > area.width()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
