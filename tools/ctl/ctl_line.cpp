@@ -284,7 +284,8 @@ int ModbusLine::writeOnce(int reg, std::uint16_t value) {
         return -1;
     }
     constexpr int EXCEPTION_LENGTH = 5, ECHO_LENGTH = 8;
-    if (length == EXCEPTION_LENGTH && reply[1] == (MODBUS_FC_WRITE_SINGLE_REGISTER | 0x80)) {
+    if (length == EXCEPTION_LENGTH &&
+        reply[1] == (MODBUS_FC_WRITE_SINGLE_REGISTER | EXCEPTION_FLAG)) {
         errno = MODBUS_ENOBASE + reply[2];
         if (!isException(errno)) errno = EMBBADEXC;
         return -1;

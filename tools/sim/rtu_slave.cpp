@@ -100,7 +100,8 @@ int RtuSlave::run(const volatile std::sig_atomic_t& stop,
 bool RtuSlave::takeFrame(bool silenceSeen, std::vector<std::uint8_t>& frame) {
     if (rx_.empty()) return false;
     std::size_t length = 0;
-    if (rx_.size() >= REQUEST_LENGTH && (rx_[1] == 3 || rx_[1] == 6) &&
+    if (rx_.size() >= REQUEST_LENGTH &&
+        (rx_[1] == READ_HOLDING_REGISTERS || rx_[1] == WRITE_SINGLE_REGISTER) &&
         crcMatches(rx_.data(), REQUEST_LENGTH)) {
         length = REQUEST_LENGTH;
     } else if (silenceSeen) {
@@ -133,15 +134,16 @@ std::vector<std::uint8_t> RtuSlave::buildReply(const std::vector<std::uint8_t>& 
     model_.advance(now);
     const int function = request[1];
     int written = 0;
-    if ((function == 3 || function == 6) && request.size() != REQUEST_LENGTH) {
+    if ((function == READ_HOLDING_REGISTERS || function == WRITE_SINGLE_REGISTER) &&
+        request.size() != REQUEST_LENGTH) {
         written =
             modbus_reply_exception(modbus_, request.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
-    } else if (function == 3) {
+    } else if (function == READ_HOLDING_REGISTERS) {
         model_.beforeRead();
         for (int reg = 0; reg < REGISTER_COUNT; ++reg)
             mapping_->tab_registers[reg] = model_.read(reg);
         written = modbus_reply(modbus_, request.data(), static_cast<int>(request.size()), mapping_);
-    } else if (function == 6) {
+    } else if (function == WRITE_SINGLE_REGISTER) {
         const int reg = request[2] << 8 | request[3];
         const auto value = static_cast<std::uint16_t>(request[4] << 8 | request[5]);
         const ControllerModel::WriteResult result = model_.write(reg, value, now);
