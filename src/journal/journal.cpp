@@ -92,7 +92,7 @@ std::vector<JournalEntry> Journal::entries() const {
 void Journal::keep(const JournalEntry& entry) {
     kept_.push_back({entry.time, texts_.take(entry.field), texts_.take(entry.oldValue),
                      texts_.take(entry.newValue), texts_.take(entry.text),
-                     static_cast<std::int8_t>(entry.module),
+                     static_cast<std::int16_t>(entry.module),
                      static_cast<std::uint8_t>(entry.kind)});
     if (kept_.size() > capacity_) {
         const Kept& gone = kept_.front();

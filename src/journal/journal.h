@@ -96,7 +96,7 @@ private:
     struct Kept {
         QDateTime time;  // local times to the millisecond fit in the object itself
         std::uint32_t field, oldValue, newValue, text;
-        std::int8_t module;
+        std::int16_t module;
         std::uint8_t kind;
     };
 
