@@ -107,7 +107,7 @@ TEST_P(UndoOfEachControl, ShowsTheChangeInWordsAndCtrlZWritesTheControllersValue
     ASSERT_EQ(undone.size(), 1u);
     EXPECT_EQ(undone[0].oldValue.isEmpty(), false);
     // The undo, then the controller's confirmation of the value put back.
-    const JournalEntry& last = journal.entries().back();
+    const JournalEntry last = journal.entries().back();  // entries() hands out a copy
     EXPECT_EQ(last.kind, JournalKind::Write);
     EXPECT_EQ(last.oldValue, undone[0].oldValue);
     EXPECT_EQ(last.newValue, undone[0].newValue);
