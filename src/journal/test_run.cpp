@@ -7,6 +7,22 @@
 
 namespace zarvo {
 
+QString stateWord(PointState state) {
+    switch (state) {
+        case PointState::NotChecked:
+            return QStringLiteral("не проверено");
+        case PointState::Observed:
+            return QStringLiteral("наблюдалось");
+        case PointState::Passed:
+            return QStringLiteral("годен");
+        case PointState::Failed:
+            return QStringLiteral("не годен");
+        case PointState::Skipped:
+            break;
+    }
+    return QStringLiteral("не проверялось");
+}
+
 namespace {
 
 const QString TYPE = QStringLiteral("type");

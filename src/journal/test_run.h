@@ -17,6 +17,9 @@ namespace zarvo {
 
 // Where a point stands: from what was seen and what the engineer decided last.
 enum class PointState { NotChecked, Observed, Passed, Failed, Skipped };
+// The words of a point's state: "не проверено", "наблюдалось", "годен", "не годен",
+// "не проверялось"; the test window and the protocol both say them.
+QString stateWord(PointState state);
 
 // The engineer's decision on a point.
 enum class PointResult { Pass, Fail, Skipped };

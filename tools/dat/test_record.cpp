@@ -154,22 +154,6 @@ PointState PointRecord::state() const {
     return lastObservation() ? PointState::Observed : PointState::NotChecked;
 }
 
-QString stateWord(PointState state) {
-    switch (state) {
-        case PointState::NotChecked:
-            return QStringLiteral("не проверено");
-        case PointState::Observed:
-            return QStringLiteral("наблюдалось");
-        case PointState::Passed:
-            return QStringLiteral("годен");
-        case PointState::Failed:
-            return QStringLiteral("не годен");
-        case PointState::Skipped:
-            return QStringLiteral("не проверялось");
-    }
-    return {};
-}
-
 TestRecordRead parseTestRecord(const QByteArray& text) {
     Reader reader;
     const QList<QByteArray> lines = text.split('\n');

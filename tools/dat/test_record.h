@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "journal/test_run.h"
+
 namespace zarvo::dat {
 
 // The functional test as its record file keeps it (JSON Lines, one object a line, appended as
@@ -38,9 +40,9 @@ struct TestVerdict {
     int retest = 0;  // 0 the first judgement, 1.. the retests
 };
 
-// What a reader makes of a point's lines: «не проверено», «наблюдалось», «годен», «не годен»,
-// «не проверялось».
-enum class PointState { NotChecked, Observed, Passed, Failed, Skipped };
+// What a reader makes of a point's lines, and its words: the core's, as the window has them.
+using zarvo::PointState;
+using zarvo::stateWord;
 
 // The state a judgement gives its point.
 PointState stateOf(TestResult result);
@@ -88,8 +90,5 @@ struct TestRecordRead {
 // a whole line that is not a JSON object, or a first line that is not the header, is an error
 // naming its line. Keys and line kinds it does not know are passed over.
 TestRecordRead parseTestRecord(const QByteArray& text);
-
-// The state in words: «годен», «не годен», «не проверено», «наблюдалось», «не проверялось».
-QString stateWord(PointState state);
 
 }  // namespace zarvo::dat

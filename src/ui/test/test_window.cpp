@@ -40,22 +40,6 @@ double unitSeconds(const QString& name) {
 
 }  // namespace
 
-QString stateWord(PointState state) {
-    switch (state) {
-        case PointState::NotChecked:
-            return QStringLiteral("не проверено");
-        case PointState::Observed:
-            return QStringLiteral("наблюдалось");
-        case PointState::Passed:
-            return QStringLiteral("годен");
-        case PointState::Failed:
-            return QStringLiteral("не годен");
-        case PointState::Skipped:
-            break;
-    }
-    return QStringLiteral("не проверялось");
-}
-
 TestWindow::TestWindow(const TestRun& run, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run) {
     setObjectName("TEST");

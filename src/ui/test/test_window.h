@@ -80,8 +80,4 @@ private:
     std::uint64_t shownRevision_ = ~std::uint64_t{0};
 };
 
-// The words of a point's state: "не проверено", "наблюдалось", "годен", "не годен",
-// "не проверялось".
-QString stateWord(PointState state);
-
 }  // namespace zarvo
