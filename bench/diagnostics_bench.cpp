@@ -24,13 +24,13 @@
 #include "link/port_control.h"
 #include "link/port_enumerator.h"
 #include "link/port_session.h"
+#include "ui/app/window_view.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/monitor/diagnostics.h"
 #include "ui/monitor/traffic_model.h"
 #include "ui/monitor/traffic_monitor.h"
 #include "ui/operator/dialogs.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo {
 namespace {

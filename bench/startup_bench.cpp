@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "link/port_enumerator.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/kept_pictures.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -36,13 +36,13 @@
 #include "support/exchange_rig.h"
 #include "support/fake_port.h"
 #include "support/frame_bytes.h"
+#include "ui/app/operator_buttons.h"
+#include "ui/app/window_view.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/operator/dialogs.h"
-#include "ui/operator/operator_buttons.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/limited_line_edit.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo::fuzz {
 namespace {

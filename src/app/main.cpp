@@ -7,11 +7,11 @@
 #include "image/field_captions.h"
 #include "journal/journal_file.h"
 #include "platform/stop_signals.h"
+#include "ui/app/command_line.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/monitor/trace_file.h"
 #include "ui/operator/qt_dialogs.h"
 #include "ui/port/user_settings.h"
-#include "ui/window/command_line.h"
-#include "ui/window/zarvo_app.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
-#include "ui/window/zarvo_app.h"
+#include "ui/app/zarvo_app.h"
 
 namespace zarvo {
 namespace {

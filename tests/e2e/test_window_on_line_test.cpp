@@ -24,8 +24,8 @@
 #include "support/sim_line.h"
 #include "support/test_input.h"
 #include "support/wait.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/widgets/lamp.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
 namespace {

@@ -3,7 +3,7 @@
 // a socat pty pair; assertions on the simulator's request log and on the window's controls.
 #include <gtest/gtest.h>
 
-#include "ui/window/zarvo_app.h"
+#include "ui/app/zarvo_app.h"
 
 #include <QCheckBox>
 #include <QComboBox>

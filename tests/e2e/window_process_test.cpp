@@ -23,8 +23,8 @@
 #include "support/fake_dialogs.h"
 #include "support/pty_pair.h"
 #include "support/wait.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/operator/exchange_messages.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
 namespace {

@@ -25,8 +25,8 @@
 #include "support/fake_dialogs.h"
 #include "support/frame_bytes.h"
 #include "support/pty_pair.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/widgets/lamp.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

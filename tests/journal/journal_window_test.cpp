@@ -18,8 +18,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_port.h"
 #include "support/file_size_limit.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/journal/journal_window.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo::test {
 namespace {

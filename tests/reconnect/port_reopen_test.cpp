@@ -13,10 +13,10 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
+#include "ui/app/form_create.h"
 #include "ui/operator/exchange_messages.h"
 #include "ui/port/link_settings.h"
 #include "ui/window/control_panel.h"
-#include "ui/window/form_create.h"
 
 namespace zarvo {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
+#include "ui/app/window_view.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo::test {
 

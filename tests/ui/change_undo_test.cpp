@@ -13,7 +13,7 @@
 #include "journal/journal_observer.h"
 #include "support/case_name.h"
 #include "support/window_rig.h"
-#include "ui/operator/change_undo.h"
+#include "ui/app/change_undo.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/limited_line_edit.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/command_line.h"
+#include "ui/app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/golden_frames.h"
-#include "ui/operator/operator_buttons.h"
+#include "ui/app/operator_buttons.h"
 #include "ui/widgets/lamp.h"
 #include "ui/window/control_panel.h"
 

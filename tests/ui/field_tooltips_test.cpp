@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/field_captions.h"
-#include "ui/bindings/field_tooltips.h"
+#include "image/field_tooltips.h"
 #include "ui/widgets/lamp.h"
 #include "ui/window/main_window.h"
 

@@ -7,9 +7,9 @@
 #include "support/fake_dialogs.h"
 #include "support/test_input.h"
 #include "support/window_rig.h"
+#include "ui/app/window_view.h"
 #include "ui/bindings/field_bindings.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo {
 namespace {

@@ -13,7 +13,7 @@
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 
-#include "ui/bindings/field_tooltips.h"
+#include "image/field_tooltips.h"
 #include "ui/window/main_window.h"
 
 namespace zarvo {

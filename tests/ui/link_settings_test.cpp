@@ -23,8 +23,8 @@
 #include "support/fake_serial_port.h"
 #include "support/pty_pair.h"
 #include "support/wait.h"
+#include "ui/app/form_create.h"
 #include "ui/window/control_panel.h"
-#include "ui/window/form_create.h"
 
 namespace zarvo {
 namespace {

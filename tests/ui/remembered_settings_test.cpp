@@ -14,8 +14,8 @@
 #include "image/list_items.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_port.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/port/user_settings.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

@@ -28,9 +28,9 @@
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
 #include "support/showable_image.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/operator/config_actions.h"
 #include "ui/operator/exchange_messages.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

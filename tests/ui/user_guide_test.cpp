@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // F1 opens the user guide: the build's copy for a program run from the build, the installed
 // page beside an installed program; the browser is a seam here, never started.
-#include "ui/window/user_guide.h"
+#include "ui/app/user_guide.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -21,8 +21,8 @@
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
+#include "ui/app/zarvo_app.h"
 #include "ui/operator/qt_dialogs.h"
-#include "ui/window/zarvo_app.h"
 
 namespace zarvo {
 namespace {

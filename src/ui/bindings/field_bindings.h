@@ -8,7 +8,7 @@
 
 #include "image/field_table.h"
 #include "image/register_image.h"
-#include "ui/bindings/field_controls.h"
+#include "ui/widgets/field_controls.h"
 
 namespace zarvo {
 

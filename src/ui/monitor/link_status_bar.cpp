@@ -5,7 +5,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
-#include "ui/bindings/field_tooltips.h"
+#include "image/field_tooltips.h"
 #include "ui/widgets/number_label.h"
 
 namespace zarvo {

@@ -2,9 +2,9 @@
 #include "ui/window/module_panel.h"
 
 #include "image/field_captions.h"
+#include "image/field_tooltips.h"
 #include "image/list_items.h"
 #include "image/register_image.h"
-#include "ui/bindings/field_tooltips.h"
 #include "ui/window/control_factory.h"
 #include "ui/window/strip_layout.h"
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "ui/bindings/field_controls.h"
 #include "ui/widgets/combo_box.h"
+#include "ui/widgets/field_controls.h"
 #include "ui/widgets/lamp.h"
 #include "ui/widgets/limited_line_edit.h"
 #include "ui/window/strip_panel.h"

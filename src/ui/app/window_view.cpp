@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/window_view.h"
+#include "ui/app/window_view.h"
 
 #include <cstdio>
 #include <utility>

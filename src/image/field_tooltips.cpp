@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/bindings/field_tooltips.h"
+#include "image/field_tooltips.h"
 
 #include <QStringList>
 

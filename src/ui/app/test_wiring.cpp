@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/test/test_wiring.h"
+#include "ui/app/test_wiring.h"
 
 #include <QShortcut>
 #include <cstdio>
@@ -9,11 +9,11 @@
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/port_session.h"
-#include "ui/journal/journal_wiring.h"
+#include "ui/app/journal_wiring.h"
+#include "ui/app/window_view.h"
 #include "ui/monitor/link_status_bar.h"
 #include "ui/operator/dialogs.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/form_create.h"
+#include "ui/app/form_create.h"
 
 #include "link/exchange.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/user_guide.h"
+#include "ui/app/user_guide.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/zarvo_app.h"
+#include "ui/app/zarvo_app.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <QStatusBar>
 
 #include "link/port_events.h"
+#include "ui/app/form_create.h"
 #include "ui/operator/dialogs.h"
-#include "ui/window/form_create.h"
 
 namespace zarvo {
 

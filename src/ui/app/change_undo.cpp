@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/operator/change_undo.h"
+#include "ui/app/change_undo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 
 #include "journal/journal_observer.h"
 #include "link/exchange.h"
+#include "ui/app/window_view.h"
 #include "ui/widgets/limited_line_edit.h"
 #include "ui/window/main_window.h"
-#include "ui/window/window_view.h"
 
 namespace zarvo {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/bindings/field_controls.h"
+#include "ui/widgets/field_controls.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
-#include "ui/bindings/field_tooltips.h"
+#include "image/field_tooltips.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/lamp.h"
 

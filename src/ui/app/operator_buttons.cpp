@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/operator/operator_buttons.h"
+#include "ui/app/operator_buttons.h"
 
 #include "ui/window/control_panel.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/journal/journal_wiring.h"
+#include "ui/app/journal_wiring.h"
 
 #include <QShortcut>
 #include <cstdio>
 
 #include "link/exchange_line.h"
+#include "ui/app/operator_buttons.h"
 #include "ui/monitor/link_status_bar.h"
-#include "ui/operator/operator_buttons.h"
 #include "ui/window/control_panel.h"
 #include "ui/window/main_window.h"
 
