@@ -35,21 +35,27 @@
 namespace zarvo {
 namespace {
 
-// A controller that answers every read of 116 registers with the same image; every third
+// A controller that answers every read with the same image, as many registers as the request
+// asks for (the first read after an outage asks for the 96 of the oldest map); every third
 // request goes unanswered, so that the table has coloured rows as well.
 class AnsweringPort : public Port, public PortControl {
 public:
-    AnsweringPort() {
-        reply_ = {1, 3, 232};
-        reply_.resize(235);
-        reply_[3 + 2 * FIRMWARE_REG] = 3;
-        reply_[3 + 2 * FIRMWARE_REG + 1] = 5;
-        const Crc crc = CalcCrc(reply_.data(), 235);
+    bool write(const std::uint8_t* request, int length) override {
+        waiting_ = 0;
+        if (++requests_ % 3 == 0 || length < 6) return true;
+        const int count = request[4] << 8 | request[5];
+        reply_.assign(3 + 2 * static_cast<std::size_t>(count), 0);
+        reply_[0] = request[0];
+        reply_[1] = request[1];
+        reply_[2] = static_cast<std::uint8_t>(2 * count);
+        if (FIRMWARE_REG < count) {
+            reply_[3 + 2 * FIRMWARE_REG] = 3;
+            reply_[3 + 2 * FIRMWARE_REG + 1] = 5;
+        }
+        const Crc crc = CalcCrc(reply_.data(), static_cast<int>(reply_.size()));
         reply_.push_back(crc.low);
         reply_.push_back(crc.high);
-    }
-    bool write(const std::uint8_t*, int) override {
-        waiting_ = ++requests_ % 3 == 0 ? 0 : static_cast<int>(reply_.size());
+        waiting_ = static_cast<int>(reply_.size());
         return true;
     }
     int read(std::uint8_t* bytes, int maxCount) override {
