@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "bench_controller.h"
 #include "link/exchange.h"
 #include "link/exchange_clock.h"
 #include "link/exchange_record.h"
@@ -35,36 +36,11 @@
 namespace zarvo {
 namespace {
 
-// A controller that answers every read with the same image, as many registers as the request
-// asks for (the first read after an outage asks for the 96 of the oldest map); every third
-// request goes unanswered, so that the table has coloured rows as well.
-class AnsweringPort : public Port, public PortControl {
+// The benchmarks' controller behind the port's controls; every third request goes unanswered,
+// so that the table has coloured rows as well.
+class AnsweringPort : public bench::BenchController, public PortControl {
 public:
-    bool write(const std::uint8_t* request, int length) override {
-        waiting_ = 0;
-        if (++requests_ % 3 == 0 || length < 6) return true;
-        const int count = request[4] << 8 | request[5];
-        reply_.assign(3 + 2 * static_cast<std::size_t>(count), 0);
-        reply_[0] = request[0];
-        reply_[1] = request[1];
-        reply_[2] = static_cast<std::uint8_t>(2 * count);
-        if (FIRMWARE_REG < count) {
-            reply_[3 + 2 * FIRMWARE_REG] = 3;
-            reply_[3 + 2 * FIRMWARE_REG + 1] = 5;
-        }
-        const Crc crc = CalcCrc(reply_.data(), static_cast<int>(reply_.size()));
-        reply_.push_back(crc.low);
-        reply_.push_back(crc.high);
-        waiting_ = static_cast<int>(reply_.size());
-        return true;
-    }
-    int read(std::uint8_t* bytes, int maxCount) override {
-        const int n = std::min(maxCount, waiting_);
-        std::copy_n(reply_.begin(), n, bytes);
-        waiting_ -= n;
-        return n;
-    }
-    int waiting() const { return waiting_; }
+    AnsweringPort() : BenchController(bench::benchImage(), 3) {}
     void setPortName(const QString&) override {}
     QString portName() const override { return QStringLiteral("/dev/ttyUSB0"); }
     bool setBaudRate(int) override { return true; }
@@ -72,11 +48,6 @@ public:
     bool open() override { return true; }
     void close() override {}
     bool isOpen() const override { return true; }
-
-private:
-    std::vector<std::uint8_t> reply_;
-    int waiting_ = 0;
-    long requests_ = 0;
 };
 
 class NoDialogs : public Dialogs {
@@ -144,6 +115,10 @@ int main(int argc, char** argv) {
     {
         Program program;
         for (int i = 0; i < 20; ++i) program.poll();  // the link up, the map of 116
+        if (!program.exchange.linkUp() || program.exchange.state().REG_CNT != MAP_116.REG_CNT) {
+            std::fprintf(stderr, "the link did not come up under the 116-register map\n");
+            return 1;
+        }
         const double closed = cpuPerPollUs(program, POLLS);
         program.diagnostics.showMonitor();
         QApplication::processEvents();

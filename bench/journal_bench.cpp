@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench_controller.h"
 #include "journal/journal_observer.h"
 #include "journal/state_changes.h"
 #include "link/frames.h"
@@ -16,43 +17,17 @@ namespace {
 
 using namespace zarvo;
 
-class ReplyPort : public Port {
-public:
-    explicit ReplyPort(std::vector<std::uint8_t> reply) : reply_(std::move(reply)) {}
-    bool write(const std::uint8_t*, int) override { return true; }
-    int read(std::uint8_t* bytes, int maxCount) override {
-        const int n = std::min(maxCount, static_cast<int>(reply_.size()));
-        std::copy_n(reply_.data(), n, bytes);
-        return n;
-    }
-
-private:
-    std::vector<std::uint8_t> reply_;
-};
-
 class NullInput : public OperatorInput {
 public:
     QString slaveAddressText() const override { return QStringLiteral("1"); }
 };
 
 Image deviceImage() {
-    Image image{};
-    for (int i = 0; i < MAP_116.IMG_LEN; ++i) image[i] = static_cast<std::uint8_t>(i * 7);
-    setRegisterValue(image, FIRMWARE_REG, 0x0305);
-    return image;
-}
-
-std::vector<std::uint8_t> readReply(const Image& image) {
-    std::vector<std::uint8_t> r{1, 3, static_cast<std::uint8_t>(MAP_116.IMG_LEN)};
-    r.insert(r.end(), image.begin(), image.begin() + MAP_116.IMG_LEN);
-    const Crc c = CalcCrc(r.data(), static_cast<int>(r.size()));
-    r.push_back(c.low);
-    r.push_back(c.high);
-    return r;
+    return bench::benchImage();
 }
 
 void readPeriods(benchmark::State& state, bool journaled) {
-    ReplyPort port(readReply(deviceImage()));
+    bench::BenchController port(deviceImage());
     NullInput input;
     Exchange ex(port, input);
     Journal journal;
@@ -61,9 +36,14 @@ void readPeriods(benchmark::State& state, bool journaled) {
     // The evaluation of the reply in flight, the next send, and its reply.
     const auto period = [&] {
         ex.tick();
-        ex.COMPORTRxChar(MAP_116.IMG_LEN + 5);
+        ex.COMPORTRxChar(port.waiting());
     };
-    for (int i = 0; i < 3; ++i) period();
+    // The link up under the 96-register map, then the device image of 116 in.
+    for (int i = 0; i < 4; ++i) period();
+    if (!ex.linkUp() || ex.state().REG_CNT != MAP_116.REG_CNT) {
+        state.SkipWithError("the link did not come up under the 116-register map");
+        return;
+    }
     for (auto _ : state) {
         period();
         benchmark::DoNotOptimize(ex.deviceImage());
