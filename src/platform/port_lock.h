@@ -5,10 +5,10 @@
 
 namespace zarvo {
 
-// One master on one line: an advisory exclusive lock (flock) on the port's real device, taken
-// by every program of ours that talks on the line. The name is resolved first, so
-// /dev/serial/by-id/... and /dev/ttyUSB0 are one lock; root does not pass it, and a lock held
-// by a process that has ended is gone with that process.
+// One master on one line: an exclusive lock on the port's real device, taken by every program
+// of ours that talks on the line. The name is resolved first, so two names of one device are
+// one lock; not even the administrator passes it, and a lock held by a process that has ended
+// is gone with that process.
 class PortLock {
 public:
     PortLock() = default;
@@ -16,11 +16,10 @@ public:
     PortLock(const PortLock&) = delete;
     PortLock& operator=(const PortLock&) = delete;
 
-    // The device `name` stands for, symlinks resolved; a bare name ("ttyUSB0") is taken in
-    // /dev, as the serial port takes it; the path itself when it does not resolve.
+    // The device `name` stands for, links resolved; a bare name is taken among the system's
+    // devices, as the serial port takes it; the name itself when it does not resolve.
     static QString realDevice(const QString& name);
-    // "Порт /dev/ttyUSB0 занят другой программой", with " (процесс 1234)" when the holder is
-    // known.
+    // "Порт ИМЯ занят другой программой", with " (процесс 1234)" when the holder is known.
     static QString busyReason(const QString& device, qint64 holderPid);
 
     // Locks the real device of `name`, releasing any lock held before. False when another
@@ -30,8 +29,8 @@ public:
     void release();
 
     bool held() const { return fd_ >= 0; }
-    // The open device that carries the lock, for the serial line to work through; -1 when not
-    // held. It stays the lock's: release() closes it.
+    // The system's handle of the open device that carries the lock, for the serial line to
+    // work through; -1 when not held. It stays the lock's: release() closes it.
     int descriptor() const { return fd_; }
     // The locked device is a terminal (a serial port or a pseudo-terminal).
     bool isTerminal() const;
@@ -51,10 +50,5 @@ private:
     qint64 holderPid_ = 0;
     QString reason_;
 };
-
-// The holder of an flock on the file with the inode `inode` of device `dev`, as /proc/locks
-// names it (the process that took it, alive or not); 0 when none is listed. `locks` is the
-// text of /proc/locks (given by tests).
-qint64 flockHolder(const QString& locks, unsigned long long dev, unsigned long long inode);
 
 }  // namespace zarvo

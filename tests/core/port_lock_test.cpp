@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One master on one line: the lock on the port's real device, whatever name leads to it.
 #include "platform/port_lock.h"
+#include "platform/posix/proc_locks.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,7 +33,7 @@ void PrintTo(const HolderRow& row, std::ostream* os) {
 class FlockHolder : public ::testing::TestWithParam<HolderRow> {};
 
 TEST_P(FlockHolder, IsReadFromTheLineOfTheDevicesInode) {
-    EXPECT_EQ(flockHolder(QString::fromLatin1(GetParam().locks), makedev(8, 2), 1234),
+    EXPECT_EQ(posix::flockHolder(QString::fromLatin1(GetParam().locks), makedev(8, 2), 1234),
               GetParam().holder);
 }
 

@@ -18,6 +18,7 @@
 #include "link/port_session.h"
 #include "link/serial_port.h"
 #include "platform/port_lock.h"
+#include "platform/posix/proc_locks.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/fake_dialogs.h"
@@ -38,7 +39,7 @@ qint64 lockHolder(const QString& device) {
     if (::stat(QFile::encodeName(device).constData(), &st) != 0) return 0;
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly)) return 0;
-    return flockHolder(QString::fromLatin1(locks.readAll()), st.st_dev, st.st_ino);
+    return posix::flockHolder(QString::fromLatin1(locks.readAll()), st.st_dev, st.st_ino);
 }
 
 class WindowProcess : public ::testing::Test {

@@ -3,29 +3,26 @@
 
 #include <csignal>
 
+#include "platform/stop_signals.h"
+
 namespace zarvo::ctl {
 
 // SIGINT, SIGTERM and SIGHUP while a command runs: each only notes the signal, so that the
 // command finishes the request in flight, says what it left undone and exits with
-// exitCode(). Without SA_RESTART, so that a question on the terminal ends too. One at a time;
-// the previous handlers come back with the object's end.
+// exitCode(). A question on the terminal ends too. One at a time; the previous handlers come
+// back with the object's end.
 class StopSignals {
 public:
-    StopSignals();
-    ~StopSignals();
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
     bool raised() const { return signal() != 0; }
     // The first signal caught, 0 for none.
-    int signal() const;
+    int signal() const { return *flag(); }
     // As shells give a command a signal ended: 128 + the signal (130 for SIGINT).
     int exitCode() const { return 128 + signal(); }
     // For ModbusLine::setStopFlag.
-    static const volatile std::sig_atomic_t* flag();
+    static const volatile std::sig_atomic_t* flag() { return NotedStopSignals::caught(); }
 
 private:
-    struct sigaction previous_[3]{};
+    NotedStopSignals noted_;
 };
 
 }  // namespace zarvo::ctl

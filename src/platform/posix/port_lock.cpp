@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "link/port_errors.h"
+#include "platform/posix/proc_locks.h"
 
 namespace zarvo {
 
@@ -85,7 +86,8 @@ Holds processHolds(qint64 pid, const struct stat& st) {
 qint64 holderOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    const qint64 named = flockHolder(readProc(QStringLiteral("/proc/locks")), st.st_dev, st.st_ino);
+    const qint64 named =
+        posix::flockHolder(readProc(QStringLiteral("/proc/locks")), st.st_dev, st.st_ino);
     if (named > 0 && processHolds(named, st) != Holds::No) return named;
     DIR* proc = ::opendir("/proc");
     if (!proc) return 0;
@@ -164,8 +166,12 @@ void PortLock::release() {
     fd_ = -1;
 }
 
+}  // namespace zarvo
+
+namespace zarvo::posix {
+
 qint64 flockHolder(const QString& locks, unsigned long long dev, unsigned long long inode) {
     return std::max(0LL, flockLine(locks, lockId(dev, inode)));
 }
 
-}  // namespace zarvo
+}  // namespace zarvo::posix

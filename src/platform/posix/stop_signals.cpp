@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 namespace zarvo {
 
@@ -44,6 +45,13 @@ void handleWith(void (*handler)(int), std::initializer_list<int> numbers) {
     for (int signal : numbers) ::sigaction(signal, &action, nullptr);
 }
 
+volatile std::sig_atomic_t firstCaught = 0;
+struct sigaction notedBefore[std::size(STOP_SIGNALS)]{};
+
+void onNotedSignal(int signal) {
+    if (firstCaught == 0) firstCaught = signal;
+}
+
 }  // namespace
 
 void flagStopSignals(volatile std::sig_atomic_t& stop) {
@@ -64,6 +72,24 @@ void ignoreBrokenPipes() {
     // Likewise a file size limit (ulimit -f): the journal's write then fails with EFBIG and
     // waits, instead of the signal ending the program.
     ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+NotedStopSignals::NotedStopSignals() {
+    firstCaught = 0;
+    struct sigaction action {};
+    action.sa_handler = onNotedSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+        ::sigaction(STOP_SIGNALS[i], &action, &notedBefore[i]);
+}
+
+NotedStopSignals::~NotedStopSignals() {
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+        ::sigaction(STOP_SIGNALS[i], &notedBefore[i], nullptr);
+}
+
+const volatile std::sig_atomic_t* NotedStopSignals::caught() {
+    return &firstCaught;
 }
 
 StopSignals::StopSignals(std::function<void()> stop, QObject* parent)
