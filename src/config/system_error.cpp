@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/system_error.h"
 
+#include <QFileDevice>
 #include <cerrno>
 #include <cstring>
 
@@ -56,6 +57,16 @@ QString systemErrorText(int error) {
                 .arg(error)
                 .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+QString systemErrorText(const QFileDevice& file) {
+    const QString given = file.errorString();
+    // The toolkit words a failed system call with the system's text of its error number:
+    // that number is found again by its text.
+    constexpr int HIGHEST_ERROR = 200;
+    for (int error = 1; error <= HIGHEST_ERROR; ++error)
+        if (given == QString::fromLocal8Bit(std::strerror(error))) return systemErrorText(error);
+    return given;
 }
 
 }  // namespace zarvo

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dat/dat_file.h"
 
+#include <QFile>
+#include <cerrno>
+
 #include "config/config_file.h"
 #include "config/system_error.h"
 #include "platform/system_file.h"
@@ -41,15 +44,17 @@ int utf8Length(const QByteArray& bytes, qsizetype at) {
     return length;
 }
 
-QString readError(const LoadedConfig& loaded) {
-    if (loaded.notRegular) return QStringLiteral("не обычный файл (канал, устройство или сокет)");
-    switch (loaded.systemError) {
+// Why a file was not read: what was opened is no regular file, the open failed with
+// `systemError`, or (0) the read failed after it.
+QString readError(bool notRegular, int systemError) {
+    if (notRegular) return QStringLiteral("не обычный файл (канал, устройство или сокет)");
+    switch (systemError) {
         case 0:
             return QStringLiteral("ошибка чтения: %1").arg(systemErrorText(EIO));
         case EACCES:
             return QStringLiteral("нет права на чтение");
         default:
-            return systemErrorText(loaded.systemError);
+            return systemErrorText(systemError);
     }
 }
 
@@ -127,7 +132,7 @@ DatRead readDatFile(const QString& path) {
     // The window's own load, so that a file means here what it means to the window.
     const LoadedConfig loaded = readConfigFileNamed(native);
     if (loaded.error != IoError::None) {
-        result.error = readError(loaded);
+        result.error = readError(loaded.notRegular, loaded.systemError);
         return result;
     }
     FileFacts facts;
@@ -142,6 +147,33 @@ DatRead readDatFile(const QString& path) {
     result.file.length = static_cast<int>(loaded.bytes.size());
     result.file.size = facts.size;
     result.file.modified = facts.modified;
+    return result;
+}
+
+WholeRead readWholeFile(const QString& path) {
+    WholeRead result;
+    SystemFile opened;
+    if (!opened.openForRead(nativeFileName(path))) {
+        result.error = readError(false, opened.error());
+        return result;
+    }
+    SystemFile::Status status;
+    if (!opened.status(status) || status.kind != SystemFile::Kind::Regular) {
+        const bool directory = status.kind == SystemFile::Kind::Directory;
+        result.error = readError(!directory, directory ? EISDIR : 0);
+        return result;
+    }
+    QFile file;
+    if (!opened.handTo(file)) {
+        result.error = readError(false, 0);
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = readError(false, 0);
+        return result;
+    }
+    result.ok = true;
     return result;
 }
 

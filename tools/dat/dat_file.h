@@ -34,6 +34,16 @@ struct DatRead {
 // "нет такого файла", "слишком много уровней символьных ссылок", "не обычный файл ...".
 DatRead readDatFile(const QString& path);
 
+// The whole of any other input file (a journal, a test record), read as a configuration file
+// is: `path` as fileNameFromNative gives it, only a regular file, opened without waiting, with
+// the same reasons in words.
+struct WholeRead {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+WholeRead readWholeFile(const QString& path);
+
 // A file name from the command line (the file system's bytes) as text, without loss: a byte
 // that is not part of valid UTF-8 becomes the lone surrogate U+DC80 + byte, as Python's
 // "surrogateescape" does, so nativeFileName() gives the very bytes back.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+#include "config/system_error.h"
+
 namespace zarvo::dat {
 
 const char* const KEEP_TOGETHER_ANCHOR = "keep-together";
@@ -65,7 +67,7 @@ void keepTogether(QTextDocument& document, QPagedPaintDevice& printer) {
 
 QString writePdf(const QString& html, const QString& title, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly)) return systemErrorText(file);
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
@@ -78,7 +80,7 @@ QString writePdf(const QString& html, const QString& title, const QString& path)
         keepTogether(document, writer);
         document.print(&writer);
     }
-    if (!file.commit()) return file.errorString();
+    if (!file.commit()) return systemErrorText(file);
     return {};
 }
 

@@ -10,9 +10,11 @@ namespace zarvo::dat {
 namespace {
 
 // The text as it may stand in a document; most texts hold nothing to escape and are kept.
+// A surrogate may be a byte of a file name that is not text, which shownText shows as \xFF.
 QString shown(const QString& text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0xA0 || (c.unicode() >= 0x20 && c.unicode() < 0x7F);
+        return (c.unicode() >= 0xA0 && !c.isSurrogate()) ||
+               (c.unicode() >= 0x20 && c.unicode() < 0x7F);
     });
     return plain ? text : shownText(text);
 }

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "config/system_error.h"
 #include "dat/document.h"
 
 namespace zarvo::dat {
@@ -309,7 +310,7 @@ private:
 
 QString writeDocumentPdf(const Document& doc, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (!file.open(QIODevice::WriteOnly)) return systemErrorText(file);
     {
         QPdfWriter writer(&file);
         writer.setTitle(doc.title);
@@ -337,7 +338,7 @@ QString writeDocumentPdf(const Document& doc, const QString& path) {
         }
         painter.end();
     }
-    if (!file.commit()) return file.errorString();
+    if (!file.commit()) return systemErrorText(file);
     return {};
 }
 

@@ -8,9 +8,12 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
+#include "cli/command_line_fault.h"
 #include "dat/dat_compare.h"
 #include "dat/dat_pdf.h"
 #include "dat/dat_render.h"
@@ -55,10 +58,35 @@ void print(const QString& text, std::FILE* to) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
 }
 
+// A failure of a file or of the work itself; the message names any path already shown.
 int fail(const QString& message) {
     print(QStringLiteral("zarvo-dat: %1\n").arg(message), stderr);
     return EXIT_TROUBLE;
 }
+
+// A command line that cannot be run: one line on what is wrong, shown so that no argument's
+// control character reaches the terminal, and where the help is.
+int usage(const QString& message) {
+    return fail(shownText(message) + QStringLiteral("\nПодробнее: zarvo-dat --help"));
+}
+
+// The options that take a value, and those that are switches; each belongs to the commands
+// that name it below.
+const QStringList VALUE_OPTIONS{"format",   "pdf",     "found",  "left",   "journal",
+                                "test",     "number",  "site",   "object", "serial",
+                                "engineer", "witness", "issued", "from",   "to"};
+const QStringList SWITCHES{"settings", "journal-appendix"};
+
+// The command line, parsed once for every command.
+struct Arguments {
+    QCommandLineParser parser;
+    QStringList files;  // the positional arguments after the command
+
+    bool isSet(const QString& option) const { return parser.isSet(option); }
+    QString value(const QString& option) const { return parser.value(option); }
+    // --format, or text when it is not given.
+    QString format() const { return isSet("format") ? value("format") : QStringLiteral("text"); }
+};
 
 struct Output {
     QString text;
@@ -79,143 +107,192 @@ bool isInput(const QString& out, const QStringList& inputs) {
     return false;
 }
 
-int run(const QStringList& args) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("F"));
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("OUT"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    const QCommandLineOption found(QStringLiteral("found"), QString(), QStringLiteral("A"));
-    const QCommandLineOption left(QStringLiteral("left"), QString(), QStringLiteral("B"));
-    const QCommandLineOption journal(QStringLiteral("journal"), QString(), QStringLiteral("J"));
-    const QCommandLineOption site(QStringLiteral("site"), QString(), QStringLiteral("T"));
-    const QCommandLineOption object(QStringLiteral("object"), QString(), QStringLiteral("T"));
-    const QCommandLineOption serial(QStringLiteral("serial"), QString(), QStringLiteral("T"));
-    const QCommandLineOption engineer(QStringLiteral("engineer"), QString(), QStringLiteral("T"));
-    const QCommandLineOption settings(QStringLiteral("settings"));
-    const QCommandLineOption test(QStringLiteral("test"), QString(), QStringLiteral("T"));
-    const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("N"));
-    const QCommandLineOption witness(QStringLiteral("witness"), QString(), QStringLiteral("T"));
-    const QCommandLineOption issued(QStringLiteral("issued"), QString(), QStringLiteral("D"));
-    const QCommandLineOption appendix(QStringLiteral("journal-appendix"));
-    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("X"));
-    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("Y"));
-    parser.addOptions({format, pdf, help, version, found, left, journal, site, object, serial,
-                       engineer, settings, test, number, witness, issued, appendix, from, to});
-    if (!parser.parse(args)) return fail(parser.errorText() + '\n' + USAGE);
-    if (parser.isSet(help)) {
-        print(QString::fromUtf8(USAGE), stdout);
-        return EXIT_SAME;
-    }
-    if (parser.isSet(version)) {
-        print(QStringLiteral("zarvo-dat " ZARVO_VERSION "\n"), stdout);
-        return EXIT_SAME;
-    }
-    const QStringList positional = parser.positionalArguments();
-    const QString command = positional.value(0);
-    if (command == "sheet") {
-        if (positional.size() != 1 || !parser.isSet(found) || !parser.isSet(left))
-            return fail(QStringLiteral("для sheet нужны --found A и --left B\n") + USAGE);
-        if (parser.isSet(pdf) && parser.isSet(format))
-            return fail(QStringLiteral("для sheet --pdf и --format вместе не указываются"));
-        const QString sheetKind =
-            parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
-        if (sheetKind != "text" && sheetKind != "html")
-            return fail(QStringLiteral("неизвестный формат «%1» (text или html)").arg(sheetKind));
-        if ((parser.isSet(from) || parser.isSet(to)) && !parser.isSet(appendix))
-            return fail(
-                QStringLiteral("--from и --to задают промежуток приложения: нужен "
-                               "--journal-appendix"));
-        if (parser.isSet(appendix) && !parser.isSet(journal))
-            return fail(QStringLiteral("для --journal-appendix нужен --journal"));
-        SheetArgs args;
-        args.found = parser.value(found);
-        args.left = parser.value(left);
-        args.journal = parser.value(journal);
-        args.test = parser.value(test);
-        args.issued = parser.value(issued);
-        args.from = parser.value(from);
-        args.to = parser.value(to);
-        args.appendix = parser.isSet(appendix);
-        QStringList inputs{args.found, args.left};
-        if (!args.journal.isEmpty()) inputs << args.journal;
-        if (!args.test.isEmpty()) inputs << args.test;
-        if (parser.isSet(pdf) && isInput(parser.value(pdf), inputs))
-            return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
-                            .arg(shownFileName(parser.value(pdf))));
-        SheetRead read = readSheetInputs(args);
-        if (!read.error.isEmpty()) return fail(read.error);
-        SheetInput& in = read.input;
-        in.number = parser.value(number);
-        in.site = parser.value(site);
-        in.object = parser.value(object);
-        in.serial = parser.value(serial);
-        in.engineer = parser.value(engineer);
-        in.witness = parser.value(witness);
-        for (const QString& line : journalWarnings(in))
-            print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
-        const Document doc = sheetDocument(in);
-        if (parser.isSet(pdf)) {
-            const QString error = writeDocumentPdf(doc, parser.value(pdf));
-            if (!error.isEmpty())
-                return fail(QStringLiteral("%1: %2").arg(shownFileName(parser.value(pdf)), error));
-            return EXIT_SAME;
-        }
-        print(sheetKind == "html" ? documentHtml(doc) : documentText(doc), stdout);
-        return EXIT_SAME;
-    }
-    const QStringList files = positional.mid(1);
-    const int wanted = command == "show" ? 1 : command == "diff" ? 2 : -1;
-    if (wanted < 0 || files.size() != wanted)
-        return fail(QStringLiteral("неверные аргументы\n") + USAGE);
-    if (parser.isSet(settings) && command != "diff")
-        return fail(QStringLiteral("--settings только для diff\n") + USAGE);
-    const QString kind = parser.isSet(format) ? parser.value(format) : QStringLiteral("text");
-    if (kind != "text" && kind != "json" && kind != "html")
-        return fail(QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind));
-    if (parser.isSet(pdf) && isInput(parser.value(pdf), files))
-        return fail(QStringLiteral("%1: это входной файл, он не перезаписывается")
-                        .arg(shownFileName(parser.value(pdf))));
+// The refusal of a --pdf that names one of `inputs`; empty when it names none.
+QString pdfOverInput(const Arguments& a, const QStringList& inputs) {
+    if (!a.isSet("pdf") || !isInput(a.value("pdf"), inputs)) return {};
+    return QStringLiteral("%1: это входной файл, он не перезаписывается")
+        .arg(shownFileName(a.value("pdf")));
+}
 
-    std::vector<DatFile> read;
-    for (const QString& path : files) {
+// The configuration files named on the command line, or the first that cannot be read.
+bool readDatFiles(const QStringList& paths, std::vector<DatFile>& files, QString& error) {
+    for (const QString& path : paths) {
         const DatRead r = readDatFile(path);
-        if (!r.ok) return fail(QStringLiteral("%1: %2").arg(shownFileName(path), r.error));
-        read.push_back(r.file);
+        if (!r.ok) {
+            error = QStringLiteral("%1: %2").arg(shownFileName(path), r.error);
+            return false;
+        }
+        files.push_back(r.file);
     }
+    return true;
+}
 
-    Output out;
-    int status = EXIT_SAME;
-    if (command == "show") {
-        const Description d = describe(read[0]);
-        out.html = showHtml(d);
-        out.title =
-            QStringLiteral("Лист настроек: %1").arg(shownFileName(QFileInfo(files[0]).fileName()));
-        out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(showJson(d)).toJson())
-                   : kind == "html" ? out.html
-                                    : showText(d);
-    } else {
-        Comparison c = compare(read[0], read[1]);
-        if (parser.isSet(settings)) dropStatusChanges(c);
-        status = c.differ() ? EXIT_DIFFER : EXIT_SAME;
-        out.html = diffHtml(c);
-        out.title = QStringLiteral("Изменения: %1 → %2")
-                        .arg(shownFileName(QFileInfo(files[0]).fileName()),
-                             shownFileName(QFileInfo(files[1]).fileName()));
-        out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(diffJson(c)).toJson())
-                   : kind == "html" ? out.html
-                                    : diffText(c);
-    }
-
-    if (parser.isSet(pdf)) {
-        const QString error = writePdf(out.html, out.title, parser.value(pdf));
+// The output of show and diff: the PDF when asked for, and standard output unless only the
+// PDF was.
+int deliver(const Arguments& a, const Output& out, int status) {
+    if (a.isSet("pdf")) {
+        const QString error = writePdf(out.html, out.title, a.value("pdf"));
         if (!error.isEmpty())
-            return fail(QStringLiteral("%1: %2").arg(shownFileName(parser.value(pdf)), error));
-        if (!parser.isSet(format)) return status;
+            return fail(QStringLiteral("%1: %2").arg(shownFileName(a.value("pdf")), error));
+        if (!a.isSet("format")) return status;
     }
     print(out.text, stdout);
     return status;
+}
+
+// The format of show and diff, or the words for one that is none of them.
+QString showFormatFault(const Arguments& a) {
+    const QString kind = a.format();
+    if (kind == "text" || kind == "json" || kind == "html") return {};
+    return QStringLiteral("неизвестный формат «%1» (text, json или html)").arg(kind);
+}
+
+int runShow(const Arguments& a) {
+    if (const QString fault = showFormatFault(a); !fault.isEmpty()) return usage(fault);
+    if (const QString fault = pdfOverInput(a, a.files); !fault.isEmpty()) return fail(fault);
+    std::vector<DatFile> read;
+    if (QString error; !readDatFiles(a.files, read, error)) return fail(error);
+    const Description d = describe(read[0]);
+    Output out;
+    out.html = showHtml(d);
+    out.title =
+        QStringLiteral("Лист настроек: %1").arg(shownFileName(QFileInfo(a.files[0]).fileName()));
+    const QString kind = a.format();
+    out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(showJson(d)).toJson())
+               : kind == "html" ? out.html
+                                : showText(d);
+    return deliver(a, out, EXIT_SAME);
+}
+
+int runDiff(const Arguments& a) {
+    if (const QString fault = showFormatFault(a); !fault.isEmpty()) return usage(fault);
+    if (const QString fault = pdfOverInput(a, a.files); !fault.isEmpty()) return fail(fault);
+    std::vector<DatFile> read;
+    if (QString error; !readDatFiles(a.files, read, error)) return fail(error);
+    Comparison c = compare(read[0], read[1]);
+    if (a.isSet("settings")) dropStatusChanges(c);
+    Output out;
+    out.html = diffHtml(c);
+    out.title = QStringLiteral("Изменения: %1 → %2")
+                    .arg(shownFileName(QFileInfo(a.files[0]).fileName()),
+                         shownFileName(QFileInfo(a.files[1]).fileName()));
+    const QString kind = a.format();
+    out.text = kind == "json"   ? QString::fromUtf8(QJsonDocument(diffJson(c)).toJson())
+               : kind == "html" ? out.html
+                                : diffText(c);
+    return deliver(a, out, c.differ() ? EXIT_DIFFER : EXIT_SAME);
+}
+
+int runSheet(const Arguments& a) {
+    if (!a.isSet("found") || !a.isSet("left"))
+        return usage(QStringLiteral("для sheet нужны --found A и --left B"));
+    if (a.isSet("pdf") && a.isSet("format"))
+        return usage(QStringLiteral("для sheet --pdf и --format вместе не указываются"));
+    const QString kind = a.format();
+    if (kind != "text" && kind != "html")
+        return usage(QStringLiteral("неизвестный формат «%1» (text или html)").arg(kind));
+    if ((a.isSet("from") || a.isSet("to")) && !a.isSet("journal-appendix"))
+        return usage(
+            QStringLiteral("--from и --to задают промежуток приложения: нужен "
+                           "--journal-appendix"));
+    if (a.isSet("journal-appendix") && !a.isSet("journal"))
+        return usage(QStringLiteral("для --journal-appendix нужен --journal"));
+    SheetArgs args;
+    args.found = a.value("found");
+    args.left = a.value("left");
+    args.journal = a.value("journal");
+    args.test = a.value("test");
+    args.issued = a.value("issued");
+    args.from = a.value("from");
+    args.to = a.value("to");
+    args.appendix = a.isSet("journal-appendix");
+    QStringList inputs{args.found, args.left};
+    if (!args.journal.isEmpty()) inputs << args.journal;
+    if (!args.test.isEmpty()) inputs << args.test;
+    if (const QString fault = pdfOverInput(a, inputs); !fault.isEmpty()) return fail(fault);
+    SheetRead read = readSheetInputs(args);
+    if (!read.error.isEmpty()) return fail(read.error);
+    SheetInput& in = read.input;
+    in.number = a.value("number");
+    in.site = a.value("site");
+    in.object = a.value("object");
+    in.serial = a.value("serial");
+    in.engineer = a.value("engineer");
+    in.witness = a.value("witness");
+    for (const QString& line : journalWarnings(in))
+        print(QStringLiteral("zarvo-dat: внимание: %1\n").arg(line), stderr);
+    const Document doc = sheetDocument(in);
+    if (a.isSet("pdf")) {
+        const QString error = writeDocumentPdf(doc, a.value("pdf"));
+        if (!error.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(shownFileName(a.value("pdf")), error));
+        return EXIT_SAME;
+    }
+    print(kind == "html" ? documentHtml(doc) : documentText(doc), stdout);
+    return EXIT_SAME;
+}
+
+struct Command {
+    const char* name;
+    int files;            // the positional arguments it takes after its name
+    const char* needs;    // what they are, for a line that gives too few
+    QStringList options;  // the options it takes
+    int (*run)(const Arguments&);
+};
+
+const Command COMMANDS[] = {
+    {"show", 1, "для show нужен файл конфигурации", {"format", "pdf"}, runShow},
+    {"diff",
+     2,
+     "для diff нужны два файла конфигурации, A и B",
+     {"settings", "format", "pdf"},
+     runDiff},
+    {"sheet",
+     0,
+     "",
+     {"found", "left", "journal", "test", "number", "site", "object", "serial", "engineer",
+      "witness", "issued", "journal-appendix", "from", "to", "pdf", "format"},
+     runSheet},
+};
+
+int run(const QStringList& arguments) {
+    Arguments a;
+    QCommandLineParser& parser = a.parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QString& name : VALUE_OPTIONS) parser.addOption({name, QString(), "X"});
+    for (const QString& name : SWITCHES) parser.addOption({name, QString()});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    if (!parser.parse(arguments))
+        return usage(zarvo::commandLineFault(parser, arguments.mid(1), VALUE_OPTIONS));
+    // Of --help and --version the first given decides.
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) {
+            print(QString::fromUtf8(USAGE), stdout);
+            return EXIT_SAME;
+        }
+        if (version.names().contains(name)) {
+            print(QStringLiteral("zarvo-dat " ZARVO_VERSION "\n"), stdout);
+            return EXIT_SAME;
+        }
+    }
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return usage(QStringLiteral("не задана команда"));
+    const QString name = positional.takeFirst();
+    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                      [&](const Command& c) { return name == c.name; });
+    if (command == std::end(COMMANDS))
+        return usage(QStringLiteral("неизвестная команда «%1»").arg(name));
+    if (positional.size() > command->files)
+        return usage(QStringLiteral("лишний аргумент «%1»").arg(positional[command->files]));
+    if (positional.size() < command->files) return usage(QString::fromUtf8(command->needs));
+    for (const QString& option : parser.optionNames())
+        if (!command->options.contains(option))
+            return usage(
+                QStringLiteral("параметр «--%1» не относится к команде %2").arg(option, name));
+    a.files = positional;
+    return command->run(a);
 }
 
 // True when the command line asks for a PDF, which needs the GUI module's fonts and painter.

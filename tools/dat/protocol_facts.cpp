@@ -2,7 +2,8 @@
 #include "dat/protocol_facts.h"
 
 #include <QCryptographicHash>
-#include <QFile>
+
+#include "dat/dat_file.h"
 
 namespace zarvo::dat {
 
@@ -79,11 +80,10 @@ QString conclusionWords(Conclusion c) {
 }
 
 QString sha256Of(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return {};
-    return QString::fromLatin1(hash.result().toHex());
+    const WholeRead read = readWholeFile(path);
+    if (!read.ok) return {};
+    return QString::fromLatin1(
+        QCryptographicHash::hash(read.bytes, QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace zarvo::dat

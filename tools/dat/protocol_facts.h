@@ -39,6 +39,7 @@ Conclusion conclusionOf(const PointCounts& counts);
 QString conclusionWords(Conclusion c);  // «работоспособна», ...
 
 // The SHA-256 of a file's bytes in lower-case hex; empty when the file cannot be read.
+// `path` as fileNameFromNative gives it.
 QString sha256Of(const QString& path);
 
 }  // namespace zarvo::dat

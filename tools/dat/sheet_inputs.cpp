@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dat/sheet_inputs.h"
 
-#include <QFile>
-
 #include "dat/protocol_facts.h"
 #include "journal/journal_csv.h"
 
@@ -52,10 +50,9 @@ SheetRead readSheetInputs(const SheetArgs& args) {
     in.sources.push_back(
         {QStringLiteral("конфигурация после наладки"), args.left, sha256Of(args.left)});
     if (!args.journal.isEmpty()) {
-        QFile file(args.journal);
-        if (!file.open(QIODevice::ReadOnly))
-            return {{}, readError(args.journal, file.errorString())};
-        const JournalRead read = parseJournal(QString::fromUtf8(file.readAll()));
+        const WholeRead file = readWholeFile(args.journal);
+        if (!file.ok) return {{}, readError(args.journal, file.error)};
+        const JournalRead read = parseJournal(QString::fromUtf8(file.bytes));
         if (!read.error.isEmpty()) return {{}, readError(args.journal, read.error)};
         in.journal = read.entries;
         in.journalSkipped = read.warnings;
@@ -63,9 +60,9 @@ SheetRead readSheetInputs(const SheetArgs& args) {
         in.sources.push_back({QStringLiteral("журнал"), args.journal, sha256Of(args.journal)});
     }
     if (!args.test.isEmpty()) {
-        QFile file(args.test);
-        if (!file.open(QIODevice::ReadOnly)) return {{}, readError(args.test, file.errorString())};
-        TestRecordRead read = parseTestRecord(file.readAll());
+        const WholeRead file = readWholeFile(args.test);
+        if (!file.ok) return {{}, readError(args.test, file.error)};
+        TestRecordRead read = parseTestRecord(file.bytes);
         if (!read.error.isEmpty()) return {{}, readError(args.test, read.error)};
         in.test = std::move(read.record);
         in.testPath = args.test;
