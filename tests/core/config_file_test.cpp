@@ -15,6 +15,7 @@
 #include <csignal>
 #include <string>
 
+#include "config/system_error.h"
 #include "support/case_name.h"
 
 namespace zarvo {
@@ -367,6 +368,21 @@ INSTANTIATE_TEST_SUITE_P(ReadOnlyFolder, SaveInPlace,
                                            InPlaceRow{"longerKeptWhole", 1000, 100, false},
                                            InPlaceRow{"limitBelowTheOldFile", 256, 1, false}),
                          test::CaseName());
+
+// A file's failure passed on by the toolkit in the system's English text is worded as the
+// system's reasons are; a text of the toolkit's own stays as it is.
+TEST(SystemErrorText, OfAFileIsTheSystemsReasonInWords) {
+    QTemporaryDir dir;
+    QFile missing(dir.filePath(QStringLiteral("none/x.dat")));
+    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(systemErrorText(missing), QStringLiteral("нет такого файла"));
+    QFile folder(dir.path());
+    ASSERT_FALSE(folder.open(QIODevice::WriteOnly));
+    EXPECT_EQ(systemErrorText(folder), QStringLiteral("это каталог, а не файл"));
+    QFile unnamed;
+    ASSERT_FALSE(unnamed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(systemErrorText(unnamed), unnamed.errorString());
+}
 
 }  // namespace
 }  // namespace zarvo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program zarvo-dat as a user runs it: exit statuses, messages for files it cannot read,
-// files of other sizes, the input files left untouched, and the PDF sheet.
+// files of other sizes, the input files left untouched, and the PDF sheet; the exact words for
+// a command line it cannot run and for hostile and missing names.
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +13,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +26,7 @@
 #include "image/field_captions.h"
 #include "image/field_table.h"
 #include "image/list_items.h"
+#include "journal/journal_csv.h"
 #include "support/case_name.h"
 #include "support/showable_image.h"
 
@@ -67,62 +72,132 @@ protected:
     QTemporaryDir dir;
 };
 
+// A refused command line or input: the exact words on standard error, where {dir} stands for
+// the test's folder (holding good.dat, 256 bytes).
 struct ErrorCase {
     const char* name;
-    std::function<QStringList(const QString& dir)> args;
-    const char* expectedInMessage;
+    QStringList args;
+    const char* expected;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DatErrors : public DatProgram, public ::testing::WithParamInterface<ErrorCase> {};
-
-TEST_P(DatErrors, SayWhyOnStandardErrorAndExitWith2) {
-    write("good.dat", QByteArray(IMAGE_SIZE, '\0'));
-    const Outcome r = run(GetParam().args(dir.path()));
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().expectedInMessage)))
-        << r.err.toStdString();
+QString inDir(const QString& text, const QString& dir) {
+    return QString(text).replace(QStringLiteral("{dir}"), dir);
 }
 
+class DatErrors : public DatProgram, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(DatErrors, SayWhyInOneLineOnStandardErrorAndExitWith2) {
+    write("good.dat", QByteArray(IMAGE_SIZE, '\0'));
+    QStringList args;
+    for (const QString& arg : GetParam().args) args << inDir(arg, dir.path());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(r.err.toStdString(),
+              inDir(QString::fromUtf8(GetParam().expected), dir.path()).toStdString());
+}
+
+#define HELP "\nПодробнее: zarvo-dat --help\n"
+
+// Each command line that cannot be run is named in Russian with a pointer to the help, never
+// with the toolkit's English words or the whole help; an argument's control characters are
+// shown escaped.
 INSTANTIATE_TEST_SUITE_P(
-    Table, DatErrors,
+    CommandLines, DatErrors,
     ::testing::Values(
-        ErrorCase{"MissingFile",
-                  [](const QString& d) {
-                      return QStringList{"show", d + "/no.dat"};
-                  },
-                  "no.dat: нет такого файла"},
-        ErrorCase{"MissingSecondFileOfDiff",
-                  [](const QString& d) {
-                      return QStringList{"diff", d + "/good.dat", d + "/no.dat"};
-                  },
-                  "нет такого файла"},
-        ErrorCase{"Directory",
-                  [](const QString& d) {
-                      return QStringList{"show", d};
-                  },
-                  "это каталог, а не файл"},
-        ErrorCase{"UnknownFormat",
-                  [](const QString& d) {
-                      return QStringList{"show", "--format", "xml", d + "/good.dat"};
-                  },
-                  "неизвестный формат"},
-        ErrorCase{"NoCommand", [](const QString&) { return QStringList{}; }, "Использование:"},
+        ErrorCase{"UnknownOption", {"--bogus"}, "zarvo-dat: неизвестный параметр «--bogus»" HELP},
+        ErrorCase{"UnknownOptionWithOneDash",
+                  {"show", "-bogus", "{dir}/good.dat"},
+                  "zarvo-dat: неизвестный параметр «-bogus»" HELP},
+        ErrorCase{"UnknownOptionWithAnEscape",
+                  {"show", "--a\x1b[2Jb", "{dir}/good.dat"},
+                  "zarvo-dat: неизвестный параметр «--a\\x1B[2Jb»" HELP},
+        ErrorCase{"ValueMissing",
+                  {"show", "{dir}/good.dat", "--format"},
+                  "zarvo-dat: для «--format» нужно значение" HELP},
+        ErrorCase{"SwitchGivenAValue",
+                  {"diff", "--settings=yes", "{dir}/good.dat", "{dir}/good.dat"},
+                  "zarvo-dat: параметр «--settings» не принимает значения" HELP},
+        ErrorCase{"NoCommand", {}, "zarvo-dat: не задана команда" HELP},
+        ErrorCase{"UnknownCommandWithANewline",
+                  {"print\nzarvo-dat: ok", "{dir}/good.dat"},
+                  "zarvo-dat: неизвестная команда «print\\nzarvo-dat: ok»" HELP},
+        ErrorCase{"ShowWithoutAFile", {"show"}, "zarvo-dat: для show нужен файл конфигурации" HELP},
         ErrorCase{"DiffWithOneFile",
-                  [](const QString& d) {
-                      return QStringList{"diff", d + "/good.dat"};
-                  },
-                  "Использование:"},
-        ErrorCase{"PdfOverTheInput",
-                  [](const QString& d) {
-                      return QStringList{"show", "--pdf", d + "/good.dat", d + "/good.dat"};
-                  },
-                  "это входной файл"}),
+                  {"diff", "{dir}/good.dat"},
+                  "zarvo-dat: для diff нужны два файла конфигурации, A и B" HELP},
+        ErrorCase{"ShowWithTwoFiles",
+                  {"show", "{dir}/good.dat", "{dir}/other.dat"},
+                  "zarvo-dat: лишний аргумент «{dir}/other.dat»" HELP},
+        ErrorCase{"SheetWithAFile",
+                  {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "x.dat"},
+                  "zarvo-dat: лишний аргумент «x.dat»" HELP},
+        ErrorCase{"OptionOfAnotherCommand",
+                  {"show", "--journal", "j.csv", "{dir}/good.dat"},
+                  "zarvo-dat: параметр «--journal» не относится к команде show" HELP},
+        ErrorCase{"SettingsOutsideDiff",
+                  {"show", "--settings", "{dir}/good.dat"},
+                  "zarvo-dat: параметр «--settings» не относится к команде show" HELP},
+        ErrorCase{"UnknownFormat",
+                  {"show", "--format", "xml", "{dir}/good.dat"},
+                  "zarvo-dat: неизвестный формат «xml» (text, json или html)" HELP},
+        ErrorCase{"SheetWithoutLeft",
+                  {"sheet", "--found", "{dir}/good.dat"},
+                  "zarvo-dat: для sheet нужны --found A и --left B" HELP},
+        ErrorCase{
+            "SheetInJson",
+            {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--format", "json"},
+            "zarvo-dat: неизвестный формат «json» (text или html)" HELP},
+        ErrorCase{
+            "SheetSpanWithoutAppendix",
+            {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--from", "10:00"},
+            "zarvo-dat: --from и --to задают промежуток приложения: нужен "
+            "--journal-appendix" HELP}),
     test::CaseName());
+
+// Each input that cannot be read, and each output that cannot be written, is named with the
+// system's reason in Russian.
+INSTANTIATE_TEST_SUITE_P(
+    Files, DatErrors,
+    ::testing::Values(
+        ErrorCase{
+            "MissingFile", {"show", "{dir}/no.dat"}, "zarvo-dat: {dir}/no.dat: нет такого файла\n"},
+        ErrorCase{"MissingSecondFileOfDiff",
+                  {"diff", "{dir}/good.dat", "{dir}/no.dat"},
+                  "zarvo-dat: {dir}/no.dat: нет такого файла\n"},
+        ErrorCase{"Directory", {"show", "{dir}"}, "zarvo-dat: {dir}: это каталог, а не файл\n"},
+        ErrorCase{"MissingJournal",
+                  {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--journal",
+                   "{dir}/no.csv"},
+                  "zarvo-dat: {dir}/no.csv: нет такого файла\n"},
+        ErrorCase{"JournalIsAFolder",
+                  {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--journal",
+                   "{dir}"},
+                  "zarvo-dat: {dir}: это каталог, а не файл\n"},
+        ErrorCase{"MissingTestRecordWithEscapes",
+                  {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--test",
+                   "{dir}/t\n\x1b[31m.jsonl"},
+                  "zarvo-dat: {dir}/t\\n\\x1B[31m.jsonl: нет такого файла\n"},
+        ErrorCase{"MissingFoundOfTheSheet",
+                  {"sheet", "--found", "{dir}/no.dat", "--left", "{dir}/good.dat"},
+                  "zarvo-dat: {dir}/no.dat: нет такого файла\n"},
+        ErrorCase{"PdfOverTheInput",
+                  {"show", "--pdf", "{dir}/good.dat", "{dir}/good.dat"},
+                  "zarvo-dat: {dir}/good.dat: это входной файл, он не перезаписывается\n"},
+        ErrorCase{"PdfIntoAMissingFolder",
+                  {"show", "--pdf", "{dir}/none/x.pdf", "{dir}/good.dat"},
+                  "zarvo-dat: {dir}/none/x.pdf: нет такого файла\n"},
+        ErrorCase{"SheetPdfIntoAMissingFolder",
+                  {"sheet", "--found", "{dir}/good.dat", "--left", "{dir}/good.dat", "--pdf",
+                   "{dir}/none/x.pdf"},
+                  "zarvo-dat: {dir}/none/x.pdf: нет такого файла\n"}),
+    test::CaseName());
+
+#undef HELP
 
 struct SizeCase {
     const char* name;
@@ -302,21 +377,27 @@ TEST_F(DatProgram, SignatureBlockStandsOnOnePage) {
 // A file name as the file system's bytes, which QProcess cannot pass (it encodes text).
 struct NameCase {
     const char* name;
-    // Makes what the row names in `dir` and gives the argument to pass, as bytes.
-    std::function<std::string(const std::string& dir)> make;
+    // Makes what the row names in `dir` and gives the arguments to pass, as bytes.
+    std::function<std::vector<std::string>(const std::string& dir)> make;
     int exitCode;
-    // After the folder: the first line's name and size (exit 0), or the error message.
+    // Where {dir} stands for the folder: the start of the output's line that shows the name
+    // (exit 0), or the error message.
     const char* expected;
+    // The start of a line that a name shown raw would forge (exit 0); empty for none.
+    const char* forged = "";
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Runs zarvo-dat show on the argument's bytes as they are.
-Outcome runOnBytes(const std::string& file, const std::string& dir) {
+// Runs zarvo-dat on the arguments' bytes as they are.
+Outcome runOnBytes(const std::vector<std::string>& args, const std::string& dir) {
     const std::string out = dir + "/run.out";
     const std::string err = dir + "/run.err";
+    std::vector<const char*> argv{ZARVO_DAT_PATH};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::unsetenv("QT_QPA_PLATFORM");
@@ -325,8 +406,7 @@ Outcome runOnBytes(const std::string& file, const std::string& dir) {
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, STDOUT_FILENO);
         ::dup2(e, STDERR_FILENO);
-        const char* argv[] = {ZARVO_DAT_PATH, "show", file.c_str(), nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::execv(argv[0], const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     int status = 0;
@@ -344,21 +424,24 @@ class DatFileNames : public DatProgram, public ::testing::WithParamInterface<Nam
 // that it stays on its line: a byte that is not text as \xFF, a newline as \n.
 TEST_P(DatFileNames, AreShownEscapedAndRefusedWithTheRealReason) {
     const std::string d = dir.path().toStdString();
-    const std::string file = GetParam().make(d);
-    const Outcome r = runOnBytes(file, d);
+    const Outcome r = runOnBytes(GetParam().make(d), d);
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err.toStdString();
-    const QString expected = QString::fromUtf8(GetParam().expected);
+    const QString expected = inDir(QString::fromUtf8(GetParam().expected), dir.path());
     if (GetParam().exitCode == 0) {
-        const QString first = r.out.section(QLatin1Char('\n'), 0, 0);
-        EXPECT_TRUE(first.startsWith(QStringLiteral("Файл: ") + QString::fromStdString(d) +
-                                     QLatin1Char('/') + expected))
-            << first.toStdString();
-        EXPECT_TRUE(r.out.section(QLatin1Char('\n'), 1, 1).startsWith("Версия прошивки: "))
-            << "the name stays on its line";
+        const QStringList lines = r.out.split(QLatin1Char('\n'));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return line.startsWith(expected); }))
+            << expected.toStdString() << " in\n"
+            << r.out.toStdString();
+        const QString forged = QString::fromUtf8(GetParam().forged);
+        if (!forged.isEmpty()) {
+            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.startsWith(forged);
+            })) << "the name stays on its line";
+        }
     } else {
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_EQ(r.err, QStringLiteral("zarvo-dat: ") + QString::fromStdString(d) +
-                             QLatin1Char('/') + expected + QLatin1Char('\n'));
+        EXPECT_EQ(r.err, QStringLiteral("zarvo-dat: ") + expected + QLatin1Char('\n'));
     }
 }
 
@@ -372,47 +455,118 @@ std::string makeFile(const std::string& path, int bytes) {
     return path;
 }
 
+// A journal that holds its header line alone.
+std::string makeJournal(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        const QByteArray header = csvLine(journalColumns()).toUtf8();
+        [[maybe_unused]] const ssize_t n = ::write(fd, header.constData(), header.size());
+        ::close(fd);
+    }
+    return path;
+}
+
+// `zarvo-dat show` on a name.
+std::vector<std::string> show(const std::string& file) {
+    return {"show", file};
+}
+
+// `zarvo-dat sheet` of two plain configuration files in `d`, with more arguments.
+std::vector<std::string> sheet(const std::string& d, std::vector<std::string> more) {
+    std::vector<std::string> args{"sheet", "--found", makeFile(d + "/good.dat", 256), "--left",
+                                  makeFile(d + "/good.dat", 256)};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The SHA-256 of 256 zero bytes, as the sheet lists a source file.
+#define ZEROS_SHA256 "5341e6b2646979a70e57653007a1f310169421ec9bdd9f1a5648f75ade005af1"
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DatFileNames,
     ::testing::Values(
         NameCase{"NameNotValidUtf8",
-                 [](const std::string& d) { return makeFile(d + "/plant\xFF.dat", 256); }, 0,
-                 "plant\\xFF.dat (256 байт"},
-        NameCase{"NewlineInTheName",
-                 [](const std::string& d) { return makeFile(d + "/plant\nФайл: x.dat", 256); }, 0,
-                 "plant\\nФайл: x.dat (256 байт"},
+                 [](const std::string& d) { return show(makeFile(d + "/plant\xFF.dat", 256)); }, 0,
+                 "Файл: {dir}/plant\\xFF.dat (256 байт"},
+        NameCase{
+            "NewlineInTheName",
+            [](const std::string& d) { return show(makeFile(d + "/plant\nФайл: x.dat", 256)); }, 0,
+            "Файл: {dir}/plant\\nФайл: x.dat (256 байт", "Файл: x.dat"},
         NameCase{"MissingNameNotValidUtf8",
-                 [](const std::string& d) { return d + "/gone\xFE.dat"; }, 2,
-                 "gone\\xFE.dat: нет такого файла"},
+                 [](const std::string& d) { return show(d + "/gone\xFE.dat"); }, 2,
+                 "{dir}/gone\\xFE.dat: нет такого файла"},
         NameCase{"SymlinkLoop",
                  [](const std::string& d) {
                      ::symlink((d + "/loop2").c_str(), (d + "/loop1").c_str());
                      ::symlink((d + "/loop1").c_str(), (d + "/loop2").c_str());
-                     return d + "/loop1";
+                     return show(d + "/loop1");
                  },
-                 2, "loop1: слишком много уровней символьных ссылок"},
+                 2, "{dir}/loop1: слишком много уровней символьных ссылок"},
         NameCase{"DanglingSymlink",
                  [](const std::string& d) {
                      ::symlink((d + "/nowhere.dat").c_str(), (d + "/link.dat").c_str());
-                     return d + "/link.dat";
+                     return show(d + "/link.dat");
                  },
-                 2, "link.dat: нет такого файла"},
+                 2, "{dir}/link.dat: нет такого файла"},
         NameCase{"NamedPipe",
                  [](const std::string& d) {
                      ::mkfifo((d + "/pipe.dat").c_str(), 0600);
-                     return d + "/pipe.dat";
+                     return show(d + "/pipe.dat");
                  },
-                 2, "pipe.dat: не обычный файл (канал, устройство или сокет)"},
+                 2, "{dir}/pipe.dat: не обычный файл (канал, устройство или сокет)"},
         NameCase{"PathThroughAFile",
                  [](const std::string& d) {
                      makeFile(d + "/plain.dat", 256);
-                     return d + "/plain.dat/x.dat";
+                     return show(d + "/plain.dat/x.dat");
                  },
-                 2, "plain.dat/x.dat: часть пути не является каталогом"},
+                 2, "{dir}/plain.dat/x.dat: часть пути не является каталогом"},
         NameCase{"NewlineInAMissingName",
-                 [](const std::string& d) { return d + "/a\nzarvo-dat: b.dat"; }, 2,
-                 "a\\nzarvo-dat: b.dat: нет такого файла"}),
+                 [](const std::string& d) { return show(d + "/a\nzarvo-dat: b.dat"); }, 2,
+                 "{dir}/a\\nzarvo-dat: b.dat: нет такого файла"},
+        // The sheet reads its journal and test record by the very bytes of their names, and
+        // shows the names escaped in its list of sources and its appendix.
+        NameCase{"SheetSourceNotValidUtf8",
+                 [](const std::string& d) {
+                     return std::vector<std::string>{"sheet", "--found",
+                                                     makeFile(d + "/found\xFF.dat", 256), "--left",
+                                                     makeFile(d + "/left.dat", 256)};
+                 },
+                 0, "  конфигурация до наладки: found\\xFF.dat | " ZEROS_SHA256},
+        NameCase{"SheetJournalNotValidUtf8WithANewline",
+                 [](const std::string& d) {
+                     return sheet(d, {"--journal", makeJournal(d + "/j\xFF\n== x.csv"),
+                                      "--journal-appendix"});
+                 },
+                 0, "== Приложение. Журнал j\\xFF\\n== x.csv ==", "== x.csv"},
+        NameCase{"SheetMissingJournalNotValidUtf8",
+                 [](const std::string& d) {
+                     return sheet(d, {"--journal", d + "/gone\xFE.csv"});
+                 },
+                 2, "{dir}/gone\\xFE.csv: нет такого файла"},
+        NameCase{"SheetJournalIsANamedPipe",
+                 [](const std::string& d) {
+                     ::mkfifo((d + "/pipe.csv").c_str(), 0600);
+                     return sheet(d, {"--journal", d + "/pipe.csv"});
+                 },
+                 2, "{dir}/pipe.csv: не обычный файл (канал, устройство или сокет)"},
+        NameCase{"SheetTestRecordIsANamedPipe",
+                 [](const std::string& d) {
+                     ::mkfifo((d + "/pipe.jsonl").c_str(), 0600);
+                     return sheet(d, {"--test", d + "/pipe.jsonl"});
+                 },
+                 2, "{dir}/pipe.jsonl: не обычный файл (канал, устройство или сокет)"},
+        // The toolkit's writer would put the PDF under another name.
+        NameCase{"PdfNameNotValidUtf8",
+                 [](const std::string& d) {
+                     return std::vector<std::string>{"show", "--pdf", d + "/out\xFF.pdf",
+                                                     makeFile(d + "/good.dat", 256)};
+                 },
+                 2,
+                 "{dir}/out\\xFF.pdf: в имени файла PDF есть байты, которые не являются текстом; "
+                 "укажите другое имя"}),
     test::CaseName());
+
+#undef ZEROS_SHA256
 
 TEST_F(DatProgram, DeviceIsRefusedAsNotAFile) {
     const Outcome r = run({"show", "/dev/null"});

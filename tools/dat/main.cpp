@@ -107,11 +107,19 @@ bool isInput(const QString& out, const QStringList& inputs) {
     return false;
 }
 
-// The refusal of a --pdf that names one of `inputs`; empty when it names none.
-QString pdfOverInput(const Arguments& a, const QStringList& inputs) {
-    if (!a.isSet("pdf") || !isInput(a.value("pdf"), inputs)) return {};
-    return QStringLiteral("%1: это входной файл, он не перезаписывается")
-        .arg(shownFileName(a.value("pdf")));
+// The refusal of a --pdf that names one of `inputs`, or a name the toolkit's writer cannot
+// give the file system (a byte that is not text: it would write another name); empty when
+// the name serves.
+QString pdfTargetFault(const Arguments& a, const QStringList& inputs) {
+    if (!a.isSet("pdf")) return {};
+    const QString pdf = a.value("pdf");
+    if (QFile::encodeName(pdf) != nativeFileName(pdf))
+        return QStringLiteral(
+                   "%1: в имени файла PDF есть байты, которые не являются текстом; "
+                   "укажите другое имя")
+            .arg(shownFileName(pdf));
+    if (!isInput(pdf, inputs)) return {};
+    return QStringLiteral("%1: это входной файл, он не перезаписывается").arg(shownFileName(pdf));
 }
 
 // The configuration files named on the command line, or the first that cannot be read.
@@ -149,7 +157,7 @@ QString showFormatFault(const Arguments& a) {
 
 int runShow(const Arguments& a) {
     if (const QString fault = showFormatFault(a); !fault.isEmpty()) return usage(fault);
-    if (const QString fault = pdfOverInput(a, a.files); !fault.isEmpty()) return fail(fault);
+    if (const QString fault = pdfTargetFault(a, a.files); !fault.isEmpty()) return fail(fault);
     std::vector<DatFile> read;
     if (QString error; !readDatFiles(a.files, read, error)) return fail(error);
     const Description d = describe(read[0]);
@@ -166,7 +174,7 @@ int runShow(const Arguments& a) {
 
 int runDiff(const Arguments& a) {
     if (const QString fault = showFormatFault(a); !fault.isEmpty()) return usage(fault);
-    if (const QString fault = pdfOverInput(a, a.files); !fault.isEmpty()) return fail(fault);
+    if (const QString fault = pdfTargetFault(a, a.files); !fault.isEmpty()) return fail(fault);
     std::vector<DatFile> read;
     if (QString error; !readDatFiles(a.files, read, error)) return fail(error);
     Comparison c = compare(read[0], read[1]);
@@ -209,7 +217,7 @@ int runSheet(const Arguments& a) {
     QStringList inputs{args.found, args.left};
     if (!args.journal.isEmpty()) inputs << args.journal;
     if (!args.test.isEmpty()) inputs << args.test;
-    if (const QString fault = pdfOverInput(a, inputs); !fault.isEmpty()) return fail(fault);
+    if (const QString fault = pdfTargetFault(a, inputs); !fault.isEmpty()) return fail(fault);
     SheetRead read = readSheetInputs(args);
     if (!read.error.isEmpty()) return fail(read.error);
     SheetInput& in = read.input;
