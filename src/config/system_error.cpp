@@ -60,7 +60,7 @@ QString systemErrorText(int error) {
 }
 
 QString systemErrorText(const QFileDevice& file) {
-    const QString given = file.errorString();
+    QString given = file.errorString();
     // The toolkit words a failed system call with the system's text of its error number:
     // that number is found again by its text.
     constexpr int HIGHEST_ERROR = 200;
