@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/field_captions.h"
 
+#include "image/commands.h"
 #include "image/field_codec.h"
 #include "image/list_items.h"
 
@@ -320,29 +321,12 @@ QString valueWords(const FieldDesc& f, const Image& image) {
     return {};
 }
 
-CommandButtonWords commandButtonWords(CommandButton button) {
-    switch (button) {
-        case CommandButton::Go:
-            return {QStringLiteral("Пуск"), QStringLiteral("Ком. сигнал ПУСК")};
-        case CommandButton::Stop:
-            return {QStringLiteral("Останов"), QStringLiteral("Ком. сигнал ОСТАНОВ")};
-        case CommandButton::Reset:
-            return {QStringLiteral("Сброс"), QStringLiteral("Сброс сигнала ПОЖАР")};
-        case CommandButton::Restore:
-            return {QStringLiteral("Восст. зав. настр."),
-                    QStringLiteral("Восстановление заводских настроек ГЛОР")};
-        case CommandButton::Find:
-            break;
-    }
-    return {QStringLiteral("@"), QStringLiteral("Определение подключенных модулей")};
-}
-
 QString commandCaptionOf(const QString& hint) {
-    for (CommandButton b : {CommandButton::Go, CommandButton::Stop, CommandButton::Reset,
-                            CommandButton::Restore, CommandButton::Find}) {
-        const CommandButtonWords words = commandButtonWords(b);
-        if (words.hint == hint) return words.caption;
+    for (const Command& c : COMMANDS) {
+        if (QString::fromUtf8(c.hint) == hint) return QString::fromUtf8(c.caption);
     }
+    if (QString::fromUtf8(MODULE_SEARCH.hint) == hint)
+        return QString::fromUtf8(MODULE_SEARCH.caption);
     return hint;
 }
 

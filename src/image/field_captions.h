@@ -51,15 +51,8 @@ void setDelayUnit(const QString& unit);
 // The caption of the module count (MODULE_COUNT_REG), which no control shows.
 QString moduleCountCaption();
 
-// The operator's command buttons, and the words the window labels each with: its caption and
-// its tool tip (by which the journal names the command it gives).
-enum class CommandButton { Go, Stop, Reset, Restore, Find };
-struct CommandButtonWords {
-    QString caption;  // "Пуск"
-    QString hint;     // "Ком. сигнал ПУСК"
-};
-CommandButtonWords commandButtonWords(CommandButton button);
-// The caption of the button whose tool tip is `hint`; `hint` itself when no button has it.
+// The caption of the button (a command's or the module search's) whose tool tip is `hint`, as
+// the journal names a command; `hint` itself when no button has it.
 QString commandCaptionOf(const QString& hint);
 
 // A lamp's colour in words: "вкл.", "выкл.", "неисправность", "нет данных".

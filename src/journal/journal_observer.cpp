@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "image/commands.h"
 #include "image/field_captions.h"
 #include "image/field_codec.h"
 #include "journal/link_entries.h"
@@ -153,7 +154,7 @@ void JournalObserver::onExchanged(const ExchangeRecord& record) {
 void JournalObserver::writeConfirmed(int reg, int echoed) {
     // `reg` is the register of the request the exchange sent, within the image.
     const Image& device = exchange_.deviceImage();
-    if (reg == RUN_CMD_REG || reg == SERVICE_CMD_REG) {
+    if (isCommandRegister(reg)) {
         // The echo carries the command; the service command leaves 0 behind in DEV_IMG.
         commandConfirmed(reg, static_cast<std::uint8_t>(echoed & 0xFF));
     } else {
@@ -177,9 +178,11 @@ void JournalObserver::writeConfirmed(int reg, int echoed) {
     known_[lowByteOf(reg)] = device[lowByteOf(reg)];
 }
 
-void JournalObserver::commandGiven(int reg, std::uint8_t value, const QString& words_) {
-    commandWords_[{reg, value}] = words_;
-    add(JournalKind::Command, COMMON_FIELD, words_, QString(), QString(), words(GIVEN));
+void JournalObserver::commandGiven(int reg, std::uint8_t value) {
+    const Command* command = commandOf(reg, value);
+    const QString name = command ? QString::fromUtf8(command->hint) : words(REGISTER).arg(reg);
+    commandWords_[{reg, value}] = name;
+    add(JournalKind::Command, COMMON_FIELD, name, QString(), QString(), words(GIVEN));
 }
 
 void JournalObserver::commandConfirmed(int reg, std::uint8_t value) {
@@ -189,10 +192,11 @@ void JournalObserver::commandConfirmed(int reg, std::uint8_t value) {
         words(CONFIRMED));
 }
 
-void JournalObserver::moduleSearchGiven(const QString& words_) {
+void JournalObserver::moduleSearchGiven() {
     searchGiven_ = true;
-    commandWords_[{-1, 0}] = words_;
-    add(JournalKind::Command, COMMON_FIELD, words_, QString(), QString(), words(GIVEN));
+    const QString name = QString::fromUtf8(MODULE_SEARCH.hint);
+    commandWords_[{-1, 0}] = name;
+    add(JournalKind::Command, COMMON_FIELD, name, QString(), QString(), words(GIVEN));
 }
 
 void JournalObserver::onModulesFound(int count) {

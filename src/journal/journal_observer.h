@@ -31,11 +31,11 @@ public:
     // The entries' time; the local time by default.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // The operator gave a command: `value` stored into the low byte of `reg`; `words` name it
-    // as the window does.
-    void commandGiven(int reg, std::uint8_t value, const QString& words);
+    // The operator gave a command: `value` stored into the low byte of `reg`, named by the
+    // hint of its button; a pair that is no command is named by its register.
+    void commandGiven(int reg, std::uint8_t value);
     // The operator asked for a module search.
-    void moduleSearchGiven(const QString& words);
+    void moduleSearchGiven();
     // The operator took back a change of the `bits` of `reg`: each field they hold goes from
     // its value in `from` (what the window showed) to its value in `to`.
     void undoGiven(int reg, std::uint16_t bits, const Image& from, const Image& to);

@@ -40,10 +40,11 @@ void takeSettings(CycleState& s) {
 // that reaches a fire controller long after it was pressed is a hazard, so none waits out an
 // outage. The operator is told of each.
 void dropCommands(CycleState& s, Effects& fx) {
-    for (const int reg : {RUN_CMD_REG, SERVICE_CMD_REG}) {
+    for (const PressSlot slot : PRESS_SLOTS) {
+        const int reg = registerOf(slot);
         const bool inFlight = s.WR_PEND && s.WR_REG == reg;
-        if (!s.pressed(reg) && !inFlight) continue;
-        s.pressed(reg) = false;
+        if (!s.pressed(slot) && !inFlight) continue;
+        s.pressed(slot) = false;
         if (inFlight) s.WR_PEND = false;
         s.SET_IMG[highByteOf(reg)] = s.DEV_IMG[highByteOf(reg)];
         s.SET_IMG[lowByteOf(reg)] = s.DEV_IMG[lowByteOf(reg)];
@@ -153,7 +154,8 @@ void chooseWrite(CycleState& s) {
         // A command register differs only by a press: neither a loaded file nor a value the
         // controller still reports is ever written there, and a press is written even where
         // the controller already reports its value.
-        const bool differs = isCommandRegister(reg) ? s.pressed(reg) : s.SET_IMG[i] != s.DEV_IMG[i];
+        const std::optional<PressSlot> slot = pressSlotOf(reg);
+        const bool differs = slot ? s.pressed(*slot) : s.SET_IMG[i] != s.DEV_IMG[i];
         if (!differs) continue;
         s.WR_REG = reg;
         if (isWritable(s.WR_REG)) {
@@ -248,7 +250,7 @@ void giveUpWrite(CycleState& s, Effects& fx) {
     s.rejects = 0;
     // A command the controller refuses is refused with every press made while it was being
     // tried: the operator is told once, and presses again if need be.
-    if (isCommandRegister(reg)) s.pressed(reg) = false;
+    if (const std::optional<PressSlot> slot = pressSlotOf(reg)) s.pressed(*slot) = false;
     // Only the refused register goes back to the controller's value; the other differences
     // are written on. The operator's changes are taken first, so that the redisplay keeps what
     // the operator changed since the last read.
@@ -326,7 +328,8 @@ Send send(CycleState state, std::uint8_t address) {
                             : buildReadRequest(address, s.REG_CNT);
     s.RX_LEN = 0;
     // This write carries the press; a press from now on is a new one and is written again.
-    if (s.WR_PEND && isCommandRegister(s.WR_REG)) s.pressed(s.WR_REG) = false;
+    if (const std::optional<PressSlot> slot = pressSlotOf(s.WR_REG); s.WR_PEND && slot)
+        s.pressed(*slot) = false;
     // The service command is one-shot: the write built above carries it, and it is cleared
     // here so that it is never sent again. Only this send clears it: a command stored later
     // is a new command, and a controller still reporting the old one is not answered with 0.
@@ -400,11 +403,17 @@ CycleState storeSetting(CycleState state, int reg, std::uint16_t bits, std::uint
 }
 
 CycleState storeCommand(CycleState state, int reg, std::uint8_t value) {
-    // Without the link a command is refused, never kept for later.
-    if (!isCommandRegister(reg) || state.LINK_CNT == 0) return state;
+    if (!takesCommand(state, reg, value)) return state;
     state.SET_IMG[lowByteOf(reg)] = value;
-    state.pressed(reg) = true;
+    state.pressed(commandOf(reg, value)->slot) = true;
     return state;
+}
+
+bool takesCommand(const CycleState& state, int reg, std::uint8_t value) {
+    // A value that is no command of the table is refused, as is a command without the link,
+    // which is never kept for later.
+    const Command* command = commandOf(reg, value);
+    return command && (state.LINK_CNT != 0 || command->withoutLink);
 }
 
 CycleState requestModuleSearch(CycleState state) {

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "image/commands.h"
 #include "image/register_image.h"
 #include "image/register_map.h"
 #include "link/exchange_event.h"
@@ -51,16 +52,18 @@ struct CycleState {
     // the bits they set.
     Image settings{};
     Image settingBits{};
-    std::array<bool, 2> presses{};  // the run and the service command: pressed, not yet sent
-    int rejects = 0;                // exception replies to the pending write, in a row
-    std::vector<int> refused;       // registers given up during the running upload, in order
-    int loadBar = 0;                // the upload bar's position, as last published
-    int uploaded = 0;               // registers the running upload has written
-    int slaveAddress = -1;          // the address of the last send; -1 before the first
+    // Per press slot (the run and the service command): pressed, not yet sent.
+    std::array<bool, PRESS_SLOTS.size()> presses{};
+    int rejects = 0;           // exception replies to the pending write, in a row
+    std::vector<int> refused;  // registers given up during the running upload, in order
+    int loadBar = 0;           // the upload bar's position, as last published
+    int uploaded = 0;          // registers the running upload has written
+    int slaveAddress = -1;     // the address of the last send; -1 before the first
 
-    // The press of command register `reg` (RUN_CMD_REG or SERVICE_CMD_REG).
-    bool& pressed(int reg) { return presses[reg == RUN_CMD_REG ? 0 : 1]; }
-    bool pressed(int reg) const { return presses[reg == RUN_CMD_REG ? 0 : 1]; }
+    // The press of `slot`; a register reaches its slot through pressSlotOf, which has none for
+    // a register that carries no command.
+    bool& pressed(PressSlot slot) { return presses[static_cast<std::size_t>(slot)]; }
+    bool pressed(PressSlot slot) const { return presses[static_cast<std::size_t>(slot)]; }
     // A send or an evaluation is still to come.
     bool isRunning() const { return SEND_TIM || TIMEOUT; }
 };
@@ -123,8 +126,10 @@ Step evaluate(CycleState state);
 // The `bits` of register `reg` become those of `value` at the next read evaluation.
 CycleState storeSetting(CycleState state, int reg, std::uint16_t bits, std::uint16_t value);
 // A command press: `value` into the low byte of command register `reg`, written once; refused
-// (the state unchanged) while the link is down.
+// (the state unchanged) while the link is down, and for a pair that is no command of the table.
 CycleState storeCommand(CycleState state, int reg, std::uint8_t value);
+// Whether storeCommand takes that press now.
+bool takesCommand(const CycleState& state, int reg, std::uint8_t value);
 // The module panels are fitted again at the next accepted read.
 CycleState requestModuleSearch(CycleState state);
 // SET_IMG := `image`, shown at once, and its upload started.

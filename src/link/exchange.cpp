@@ -78,7 +78,7 @@ void Exchange::post(ExchangeEvent event) {
 }
 
 bool Exchange::storeCommand(int reg, std::uint8_t value) {
-    if (!linkUp()) return false;
+    if (!cycle::takesCommand(state_, reg, value)) return false;
     state_ = cycle::storeCommand(std::move(state_), reg, value);
     return true;
 }

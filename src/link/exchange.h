@@ -49,7 +49,8 @@ public:
     // The operator gave a command: its value into the low byte of command register `reg` of
     // SET_IMG, and the register is written once for this press, even where the controller
     // already reports that value. The command registers are written for presses only. Refused
-    // (false) while the link is down: no command waits out an outage.
+    // (false) while the link is down, since no command waits out an outage, and for a pair
+    // that is no command of the table.
     bool storeCommand(int reg, std::uint8_t value);
     // The module panels are fitted again at the next accepted read, unless FIND_REPLIES
     // exchanges fail before it.

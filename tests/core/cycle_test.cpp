@@ -282,8 +282,8 @@ TEST_P(SendChoice, BuildsTheRequestAndLeavesTheState) {
     EXPECT_EQ(out.state.WR_PEND, row.wrPend);
     EXPECT_EQ(out.state.WR_REG, before.WR_REG);
     EXPECT_EQ(out.state.SET_IMG[SERVICE_LOW], row.serviceByte);
-    EXPECT_EQ(out.state.pressed(RUN_CMD_REG), row.runPressed);
-    EXPECT_EQ(out.state.pressed(SERVICE_CMD_REG), row.servicePressed);
+    EXPECT_EQ(out.state.pressed(PressSlot::Run), row.runPressed);
+    EXPECT_EQ(out.state.pressed(PressSlot::Service), row.servicePressed);
     EXPECT_EQ(out.state.DEV_IMG, before.DEV_IMG);
 }
 

@@ -153,7 +153,7 @@ TEST_P(CtlWrite, WritesTheFileAndVerifiesIt) {
     ASSERT_EQ(ctl(port, {"--timeout", "200", "read", "-o", dir.filePath("after.dat")}).exitCode, 0);
     const Image after = fileImage(dir.filePath("after.dat"));
     for (int reg = 0; reg < MAP_116.REG_CNT; ++reg) {
-        const bool kept = reg == c.refused || ctl::isCommandRegister(reg);
+        const bool kept = reg == c.refused || isCommandRegister(reg);
         const Image& expected = kept ? fileImage(dir.filePath("before.dat")) : wanted;
         EXPECT_EQ(registerValue(after, reg), registerValue(expected, reg)) << "register " << reg;
     }

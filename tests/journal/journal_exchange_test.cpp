@@ -175,12 +175,12 @@ TEST_F(JournalOnLine, ARefusedRegisterIsAWriteEntryWithTheValueAsked) {
 TEST_F(JournalOnLine, ACommandGivenAndConfirmed) {
     const std::size_t from = journal.entries().size();
     w.rig.exchange.storeCommand(RUN_CMD_REG, CMD_ON);
-    observer.commandGiven(RUN_CMD_REG, CMD_ON, QStringLiteral("ПУСК"));
+    observer.commandGiven(RUN_CMD_REG, CMD_ON);
     w.rig.steps(4);
     const auto commands = entriesOf(JournalKind::Command, from);
     ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0].field, QStringLiteral("ПУСК"));
-    EXPECT_EQ(commands[1].field, QStringLiteral("ПУСК"));
+    EXPECT_EQ(commands[0].field, QStringLiteral("Ком. сигнал ПУСК"));
+    EXPECT_EQ(commands[1].field, QStringLiteral("Ком. сигнал ПУСК"));
     EXPECT_EQ(commands[1].newValue, QString::number(CMD_ON));
 }
 

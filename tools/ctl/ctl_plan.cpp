@@ -181,15 +181,12 @@ std::optional<std::vector<int>> parseAddresses(const QString& text) {
     return addresses;
 }
 
-bool isCommandRegister(int reg) {
-    return reg == RUN_CMD_REG || reg == SERVICE_CMD_REG;
-}
-
 Image imageToSave(const Image& read, MapSize map) {
     Image saved{};
     copyImage(saved, read, map.IMG_LEN);
-    setRegisterValue(saved, RUN_CMD_REG, 0);
-    setRegisterValue(saved, SERVICE_CMD_REG, 0);
+    for (int reg = 0; reg < IMAGE_SIZE / 2; ++reg) {
+        if (isCommandRegister(reg)) setRegisterValue(saved, reg, 0);
+    }
     return saved;
 }
 

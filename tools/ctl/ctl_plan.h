@@ -52,8 +52,6 @@ QString fileSizeFault(qint64 size);
 QString firmwareMismatch(const Image& controller, const Image& file);
 
 // --- Images ---
-// The command registers: a file never carries a command, and a write never sends one.
-bool isCommandRegister(int reg);
 // The file a save of the controller gives: the registers of its map as read, the commands
 // as 0, every byte past the map 0.
 Image imageToSave(const Image& read, MapSize map);

@@ -12,18 +12,6 @@
 
 namespace zarvo {
 
-namespace {
-
-// The words of a command: the tool tip of the button that gives it, as the window shows it.
-QString commandWords(const ControlPanel& panel, int reg, std::uint8_t value) {
-    using Button = ControlPanel::Button;
-    const bool on = value == CMD_ON;
-    return panel.buttonHint(reg == RUN_CMD_REG ? (on ? Button::Go : Button::Stop)
-                                               : (on ? Button::Reset : Button::Restore));
-}
-
-}  // namespace
-
 JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorButtons& buttons,
                              LinkStatusBar& statusBar, Dialogs& dialogs, QObject* parent)
     : QObject(parent),
@@ -53,14 +41,11 @@ JournalWiring::JournalWiring(MainWindow& window, Exchange& exchange, OperatorBut
     inWindow->setObjectName("JOURNAL_SHORTCUT_IN_WINDOW");
     connect(inWindow, &QShortcut::activated, this, &JournalWiring::toggleWindow);
 
-    const ControlPanel& panel = *window.CTRL;
-    buttons.commands.commandStored = [this, &panel](int reg, std::uint8_t value) {
-        observer_.commandGiven(reg, value, commandWords(panel, reg, value));
+    buttons.commands.commandStored = [this](int reg, std::uint8_t value) {
+        observer_.commandGiven(reg, value);
         emit commandStored(reg, value);
     };
-    buttons.commands.searchRequested = [this, &panel] {
-        observer_.moduleSearchGiven(panel.buttonHint(ControlPanel::Button::Find));
-    };
+    buttons.commands.searchRequested = [this] { observer_.moduleSearchGiven(); };
     buttons.config.fileDone = [this](bool saved, const QString& path, const QString& reason) {
         if (!reason.isEmpty())
             observer_.fileFailed(path, reason);

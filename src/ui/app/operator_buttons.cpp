@@ -11,20 +11,10 @@ OperatorButtons::OperatorButtons(ControlPanel& panel, Exchange& exchange, Dialog
       commands(
           exchange, [&panel](LampColor color) { panel.setRunLamp(color); }, dialogs),
       config(exchange, dialogs) {
+    connect(&panel, &ControlPanel::commandClicked, this,
+            [this](CommandId command) { commands.give(command); });
     connect(&panel, &ControlPanel::buttonClicked, this, [this](ControlPanel::Button button) {
         switch (button) {
-            case ControlPanel::Button::Go:
-                commands.GO_BUTClick();
-                break;
-            case ControlPanel::Button::Stop:
-                commands.ST_BUTClick();
-                break;
-            case ControlPanel::Button::Reset:
-                commands.RES_BUTClick();
-                break;
-            case ControlPanel::Button::Restore:
-                commands.RESTOREClick();
-                break;
             case ControlPanel::Button::Find:
                 commands.FINDClick();
                 break;

@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <cstdio>
 
+#include "image/commands.h"
 #include "image/field_codec.h"
 #include "journal/journal_file.h"
 #include "link/exchange.h"
@@ -16,18 +17,6 @@
 #include "ui/window/main_window.h"
 
 namespace zarvo {
-
-namespace {
-
-// The name of the button that gives a command.
-QString commandName(const ControlPanel& panel, int reg, std::uint8_t value) {
-    using Button = ControlPanel::Button;
-    const bool on = value == CMD_ON;
-    return panel.buttonText(reg == RUN_CMD_REG ? (on ? Button::Go : Button::Stop)
-                                               : (on ? Button::Reset : Button::Restore));
-}
-
-}  // namespace
 
 TestWiring::TestWiring(MainWindow& window, Exchange& exchange, const ExchangeClock& clock,
                        const PortSession& session, WindowView& view, JournalWiring& journal,
@@ -68,11 +57,11 @@ TestWiring::TestWiring(MainWindow& window, Exchange& exchange, const ExchangeClo
             [this](int reg, std::uint16_t bits, std::uint16_t value) {
                 hand_.settingChanged(reg, bits, value);
             });
-    const ControlPanel& panel = *window.CTRL;
-    connect(&journal, &JournalWiring::commandStored, this,
-            [this, &panel](int reg, std::uint8_t value) {
-                hand_.commandGiven(commandName(panel, reg, value));
-            });
+    // The record names a command by its button's caption.
+    connect(&journal, &JournalWiring::commandStored, this, [this](int reg, std::uint8_t value) {
+        if (const Command* command = commandOf(reg, value))
+            hand_.commandGiven(QString::fromUtf8(command->caption));
+    });
 }
 
 void TestWiring::showWindow() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "image/commands.h"
 #include "image/lamp_color.h"
 #include "ui/operator/exchange_messages.h"
 
@@ -13,8 +14,6 @@ class Dialogs;
 class Exchange;
 
 extern const char* const NOT_SUPPORTED_TEXT;
-extern const char* const RESET_QUESTION_TEXT;
-extern const char* const RESTORE_QUESTION_TEXT;
 
 // The command buttons. None talks to the controller: each stores a command value in the
 // exchange (or asks it for a module search), and the exchange writes it like any other change.
@@ -25,14 +24,15 @@ public:
 
     OperatorCommands(Exchange& exchange, RunLampFn showRun, Dialogs& dialogs);
 
-    // Run command RUN_CMD_REG: start (CMD_ON) or stop (CMD_OFF); `PUSK` shows the request at once.
-    // Refused with NOT_CONNECTED_TEXT while the link is down.
-    void GO_BUTClick();
-    void ST_BUTClick();
-    // Service command SERVICE_CMD_REG, after a confirmation: fire-alarm reset (CMD_ON) or
-    // factory restore (CMD_OFF). Both need the link up and a firmware that reports its modules.
-    void RES_BUTClick();
-    void RESTOREClick();
+    // A command of the table, on its terms: a service function needs the link up and a firmware
+    // that reports its modules, a question is asked first, a command the exchange refuses
+    // (no link) is refused with NOT_CONNECTED_TEXT, and `PUSK` shows the request at once where
+    // the command says so.
+    void give(CommandId id);
+    void GO_BUTClick() { give(CommandId::Start); }
+    void ST_BUTClick() { give(CommandId::Stop); }
+    void RES_BUTClick() { give(CommandId::FireAlarmReset); }
+    void RESTOREClick() { give(CommandId::FactoryRestore); }
     // Module search: the panels are fitted again at the next accepted read reply.
     void FINDClick();
 
@@ -44,9 +44,6 @@ public:
 private:
     // Shows why a service function cannot run now; true when it can.
     bool serviceAvailable();
-    void askAndStoreService(const char* question, unsigned char command);
-    // Stores the command, or tells the operator why not; true when stored.
-    bool store(int reg, unsigned char value);
 
     Exchange& exchange_;
     RunLampFn showRun_;

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include "image/commands.h"
 #include "image/field_captions.h"
 #include "image/field_table.h"
 #include "image/register_map.h"
@@ -52,11 +53,6 @@ QString causeText(ExchangeEvent::Cause cause) {
     return {};
 }
 
-QString commandName(int reg) {
-    return reg == RUN_CMD_REG ? QStringLiteral("«Пуск» или «Останов»")
-                              : QStringLiteral("«Сброс» или «Восст. зав. настр.»");
-}
-
 }  // namespace
 
 const char* const NOT_CONNECTED_TEXT = "Прибор не подключен!";
@@ -93,7 +89,7 @@ OperatorMessage messageFor(const ExchangeEvent& event) {
         case ExchangeEvent::Kind::CommandDropped:
             return {MessageKind::Error, QString::fromUtf8(NOT_CONNECTED_TEXT),
                     QStringLiteral("Команда %1 не отправлена и отправлена не будет.")
-                        .arg(commandName(event.reg))};
+                        .arg(commandButtonsOf(event.reg))};
         case ExchangeEvent::Kind::EditsDropped:
             return {MessageKind::Warning,
                     QStringLiteral("Изменения не записаны в контроллер и отменены!"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/control_panel.h"
 
+#include "image/commands.h"
 #include "image/field_captions.h"
 #include "image/field_tooltips.h"
 #include "image/list_items.h"
@@ -34,8 +35,7 @@ ControlPanel::ControlPanel(QWidget* parent)
     ONLINE->setToolTip(linkLampLegend());
     Labonline = makeLabel(this, "Labonline", QStringLiteral("Обмен"), 34, 672);
 
-    for (Button b : {Button::Go, Button::Stop, Button::Reset, Button::Restore, Button::Find,
-                     Button::SaveConfig, Button::LoadConfig}) {
+    for (Button b : {Button::Find, Button::SaveConfig, Button::LoadConfig}) {
         connect(button(b), &QPushButton::clicked, this, [this, b] { emit buttonClicked(b); });
     }
     connect(SENDADR, &QLineEdit::textChanged, this, &ControlPanel::slaveAddressChanged);
@@ -67,24 +67,8 @@ void ControlPanel::setSlaveAddressText(const QString& text) {
     SENDADR->setText(text);
 }
 
-QString ControlPanel::buttonHint(Button b) const {
-    return button(b)->toolTip();
-}
-
-QString ControlPanel::buttonText(Button b) const {
-    return button(b)->text();
-}
-
 QPushButton* ControlPanel::button(Button b) const {
     switch (b) {
-        case Button::Go:
-            return GO_BUT;
-        case Button::Stop:
-            return ST_BUT;
-        case Button::Reset:
-            return RES_BUT;
-        case Button::Restore:
-            return RESTORE;
         case Button::Find:
             return FIND;
         case Button::SaveConfig:
@@ -100,14 +84,17 @@ void ControlPanel::buildCommands() {
     CMD = makeGroupBox(this, "CMD", wordsOf(pusk).group, {8, 24, 113, 161});
     PUSK = fields.add(FieldId::PUSK, makeLamp(CMD, {}, 8, 20));
     Labpusk = makeCaptionLabel(CMD, pusk, 26, 20);
-    const auto button = [this](const char* name, CommandButton which, QRect geometry) {
-        const CommandButtonWords words = commandButtonWords(which);
-        return makeButton(CMD, name, words.caption, words.hint, geometry);
+    const auto button = [this](CommandId id, QRect geometry) {
+        const Command& c = commandOf(id);
+        QPushButton* b = makeButton(CMD, c.button, QString::fromUtf8(c.caption),
+                                    QString::fromUtf8(c.hint), geometry);
+        connect(b, &QPushButton::clicked, this, [this, id] { emit commandClicked(id); });
+        return b;
     };
-    GO_BUT = button("GO_BUT", CommandButton::Go, {8, 38, 96, 23});
-    ST_BUT = button("ST_BUT", CommandButton::Stop, {8, 65, 96, 23});
-    RES_BUT = button("RES_BUT", CommandButton::Reset, {8, 99, 96, 23});
-    RESTORE = button("RESTORE", CommandButton::Restore, {8, 126, 96, 23});
+    GO_BUT = button(CommandId::Start, {8, 38, 96, 23});
+    ST_BUT = button(CommandId::Stop, {8, 65, 96, 23});
+    RES_BUT = button(CommandId::FireAlarmReset, {8, 99, 96, 23});
+    RESTORE = button(CommandId::FactoryRestore, {8, 126, 96, 23});
 }
 
 void ControlPanel::buildNetwork() {
@@ -116,8 +103,8 @@ void ControlPanel::buildNetwork() {
     // The two register entries start just inside the frame, their labels in one column.
     ADR = fields.addEdit(FieldId::ADR, makeEdit(NET, {}, 3, {3, 18, EDIT5_WIDTH, 13}, "0"));
     Labadr = makeCaptionLabel(NET, field(FieldId::ADR), 40, 18);
-    const CommandButtonWords find = commandButtonWords(CommandButton::Find);
-    FIND = makeButton(NET, "FIND", find.caption, find.hint, {80, 14, 23, 23});
+    FIND = makeButton(NET, MODULE_SEARCH.button, QString::fromUtf8(MODULE_SEARCH.caption),
+                      QString::fromUtf8(MODULE_SEARCH.hint), {80, 14, 23, 23});
     Labspd = makeCaptionLabel(NET, field(FieldId::SPD), 8, 44);
     SPD = fields.add(FieldId::SPD, makeList(NET, {}, choiceCaptions(field(FieldId::SPD)),
                                             LINE_SPEED_COUNT, {8, 60, 97, 19}));

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QString>
 
+#include "image/commands.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/field_controls.h"
 #include "ui/widgets/lamp.h"
@@ -24,8 +25,9 @@ namespace zarvo {
 class ControlPanel : public StripPanel {
     Q_OBJECT
 public:
-    // The buttons of "Команды", "Сеть" and "Конфигурация".
-    enum class Button { Go, Stop, Reset, Restore, Find, SaveConfig, LoadConfig };
+    // The buttons of "Сеть" and "Конфигурация"; the command buttons of "Команды" are the
+    // commands' table's, and tell `commandClicked`.
+    enum class Button { Find, SaveConfig, LoadConfig };
     Q_ENUM(Button)
 
     explicit ControlPanel(QWidget* parent = nullptr);
@@ -41,10 +43,6 @@ public:
     // `SENDADR`: the slave address the computer sends to, as the operator typed it.
     QString slaveAddressText() const;
     void setSlaveAddressText(const QString& text);
-    // What a button does, in the words of its tool tip.
-    QString buttonHint(Button button) const;
-    // A button's caption: "Пуск", "Останов".
-    QString buttonText(Button button) const;
 
     // The controls of the common registers' fields, registered as the panel builds them.
     FieldControlMap fields;
@@ -103,6 +101,7 @@ public:
 
 signals:
     void buttonClicked(ControlPanel::Button button);
+    void commandClicked(CommandId command);
     // Every change of `SENDADR`'s text, the program's included.
     void slaveAddressChanged(const QString& text);
     // `ONLINE` took this colour.
