@@ -14,6 +14,7 @@
 
 #include "ctl_rig.h"
 #include "dat/dat_meaning.h"
+#include "image/commands.h"
 #include "support/case_name.h"
 #include "support/frame_bytes.h"
 #include "support/wait.h"
@@ -288,6 +289,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"number_after_a_button", {"set", "EVEN", "1"}, -1, "да или нет"},
         RefusalCase{"word_for_a_group", {"set", "NOPAR/ODD/EVEN", "да"}, -1, "EVEN или 2"}),
     test::CaseName());
+
+// zarvoctl gives no command: each command of the window's table, asked of `set` by its
+// register and value, is refused as a register that is not written, and nothing is sent.
+TEST(CtlCommands, EveryCommandOfTheTableIsRefusedAndNothingIsWritten) {
+    SimLine line(ZARVO_SIM_PATH, {});
+    ASSERT_TRUE(line.ok()) << line.error();
+    const QString port = QString::fromStdString(line.appPort());
+    for (const Command& c : COMMANDS) {
+        SCOPED_TRACE(c.button);
+        const Outcome r = ctl(port, {"set", QString::number(c.reg), QString::number(c.value)});
+        EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("регистр %1 (").arg(c.reg)) &&
+                    r.err.contains(QStringLiteral("не записывается")))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(writesLogged(line), 0);
+}
 
 TEST(CtlFirmwareFile, AnotherFirmwaresFileIsSaidBeforeTheWriteAndNeedsYes) {
     SimLine line(ZARVO_SIM_PATH, {"--seed", "2"});
