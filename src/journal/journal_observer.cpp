@@ -182,6 +182,7 @@ void JournalObserver::commandGiven(int reg, std::uint8_t value) {
     const Command* command = commandOf(reg, value);
     const QString name = command ? QString::fromUtf8(command->hint) : words(REGISTER).arg(reg);
     commandWords_[{reg, value}] = name;
+    lastGiven_[reg] = name;
     add(JournalKind::Command, COMMON_FIELD, name, QString(), QString(), words(GIVEN));
 }
 
@@ -266,11 +267,10 @@ void JournalObserver::onEvent(const ExchangeEvent& event) {
                     causeWords(event.cause));
             break;
         case ExchangeEvent::Kind::CommandDropped: {
-            const auto given = std::find_if(
-                commandWords_.begin(), commandWords_.end(),
-                [&event](const auto& entry) { return entry.first.first == event.reg; });
+            // The press dropped is the last one given for its register.
+            const auto given = lastGiven_.find(event.reg);
             const QString name =
-                given != commandWords_.end() ? given->second : words(REGISTER).arg(event.reg);
+                given != lastGiven_.end() ? given->second : words(REGISTER).arg(event.reg);
             add(JournalKind::Command, COMMON_FIELD, name, QString(), QString(),
                 words(COMMAND_DROPPED));
             break;

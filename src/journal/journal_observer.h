@@ -70,6 +70,8 @@ private:
     int refusedValue_ = -1;  // the value of the last write answered by an exception
     // The words of the commands given, by register and value, for their confirmation.
     std::map<std::pair<int, int>, QString> commandWords_;
+    // The words of the last command given, by register, for a press the exchange dropped.
+    std::map<int, QString> lastGiven_;
 };
 
 }  // namespace zarvo

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "image/commands.h"
 #include "image/field_captions.h"
 #include "image/field_codec.h"
 #include "journal/journal_observer.h"
@@ -182,6 +183,27 @@ TEST_F(JournalOnLine, ACommandGivenAndConfirmed) {
     EXPECT_EQ(commands[0].field, QStringLiteral("Ком. сигнал ПУСК"));
     EXPECT_EQ(commands[1].field, QStringLiteral("Ком. сигнал ПУСК"));
     EXPECT_EQ(commands[1].newValue, QString::number(CMD_ON));
+}
+
+// A command dropped with the link is named by the last one given for its register: a start
+// dropped after a stop was confirmed is the start.
+TEST_F(JournalOnLine, ADroppedCommandIsTheLastGivenForItsRegister) {
+    const std::size_t from = journal.entries().size();
+    for (const CommandId id : {CommandId::Stop, CommandId::Start}) {
+        const Command& c = commandOf(id);
+        ASSERT_TRUE(w.rig.exchange.storeCommand(c.reg, c.value));
+        observer.commandGiven(c.reg, c.value);
+        if (id == CommandId::Stop) {
+            w.rig.steps(4);
+            w.rig.controller.connected = false;
+        }
+    }
+    w.rig.steps(Exchange::LINK_HOLD + 2);
+    const auto commands = entriesOf(JournalKind::Command, from);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_TRUE(commands.back().text.contains(QStringLiteral("не отправлена")))
+        << commands.back().text.toStdString();
+    EXPECT_EQ(commands.back().field, QString::fromUtf8(commandOf(CommandId::Start).hint));
 }
 
 // A well-formed echo of a write, put on the line as the reply to a read, of a register far
