@@ -15,7 +15,9 @@ namespace zarvo {
 
 // The operator's commands: each is a value stored into the low byte of a command register,
 // given by one button of "Команды". The buttons, the exchange's press slots, the journal, the
-// test record and zarvoctl all read this one table.
+// test record and the exchange's messages read this one table; the register map's
+// isCommandRegister, by which files, uploads and zarvoctl leave the command registers alone,
+// is held to it below.
 enum class CommandId { Start, Stop, FireAlarmReset, FactoryRestore };
 
 // The exchange keeps one press per command register: a press there is written once, and a
