@@ -138,7 +138,13 @@ TEST_F(PortLockTest, LockOfAnotherProcessNamesItAndGoesWithIt) {
 // The process that took the lock forks and ends; its child keeps the locked file open, so the
 // lock stays, and /proc/locks still gives the number of the one that took it. The message names
 // the live child, whether the ended parent was reaped or is still a zombie.
-class ForkedHolder : public ::testing::TestWithParam<bool> {
+// How the process that took the lock ended: waited for by its parent, or left a zombie.
+struct TakerEnd {
+    const char* name;
+    bool reaped;
+};
+
+class ForkedHolder : public ::testing::TestWithParam<TakerEnd> {
 protected:
     void TearDown() override {
         if (child > 0) ::kill(child, SIGKILL);
@@ -151,7 +157,7 @@ protected:
 };
 
 TEST_P(ForkedHolder, NamesTheLiveChildNotTheEndedTaker) {
-    const bool reaped = GetParam();
+    const bool reaped = GetParam().reaped;
     const QString device = dir.filePath("ttyUSB0");
     QFile file(device);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -192,10 +198,9 @@ TEST_P(ForkedHolder, NamesTheLiveChildNotTheEndedTaker) {
     EXPECT_EQ(lock.reason().toStdString(), PortLock::busyReason(device, child).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(TakerEnded, ForkedHolder, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& row) {
-                             return row.param ? "reaped" : "zombie";
-                         });
+INSTANTIATE_TEST_SUITE_P(TakerEnded, ForkedHolder,
+                         ::testing::Values(TakerEnd{"reaped", true}, TakerEnd{"zombie", false}),
+                         test::CaseName());
 
 TEST_F(PortLockTest, DeviceThatCannotBeOpenedIsNamedInRussian) {
     PortLock lock;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "dat/dat_compare.h"
+#include "support/case_name.h"
 #include "support/exchange_rig.h"
 #include "support/fake_dialogs.h"
 #include "support/showable_image.h"
@@ -34,12 +35,8 @@ struct UploadCase {
 };
 
 void PrintTo(const UploadCase& c, std::ostream* os) {
-    *os << c.map.name << " variant " << static_cast<int>(c.variant);
-}
-
-std::string caseName(const ::testing::TestParamInfo<UploadCase>& info) {
     static const char* const variants[] = {"FewSettings", "RandomBytes", "ShortFile", "LongFile"};
-    return std::string(info.param.map.name) + "_" + variants[static_cast<int>(info.param.variant)];
+    *os << c.map.name << "_" << variants[static_cast<int>(c.variant)];
 }
 
 class DiffAgainstUpload : public ::testing::TestWithParam<UploadCase> {
@@ -170,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(BothMaps, DiffAgainstUpload,
                                            UploadCase{MAP_116_CASE, Variant::RandomBytes},
                                            UploadCase{MAP_116_CASE, Variant::ShortFile},
                                            UploadCase{MAP_116_CASE, Variant::LongFile}),
-                         caseName);
+                         test::CaseName());
 
 // Files equal in every writable register: nothing to write, exit status 0, whatever the status
 // registers, the module count and the bytes beyond the map say.
