@@ -2,6 +2,8 @@
 // The monitor's table paints only what rows coming in change: what is on the screen after each
 // batch must be what a paint of the whole table gives, while it fills, once its ring is full,
 // scrolled up, filtered, opened after rows came in while it was closed, and with a row selected.
+// Counted, not timed: each batch that follows the newest is one paint of the viewport, of the
+// new rows' cells only, and no layout of the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,10 +13,12 @@
 #include <QScrollBar>
 #include <functional>
 #include <ostream>
+#include <set>
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
 #include "ui/monitor/traffic_monitor.h"
+#include "ui/widgets/kept_text_delegate.h"
 
 namespace zarvo {
 namespace {
@@ -61,9 +65,10 @@ int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-class TrafficTableTest : public ::testing::TestWithParam<Scene> {
+// The monitor shown, and rows put in as batches.
+class ShownMonitor {
 protected:
-    TrafficTableTest() {
+    ShownMonitor() {
         monitor.resize(900, 400);
         monitor.show();
         settle();
@@ -92,6 +97,8 @@ protected:
     TrafficMonitor monitor{dialogs};
     int next = 0;
 };
+
+class TrafficTableTest : public ::testing::TestWithParam<Scene>, protected ShownMonitor {};
 
 TEST_P(TrafficTableTest, ScreenShowsTheRowsAfterEveryBatch) {
     putIn(GetParam().rowsBefore);
@@ -127,6 +134,78 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"a row selected", TrafficModel::CAPACITY - 3,
               [](TrafficMonitor& m) { m.table().selectRow(m.table().model()->rowCount() - 2); }}),
     test::CaseName());
+
+// The cells a table painted since the last clear().
+class CountingDelegate : public KeptTextDelegate {
+public:
+    using KeptTextDelegate::KeptTextDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        rows.insert(index.row());
+        ++cells;
+        KeptTextDelegate::paint(painter, option, index);
+    }
+    void clear() {
+        rows.clear();
+        cells = 0;
+    }
+    mutable std::set<int> rows;
+    mutable int cells = 0;
+};
+
+class EventCounter : public QObject {
+public:
+    int paints = 0;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::LayoutRequest) ++layouts;
+        return false;
+    }
+};
+
+struct Filling {
+    const char* name;
+    int rowsBefore;
+};
+
+void PrintTo(const Filling& filling, std::ostream* out) {
+    *out << filling.name;
+}
+
+class TrafficBatchesTest : public ::testing::TestWithParam<Filling>, protected ShownMonitor {};
+
+TEST_P(TrafficBatchesTest, EachBatchPaintsOnlyItsNewRowsOnceWithoutALayout) {
+    putIn(GetParam().rowsBefore);
+    auto* delegate = new CountingDelegate(&monitor);
+    monitor.table().setItemDelegate(delegate);
+    settle();  // the whole table painted with the new delegate
+    EventCounter window;
+    monitor.installEventFilter(&window);
+    EventCounter viewport;
+    monitor.table().viewport()->installEventFilter(&viewport);
+    const QAbstractItemModel& shown = *monitor.table().model();
+    for (int batch = 1; batch <= 12; ++batch) {
+        const int newRows = batch % 4 == 0 ? 3 : 1;
+        delegate->clear();
+        const int paintsBefore = viewport.paints;
+        putIn(newRows);
+        const int last = shown.rowCount() - 1;
+        EXPECT_EQ(viewport.paints - paintsBefore, 1) << "batch " << batch;
+        EXPECT_LE(delegate->cells, newRows * TrafficModel::COLUMN_COUNT) << "batch " << batch;
+        ASSERT_FALSE(delegate->rows.empty()) << "batch " << batch << ": the new rows not painted";
+        EXPECT_GT(*delegate->rows.begin(), last - newRows) << "batch " << batch << ": an old row";
+        EXPECT_EQ(*delegate->rows.rbegin(), last) << "batch " << batch;
+    }
+    EXPECT_EQ(window.layouts, 0) << "the monitor laid itself out again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, TrafficBatchesTest,
+                         ::testing::Values(Filling{"filling", 40},
+                                           Filling{"ring full", TrafficModel::CAPACITY}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace zarvo
