@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyle>
 #include <QTest>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "ui/widgets/banded_scroll_bar.h"
 #include "ui/widgets/cached_button.h"
 #include "ui/widgets/combo_box.h"
+#include "ui/widgets/glyph_text.h"
 #include "ui/widgets/number_label.h"
 
 namespace zarvo {
@@ -280,6 +283,73 @@ TEST_P(SharedPictures, ListsLookAsTheToolkitsOwnWhereverTheyStand) {
         expectTheSameAt(second, own, QPoint(187, 93), state);
     }
 }
+
+// Times and counts drawn from their glyphs stand where the toolkit's layout puts them, in
+// the table's font and in others, wherever the line begins (the cells centre it by a fraction).
+struct GlyphCase {
+    const char* name;
+    int pointSize;
+    bool bold;
+    QPointF at;
+};
+
+void PrintTo(const GlyphCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GlyphTextLooks : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(GlyphTextLooks, AsTheLaidOutText) {
+    QFont font = QApplication::font();
+    if (GetParam().pointSize > 0) font.setPointSize(GetParam().pointSize);
+    font.setBold(GetParam().bold);
+    GlyphText glyphs;
+    ASSERT_TRUE(glyphs.prepare(font)) << "the font of this case lays these texts out plainly";
+    QString everyPair;
+    for (char a : std::string(GlyphText::ALPHABET))
+        for (char b : std::string(GlyphText::ALPHABET)) everyPair += QString(QChar(a)) + QChar(b);
+    for (const QString& text :
+         {QStringLiteral("09:26:53.589"), QStringLiteral("23:59:59.999"),
+          QStringLiteral("01 03 00 00 00 74 45 00"), QStringLiteral("1 234 567"),
+          everyPair.left(120), everyPair.mid(120, 120), everyPair.right(120)}) {
+        ASSERT_TRUE(GlyphText::isPlain(text));
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        EXPECT_EQ(glyphs.width(text), laid.size().width()) << text.toStdString();
+        EXPECT_EQ(glyphs.height(), laid.size().height()) << text.toStdString();
+        const QSize size(static_cast<int>(laid.size().width()) + 20, 40);
+        QImage own(size, QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        own.fill(Qt::white);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&own);
+            painter.setFont(font);
+            painter.drawStaticText(GetParam().at, laid);
+        }
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            glyphs.draw(painter, GetParam().at, text);
+        }
+        QImage blank(size, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        ASSERT_NE(own, blank) << text.toStdString();
+        EXPECT_EQ(drawn, own) << text.toStdString();
+    }
+    EXPECT_FALSE(GlyphText::isPlain(QStringLiteral("01 … (237 байт)")));
+    EXPECT_FALSE(GlyphText::isPlain(QStringLiteral("01 03 ED"))) << "hex letters, which fonts kern";
+    EXPECT_FALSE(GlyphText::isPlain(QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphTextLooks,
+                         ::testing::Values(GlyphCase{"the application font", 0, false,
+                                                     QPointF(4, 3)},
+                                           GlyphCase{"a fraction down", 0, false, QPointF(4, 3.5)},
+                                           GlyphCase{"large", 17, false, QPointF(3, 2)},
+                                           GlyphCase{"bold", 0, true, QPointF(4, 2.25)}),
+                         test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& row) {

@@ -43,6 +43,15 @@ const QStaticText& KeptTextDelegate::laidOut(const QString& text, const QFont& f
     return *cut;
 }
 
+const GlyphText* KeptTextDelegate::glyphsFor(const QFont& font) const {
+    if (!glyphs_.isPreparedFor(font) && (!glyphsTried_ || glyphsFont_ != font)) {
+        glyphsTried_ = true;
+        glyphsFont_ = font;
+        glyphs_.prepare(font);
+    }
+    return glyphs_.isPreparedFor(font) ? &glyphs_ : nullptr;
+}
+
 void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const QWidget* widget = option.widget;
@@ -54,8 +63,10 @@ void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    const QStaticText& text = laidOut(shown, option.font, area.width());
-    if (text.size().width() > area.width()) {
+    const GlyphText* glyphs = GlyphText::isPlain(shown) ? glyphsFor(option.font) : nullptr;
+    if (glyphs && glyphs->width(shown) > area.width()) glyphs = nullptr;
+    const QStaticText* text = glyphs ? nullptr : &laidOut(shown, option.font, area.width());
+    if (text && text->size().width() > area.width()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -72,8 +83,13 @@ void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
-    painter->drawStaticText(
-        QPointF(area.left(), area.top() + (area.height() - text.size().height()) / 2.0), text);
+    const qreal height = glyphs ? glyphs->height() : text->size().height();
+    const QPointF topLeft(area.left(), area.top() + (area.height() - height) / 2.0);
+    if (glyphs) {
+        glyphs->draw(*painter, topLeft, shown);
+    } else {
+        painter->drawStaticText(topLeft, *text);
+    }
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
