@@ -309,7 +309,7 @@ TEST_P(GlyphTextLooks, AsTheLaidOutText) {
     for (char a : std::string(GlyphText::ALPHABET))
         for (char b : std::string(GlyphText::ALPHABET)) everyPair += QString(QChar(a)) + QChar(b);
     for (const QString& text :
-         {QStringLiteral("09:26:53.589"), QStringLiteral("23:59:59.999"),
+         {QStringLiteral("09:26:53.589"), QStringLiteral("2025-03-14 23:59:59.999"),
           QStringLiteral("01 03 00 00 00 74 45 00"), QStringLiteral("1 234 567"),
           everyPair.left(120), everyPair.mid(120, 120), everyPair.right(120)}) {
         ASSERT_TRUE(GlyphText::isPlain(text));

@@ -19,6 +19,8 @@ int GlyphText::slotOf(QChar c) {
             return 11;
         case u'.':
             return 12;
+        case u'-':
+            return 13;
         default:
             return -1;
     }

@@ -11,15 +11,15 @@ class QPainter;
 
 namespace zarvo {
 
-// Draws a line made only of digits, blanks, colons and points (a time, a count) from its
-// characters' glyphs, looked up once per font, with no layout: a table
-// that takes in a row a second would otherwise shape each new time text anew, and the text
-// engine is most of a new row's cost. The glyphs stand where the toolkit's own layout puts
-// them (QStaticText): the font is taken only when it lays out every pair of these characters
+// Draws a line made only of digits, blanks, colons, points and hyphens (a date and time, a
+// count) from its characters' glyphs, looked up once per font, with no layout: a table that
+// takes in rows as the line runs would otherwise shape each new time text anew, and the text
+// engine is a good part of a new row's cost. The glyphs stand where the toolkit's own layout
+// puts them (QStaticText): a font is taken only when it lays out every pair of these characters
 // at the sum of their advances (no kerning, no ligature among them), else nothing is drawn.
 class GlyphText {
 public:
-    static constexpr const char* ALPHABET = "0123456789 :.";
+    static constexpr const char* ALPHABET = "0123456789 :.-";
 
     static bool isPlain(const QString& text);
 
@@ -35,7 +35,7 @@ public:
     void draw(QPainter& painter, const QPointF& topLeft, const QString& text) const;
 
 private:
-    static constexpr int SLOTS = 13;  // the characters of ALPHABET
+    static constexpr int SLOTS = 14;  // the characters of ALPHABET
     static int slotOf(QChar c);
 
     QFont font_;
