@@ -6,11 +6,22 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionSlider>
 #include <algorithm>
 #include <cmath>
 
 namespace zarvo {
+
+namespace {
+
+// The parts the style draws after the groove, over it: the handle, and the arrows, whose
+// outline the handle's meets at an end.
+const QStyle::SubControls OVER_THE_GROOVE = QStyle::SubControls(QStyle::SC_ScrollBarSlider) |
+                                            QStyle::SC_ScrollBarAddLine |
+                                            QStyle::SC_ScrollBarSubLine;
+
+}  // namespace
 
 BandedScrollBar::BandedScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}
@@ -101,6 +112,42 @@ void BandedScrollBar::repaintChange() {
     shown_ = now;
 }
 
+const QImage& BandedScrollBar::underTheHandle(const QStyleOptionSlider& option, qreal ratio) {
+    // Everything the style reads to draw the parts other than the handle.
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(ratio)
+                            .arg(static_cast<int>(option.state))
+                            .arg(static_cast<int>(option.activeSubControls))
+                            .arg(option.sliderValue == option.minimum)
+                            .arg(option.sliderValue == option.maximum)
+                            .arg(palette().cacheKey())
+                            .arg(reinterpret_cast<quintptr>(style()));
+    if (key == underKey_ && !under_.isNull()) return under_;
+    underKey_ = key;
+    // Drawn in bands as the bar itself is (see the class comment), into one picture.
+    under_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    under_.setDevicePixelRatio(ratio);
+    QStyleOptionSlider parts = option;
+    parts.subControls = QStyle::SubControls(QStyle::SC_All) & ~OVER_THE_GROOVE;
+    const int lines = bandLines(ratio);
+    QImage band(QSize(width(), lines) * ratio, QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(ratio);
+    QPainter painter(&under_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int top = 0; top < height(); top += lines) {
+        band.fill(palette().color(backgroundRole()));
+        {
+            QPainter bandPainter(&band);
+            bandPainter.translate(0, -top);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &parts, &bandPainter, this);
+        }
+        painter.drawImage(QPoint(0, top), band);
+    }
+    return under_;
+}
+
 void BandedScrollBar::paintEvent(QPaintEvent* event) {
     shown_ = look();
     lookKnown_ = true;
@@ -113,19 +160,36 @@ void BandedScrollBar::paintEvent(QPaintEvent* event) {
     } else {
         option.activeSubControls = hovered_;
     }
-    // Each band is drawn whole into a picture of its own lines, so that no fill, nor the
-    // style's own clipping, reaches past them; then the picture is copied in. The bands begin
-    // at whole device pixels, so that a scaled screen shows no seam between them.
+    // Each band is the kept picture of the groove with the handle and the arrows drawn over
+    // it, in a picture of its own lines, so that no fill, nor the style's own clipping, reaches
+    // past them; then the picture is copied in. The bands begin at whole device pixels, so that
+    // a scaled screen shows no seam between them.
     const qreal ratio = devicePixelRatioF();
+    const QImage& under = underTheHandle(option, ratio);
+    option.subControls = OVER_THE_GROOVE;
+    // The style's outline and shadow reach a pixel or two past a part's rectangle.
+    constexpr int EDGE = 4;
+    QRegion over;
+    for (QStyle::SubControl part :
+         {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        over += style()
+                    ->subControlRect(QStyle::CC_ScrollBar, &option, part, this)
+                    .adjusted(-EDGE, -EDGE, EDGE, EDGE);
     const int lines = bandLines(ratio);
     QImage band(QSize(width(), lines) * ratio, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);
     const QRect area = event->rect();
     QPainter painter(this);
     for (int top = area.top() / lines * lines; top <= area.bottom(); top += lines) {
-        band.fill(palette().color(backgroundRole()));
+        if (!over.intersects(QRect(0, top, width(), lines))) {
+            painter.drawImage(QPoint(0, top), under, QRect(QPoint(0, top) * ratio, band.size()));
+            continue;
+        }
         {
             QPainter bandPainter(&band);
+            bandPainter.setCompositionMode(QPainter::CompositionMode_Source);
+            bandPainter.drawImage(QPoint(0, 0), under, QRect(QPoint(0, top) * ratio, band.size()));
+            bandPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             bandPainter.translate(0, -top);
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &bandPainter, this);
         }

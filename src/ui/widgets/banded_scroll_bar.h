@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QImage>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace zarvo {
 
@@ -15,7 +17,9 @@ namespace zarvo {
 //
 // A new range or value repaints only what it changes: nothing when the handle stays where it
 // was painted (a long table that grows at the bottom), else the handle's old and new place;
-// the whole bar when it reaches or leaves an end.
+// the whole bar when it reaches or leaves an end. The groove is drawn once per state and size
+// and kept: a table that fills moves the handle at each batch, and the style then draws only
+// the handle (and the arrows, where a band has them) over the kept picture.
 class BandedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -47,6 +51,8 @@ private:
     };
     Look look() const;
     void repaintChange();
+    // The bar's groove in the state of `option`, drawn when it is not kept already.
+    const QImage& underTheHandle(const QStyleOptionSlider& option, qreal ratio);
 
     QStyle::SubControl hovered_ = QStyle::SC_None;
     QStyle::SubControl pressed_ = QStyle::SC_None;
@@ -54,6 +60,8 @@ private:
     Look shown_{};  // as last painted, or as the repaint asked for will paint it
     bool lookKnown_ = false;
     bool changeQueued_ = false;
+    QImage under_;
+    QString underKey_;
 };
 
 }  // namespace zarvo
