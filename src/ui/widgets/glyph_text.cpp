@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QTextLayout>
-#include <limits>
 
 namespace zarvo {
 
@@ -49,7 +48,7 @@ bool GlyphText::prepare(const QFont& font) {
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    line.setLineWidth(1e6);  // one line, however wide the probe
     layout.endLayout();
     const QList<QGlyphRun> runs = line.glyphRuns();
     if (runs.size() != 1) return false;
