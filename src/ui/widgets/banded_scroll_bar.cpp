@@ -113,19 +113,17 @@ void BandedScrollBar::repaintChange() {
 }
 
 const QImage& BandedScrollBar::underTheHandle(const QStyleOptionSlider& option, qreal ratio) {
-    // Everything the style reads to draw the parts other than the handle.
-    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                            .arg(option.rect.width())
-                            .arg(option.rect.height())
-                            .arg(ratio)
-                            .arg(static_cast<int>(option.state))
-                            .arg(static_cast<int>(option.activeSubControls))
-                            .arg(option.sliderValue == option.minimum)
-                            .arg(option.sliderValue == option.maximum)
-                            .arg(palette().cacheKey())
-                            .arg(reinterpret_cast<quintptr>(style()));
-    if (key == underKey_ && !under_.isNull()) return under_;
-    underKey_ = key;
+    const GrooveState state{option.rect.size(),
+                            ratio,
+                            static_cast<int>(option.state),
+                            static_cast<int>(option.activeSubControls),
+                            option.direction,
+                            option.sliderValue == option.minimum,
+                            option.sliderValue == option.maximum,
+                            palette().cacheKey(),
+                            style()};
+    if (state == grooveState_ && !under_.isNull()) return under_;
+    grooveState_ = state;
     // Drawn in bands as the bar itself is (see the class comment), into one picture.
     under_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     under_.setDevicePixelRatio(ratio);

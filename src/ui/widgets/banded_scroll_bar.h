@@ -60,8 +60,25 @@ private:
     Look shown_{};  // as last painted, or as the repaint asked for will paint it
     bool lookKnown_ = false;
     bool changeQueued_ = false;
+    // Everything the style reads to draw the parts under the handle.
+    struct GrooveState {
+        QSize size;
+        qreal ratio = 0;
+        int state = 0;
+        int activeSubControls = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool atMinimum = false, atMaximum = false;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const GrooveState& o) const {
+            return size == o.size && ratio == o.ratio && state == o.state &&
+                   activeSubControls == o.activeSubControls && direction == o.direction &&
+                   atMinimum == o.atMinimum && atMaximum == o.atMaximum && palette == o.palette &&
+                   style == o.style;
+        }
+    };
     QImage under_;
-    QString underKey_;
+    GrooveState grooveState_;
 };
 
 }  // namespace zarvo
