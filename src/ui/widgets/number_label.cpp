@@ -53,7 +53,10 @@ void NumberLabel::prepareCaption(const QString& caption) {
     caption_.setText(caption);
     caption_.setTextFormat(Qt::PlainText);
     caption_.prepare(QTransform(), font());
-    captionAdvance_ = QFontMetricsF(font()).horizontalAdvance(caption);
+    const QFontMetricsF metrics(font());
+    captionAdvance_ = metrics.horizontalAdvance(caption);
+    // A pixel more on either side for the antialiasing.
+    captionBounds_ = metrics.boundingRect(caption).adjusted(-1, -1, 1, 1);
 }
 
 qsizetype NumberLabel::numberStart(const QString& text) {
@@ -90,10 +93,7 @@ QRect NumberLabel::changedDigits(const QString& before, const QString& after) {
 QRectF NumberLabel::captionInk(const QRect& area) const {
     const QFontMetricsF metrics(font());
     const qreal top = area.top() + (area.height() - metrics.height()) / 2;
-    // A pixel more on either side for the antialiasing.
-    return metrics.boundingRect(captionText_)
-        .translated(area.left(), top + metrics.ascent())
-        .adjusted(-1, -1, 1, 1);
+    return captionBounds_.translated(area.left(), top + metrics.ascent());
 }
 
 void NumberLabel::showText(const QString& text) {
@@ -135,12 +135,18 @@ void NumberLabel::paintEvent(QPaintEvent* event) {
     QList<QPointF> positions;
     glyphs.reserve(shown.size() - split);
     positions.reserve(shown.size() - split);
+    // Only the digits whose ink may fall into the region to paint.
+    const QRect dirty = event->rect();
+    const int reach = digits_->reach + 1;
     qreal x = area.left() + captionAdvance_;
     for (qsizetype i = split; i < shown.size(); ++i) {
         const int digit = shown[i].unicode() - '0';
-        glyphs.append(digits_->glyphs[digit]);
-        positions.append(QPointF(x, top + metrics.ascent()));
-        x += digits_->advances[digit];
+        const qreal advance = digits_->advances[digit];
+        if (x + advance + reach >= dirty.left() && x - reach <= dirty.right() + 1) {
+            glyphs.append(digits_->glyphs[digit]);
+            positions.append(QPointF(x, top + metrics.ascent()));
+        }
+        x += advance;
     }
     QGlyphRun run;
     run.setRawFont(digits_->font);

@@ -57,6 +57,7 @@ private:
     QString captionText_;
     QStaticText caption_;
     qreal captionAdvance_ = 0;
+    QRectF captionBounds_;  // the caption's ink, from its origin on the baseline
 };
 
 }  // namespace zarvo
