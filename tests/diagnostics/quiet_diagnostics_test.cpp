@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <map>
 #include <vector>
@@ -17,17 +19,24 @@
 namespace zarvo {
 namespace {
 
-// Counts the layout requests and paints each watched object receives.
+// Counts the layout requests and paints each watched object receives, and keeps the union of
+// the regions it painted.
 class EventCounter : public QObject {
 public:
     void watch(QObject* object) { object->installEventFilter(this); }
     int layouts(const QObject* object) const { return count(object, QEvent::LayoutRequest); }
     int paints(const QObject* object) const { return count(object, QEvent::Paint); }
+    QRegion painted(const QObject* object) const {
+        const auto found = painted_.find(object);
+        return found == painted_.end() ? QRegion() : found->second;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Paint)
             ++counts_[{watched, event->type()}];
+        if (event->type() == QEvent::Paint)
+            painted_[watched] += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 
@@ -37,6 +46,7 @@ private:
         return found == counts_.end() ? 0 : found->second;
     }
     std::map<std::pair<const QObject*, QEvent::Type>, int> counts_;
+    std::map<const QObject*, QRegion> painted_;
 };
 
 // Every signal by which a model makes its views lay out rows.
@@ -167,6 +177,12 @@ TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
     const int refreshes = events.paints(requests) - startPaints;
     EXPECT_GE(refreshes, 1);
     EXPECT_LE(refreshes, POLLS * 500 / LinkStatusBar::REFRESH_MS) << "more than once a second";
+    const QRect caption(0, 0,
+                        requests->fontMetrics().horizontalAdvance(QStringLiteral("Запросов:")),
+                        requests->height());
+    EXPECT_FALSE(events.painted(requests).intersects(caption)) << "the caption repainted";
+    EXPECT_LT(events.painted(requests).boundingRect().width(), requests->width() / 3)
+        << "more than the digits that changed";
     EXPECT_EQ(events.paints(damaged), 0) << "a counter that did not change is not repainted";
     EXPECT_EQ(events.paints(line), 0) << "nor are the unchanged line settings";
     EXPECT_FALSE(bar.isRefreshPending()) << "a steady exchange needs no timer of its own";

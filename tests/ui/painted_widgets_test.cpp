@@ -64,6 +64,68 @@ INSTANTIATE_TEST_SUITE_P(Counters, NumberLabelLooks,
                                            LabelCase{"no number at the end", "нет порта", true}),
                          test::CaseName());
 
+// What the screen shows of a top-level widget: its backing store, as last painted.
+QImage screenOf(QWidget& widget) {
+    return widget.screen()
+        ->grabWindow(widget.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The union of the regions a widget was asked to paint.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+struct CountCase {
+    const char* name;
+    const char* before;
+    const char* after;
+    bool captionKept;
+};
+
+class NumberLabelNewCount : public ::testing::TestWithParam<CountCase> {};
+
+// A new count on the screen repaints only the digits that changed, and the screen then shows
+// what a label of the new text shows.
+TEST_P(NumberLabelNewCount, RepaintsTheChangedDigitsIntoTheLabelOfTheNewText) {
+    const QString after = QString::fromUtf8(GetParam().after);
+    NumberLabel number(QString::fromUtf8(GetParam().before));
+    QLabel plain(after);
+    for (QLabel* label : {&plain, static_cast<QLabel*>(&number)}) {
+        label->setAutoFillBackground(true);
+        label->setFixedSize(160, 20);
+        label->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(label));
+    }
+    QApplication::processEvents();
+    PaintedRegion painted(number);
+    number.showText(after);
+    EXPECT_EQ(number.text(), after);
+    for (int i = 0; i < 100 && painted.region.isEmpty(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(painted.region.isEmpty()) << "not repainted";
+    EXPECT_EQ(screenOf(number), screenOf(plain));
+    const QString word = after.section(QLatin1Char(':'), 0, 0);
+    const QRect caption(0, 0, number.fontMetrics().horizontalAdvance(word), number.height());
+    EXPECT_EQ(painted.region.intersects(caption), !GetParam().captionKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, NumberLabelNewCount,
+    ::testing::Values(CountCase{"last digits", "Запросов: 1299", "Запросов: 1300", true},
+                      CountCase{"one digit more", "Принято: 9", "Принято: 10", true},
+                      CountCase{"reset", "Нет ответа: 1234567", "Нет ответа: 0", true},
+                      CountCase{"another caption", "Запросов: 5", "Принято: 6", false}),
+    test::CaseName());
+
 struct BarCase {
     const char* name;
     Qt::Orientation orientation;

@@ -170,7 +170,7 @@ void LinkStatusBar::showCounts() {
         if (now[i] == shown_[i]) continue;
         const QString number = QString::number(now[i]);
         if (number.size() > digits_[i]) fitCounter(i, static_cast<int>(number.size()));
-        labels_[i]->setText(counterText(i, number));
+        labels_[i]->showText(counterText(i, number));
     }
     shown_ = now;
 }

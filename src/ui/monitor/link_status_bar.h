@@ -12,6 +12,8 @@
 
 namespace zarvo {
 
+class NumberLabel;
+
 // The status bar under the panel strip: the exchange's counters, the port with its line
 // settings, and the button that opens "Монитор обмена".
 //
@@ -19,7 +21,8 @@ namespace zarvo {
 // when a value changed (RefreshThrottle), in fields of a fixed size that holds a count of
 // COUNT_DIGITS digits in the widest digit of the font: a new text repaints its label and
 // nothing else (a label whose size may change makes the whole window lay itself out again).
-// A count that outgrows its field widens it, once per digit.
+// A count that outgrows its field widens it, once per digit. A new count repaints the digits
+// that changed, not the caption (NumberLabel::showText).
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -62,7 +65,7 @@ private:
     void fitCounter(int counter, int digits);
 
     ExchangeCounts counts_;
-    std::array<QLabel*, COUNTER_COUNT> labels_{};
+    std::array<NumberLabel*, COUNTER_COUNT> labels_{};
     std::array<int, COUNTER_COUNT> digits_{};  // the counts each label has room for
     Values shown_{};
     RefreshThrottle refresh_{REFRESH_MS, [this] { showCounts(); }};
