@@ -275,11 +275,17 @@ TEST(BandedScrollBarBands, AreWholeDevicePixelsAndAtMostTheBand) {
 // Controls that look alike share one picture (see KeptPictures): on a panel of a plain colour
 // and on one whose background is a texture, two controls in different places, each beside the
 // toolkit's own control in the same place, in each of their states.
-class SharedPictures : public ::testing::TestWithParam<bool> {
+// What the panel behind the controls is painted with: a plain colour or the textured background.
+struct PanelBackground {
+    const char* name;
+    bool textured;
+};
+
+class SharedPictures : public ::testing::TestWithParam<PanelBackground> {
 protected:
     SharedPictures() {
         QPalette palette = panel.palette();
-        palette.setBrush(QPalette::Window, GetParam() ? QBrush(texture()) : QBrush(PLAIN));
+        palette.setBrush(QPalette::Window, GetParam().textured ? QBrush(texture()) : QBrush(PLAIN));
         panel.setPalette(palette);
         panel.setAutoFillBackground(true);
         panel.resize(400, 200);
@@ -413,10 +419,10 @@ INSTANTIATE_TEST_SUITE_P(Fonts, GlyphTextLooks,
                                            GlyphCase{"bold", 0, true, QPointF(4, 2.25)}),
                          test::CaseName());
 
-INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& row) {
-                             return std::string(row.param ? "texture" : "plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures,
+                         ::testing::Values(PanelBackground{"plain", false},
+                                           PanelBackground{"texture", true}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace zarvo
