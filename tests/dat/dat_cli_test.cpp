@@ -556,6 +556,13 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  2, "{dir}/pipe.jsonl: не обычный файл (канал, устройство или сокет)"},
         // The toolkit's writer would put the PDF under another name.
+        NameCase{"PdfTargetIsANamedPipe",
+                 [](const std::string& d) {
+                     ::mkfifo((d + "/out.pdf").c_str(), 0600);
+                     return std::vector<std::string>{"show", "--pdf", d + "/out.pdf",
+                                                     makeFile(d + "/good.dat", 256)};
+                 },
+                 2, "{dir}/out.pdf: не обычный файл (канал, устройство или сокет)"},
         NameCase{"PdfNameNotValidUtf8",
                  [](const std::string& d) {
                      return std::vector<std::string>{"show", "--pdf", d + "/out\xFF.pdf",

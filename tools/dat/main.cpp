@@ -107,9 +107,10 @@ bool isInput(const QString& out, const QStringList& inputs) {
     return false;
 }
 
-// The refusal of a --pdf that names one of `inputs`, or a name the toolkit's writer cannot
-// give the file system (a byte that is not text: it would write another name); empty when
-// the name serves.
+// The refusal of a --pdf that names one of `inputs`, a name the toolkit's writer cannot
+// give the file system (a byte that is not text: it would write another name), or something
+// that is no regular file (the writer renames its new file over the name: a device or a pipe
+// would be replaced, /dev/full by a file that took the PDF); empty when the name serves.
 QString pdfTargetFault(const Arguments& a, const QStringList& inputs) {
     if (!a.isSet("pdf")) return {};
     const QString pdf = a.value("pdf");
@@ -117,6 +118,10 @@ QString pdfTargetFault(const Arguments& a, const QStringList& inputs) {
         return QStringLiteral(
                    "%1: в имени файла PDF есть байты, которые не являются текстом; "
                    "укажите другое имя")
+            .arg(shownFileName(pdf));
+    const QFileInfo target(pdf);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("%1: не обычный файл (канал, устройство или сокет)")
             .arg(shownFileName(pdf));
     if (!isInput(pdf, inputs)) return {};
     return QStringLiteral("%1: это входной файл, он не перезаписывается").arg(shownFileName(pdf));
