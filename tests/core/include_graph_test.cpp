@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +21,19 @@ namespace fs = std::filesystem;
 struct FolderGraph {
     std::map<std::string, std::map<std::string, std::string>> edges;
 };
+
+// The name in `line` when it is an #include "…" (with any blanks around '#'); empty otherwise.
+// Read by hand: GCC 12's std::regex warns of itself under the sanitizers' -O1.
+std::string quotedInclude(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return {};
+    const std::size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
 
 // The header an include names, found as the build finds it: under one of the include roots
 // (src/, tools/), else beside the including file; empty for a system or library header.
@@ -36,7 +48,6 @@ fs::path resolveInclude(const std::vector<fs::path>& roots, const fs::path& from
 FolderGraph readFolderGraph(const fs::path& project, const std::vector<std::string>& rootNames) {
     std::vector<fs::path> roots;
     for (const std::string& name : rootNames) roots.push_back(project / name);
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     FolderGraph graph;
     for (const fs::path& root : roots) {
         if (!fs::exists(root)) continue;
@@ -49,15 +60,15 @@ FolderGraph readFolderGraph(const fs::path& project, const std::vector<std::stri
             graph.edges[folder];
             std::ifstream in(file);
             std::string line;
-            std::smatch match;
             while (std::getline(in, line)) {
-                if (!std::regex_search(line, match, include)) continue;
-                const fs::path header = resolveInclude(roots, file, match[1].str());
+                const std::string name = quotedInclude(line);
+                if (name.empty()) continue;
+                const fs::path header = resolveInclude(roots, file, name);
                 if (header.empty()) continue;
                 const std::string to = fs::relative(header.parent_path(), project).generic_string();
                 if (to == folder) continue;
-                graph.edges[folder].emplace(to, fs::relative(file, project).generic_string() +
-                                                    " includes " + match[1].str());
+                graph.edges[folder].emplace(
+                    to, fs::relative(file, project).generic_string() + " includes " + name);
             }
         }
     }
