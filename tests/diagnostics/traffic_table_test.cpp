@@ -13,12 +13,11 @@
 #include <QScrollBar>
 #include <functional>
 #include <ostream>
-#include <set>
 
 #include "support/case_name.h"
 #include "support/fake_dialogs.h"
+#include "support/paint_counters.h"
 #include "ui/monitor/traffic_monitor.h"
-#include "ui/widgets/kept_text_delegate.h"
 
 namespace zarvo {
 namespace {
@@ -135,37 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
               [](TrafficMonitor& m) { m.table().selectRow(m.table().model()->rowCount() - 2); }}),
     test::CaseName());
 
-// The cells a table painted since the last clear().
-class CountingDelegate : public KeptTextDelegate {
-public:
-    using KeptTextDelegate::KeptTextDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        rows.insert(index.row());
-        ++cells;
-        KeptTextDelegate::paint(painter, option, index);
-    }
-    void clear() {
-        rows.clear();
-        cells = 0;
-    }
-    mutable std::set<int> rows;
-    mutable int cells = 0;
-};
-
-class EventCounter : public QObject {
-public:
-    int paints = 0;
-    int layouts = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        if (event->type() == QEvent::LayoutRequest) ++layouts;
-        return false;
-    }
-};
-
 struct Filling {
     const char* name;
     int rowsBefore;
@@ -179,12 +147,12 @@ class TrafficBatchesTest : public ::testing::TestWithParam<Filling>, protected S
 
 TEST_P(TrafficBatchesTest, EachBatchPaintsOnlyItsNewRowsOnceWithoutALayout) {
     putIn(GetParam().rowsBefore);
-    auto* delegate = new CountingDelegate(&monitor);
+    auto* delegate = new test::CountingDelegate(&monitor);
     monitor.table().setItemDelegate(delegate);
     settle();  // the whole table painted with the new delegate
-    EventCounter window;
+    test::PaintAndLayoutCounter window;
     monitor.installEventFilter(&window);
-    EventCounter viewport;
+    test::PaintAndLayoutCounter viewport;
     monitor.table().viewport()->installEventFilter(&viewport);
     const QAbstractItemModel& shown = *monitor.table().model();
     for (int batch = 1; batch <= 12; ++batch) {

@@ -7,11 +7,10 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <set>
 
 #include "support/fake_dialogs.h"
+#include "support/paint_counters.h"
 #include "ui/journal/journal_window.h"
-#include "ui/widgets/kept_text_delegate.h"
 
 namespace zarvo::test {
 namespace {
@@ -19,33 +18,6 @@ namespace {
 const QDateTime START(QDate(2025, 3, 14), QTime(9, 0));
 constexpr int ENTRIES_PER_POLL = 84;  // every status bit of ten modules
 constexpr int POLL_MS = 500;
-
-// The rows and cells painted since the last take().
-class CountingDelegate : public KeptTextDelegate {
-public:
-    using KeptTextDelegate::KeptTextDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        rows.insert(index.row());
-        ++cells;
-        KeptTextDelegate::paint(painter, option, index);
-    }
-    mutable std::set<int> rows;
-    mutable int cells = 0;
-};
-
-class PaintAndLayoutCounter : public QObject {
-public:
-    int paints = 0;
-    int layouts = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        if (event->type() == QEvent::LayoutRequest) ++layouts;
-        return false;
-    }
-};
 
 struct RowSignals {
     explicit RowSignals(const QAbstractItemModel& model) {
@@ -117,8 +89,7 @@ TEST_F(JournalBatchesTest, EachBatchIsOnePaintOfTheRowsInSightAtMostOnceASecond)
     constexpr int POLLS = 30;  // 15 s; the store overflows from the ninth poll on
     int batches = 0;
     for (int i = 0; i < POLLS; ++i) {
-        delegate->rows.clear();
-        delegate->cells = 0;
+        delegate->clear();
         const int before = rows.inserted;
         const int paintsBefore = paints.paints;
         poll();
