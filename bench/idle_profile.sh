@@ -56,7 +56,7 @@ import collections, re, sys
 GROUPS = [
     ("painting the status bar's labels and the bar", r"NumberLabel::paintEvent|QLabel::paintEvent|QStatusBar::paintEvent|QFrame::paintEvent"),
     ("painting the tables' scroll bars", r"BandedScrollBar|QScrollBar::paintEvent"),
-    ("monitor: the new rows, their texts and the table", r"TrafficDelegate|TrafficTable|QTableView|QHeaderView|TrafficMonitor|TrafficModel"),
+    ("monitor: the new rows, their texts and the table", r"TrafficDelegate|TrafficView|QTableView|QHeaderView|TrafficMonitor|TrafficModel"),
     ("painting: repaint manager, backing store, flush and sync with X",
      r"QWidgetRepaintManager|QBackingStore|QXcbBackingStore|syncBackingStore|drawWidget|QXcbConnection::sync|QXcbWindow"),
     ("journal: time stamp per accepted read", r"JournalObserver|zarvo::Journal"),

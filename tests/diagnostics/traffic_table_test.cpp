@@ -3,7 +3,7 @@
 // batch must be what a paint of the whole table gives, while it fills, once its ring is full,
 // scrolled up, filtered, opened after rows came in while it was closed, and with a row selected.
 // Counted, not timed: each batch that follows the newest is one paint of the viewport, of the
-// new rows' cells only, and no layout of the window.
+// new rows' area only, and no layout of the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   m.resize(1030, 500);
               }},
         Scene{"a row selected", TrafficModel::CAPACITY - 3,
-              [](TrafficMonitor& m) { m.table().selectRow(m.table().model()->rowCount() - 2); }}),
+              [](TrafficMonitor& m) { m.table().selectRow(m.table().shownRowCount() - 2); }}),
     test::CaseName());
 
 struct Filling {
@@ -147,25 +147,28 @@ class TrafficBatchesTest : public ::testing::TestWithParam<Filling>, protected S
 
 TEST_P(TrafficBatchesTest, EachBatchPaintsOnlyItsNewRowsOnceWithoutALayout) {
     putIn(GetParam().rowsBefore);
-    auto* delegate = new test::CountingDelegate(&monitor);
-    monitor.table().setItemDelegate(delegate);
-    settle();  // the whole table painted with the new delegate
     test::PaintAndLayoutCounter window;
     monitor.installEventFilter(&window);
     test::PaintAndLayoutCounter viewport;
-    monitor.table().viewport()->installEventFilter(&viewport);
-    const QAbstractItemModel& shown = *monitor.table().model();
+    TrafficView& table = monitor.table();
+    table.viewport()->installEventFilter(&viewport);
+    const QScrollBar& bar = *table.verticalScrollBar();
     for (int batch = 1; batch <= 12; ++batch) {
         const int newRows = batch % 4 == 0 ? 3 : 1;
-        delegate->clear();
         const int paintsBefore = viewport.paints;
+        viewport.painted = QRegion();
         putIn(newRows);
-        const int last = shown.rowCount() - 1;
         EXPECT_EQ(viewport.paints - paintsBefore, 1) << "batch " << batch;
-        EXPECT_LE(delegate->cells, newRows * TrafficModel::COLUMN_COUNT) << "batch " << batch;
-        ASSERT_FALSE(delegate->rows.empty()) << "batch " << batch << ": the new rows not painted";
-        EXPECT_GT(*delegate->rows.begin(), last - newRows) << "batch " << batch << ": an old row";
-        EXPECT_EQ(*delegate->rows.rbegin(), last) << "batch " << batch;
+        // The new rows are the last ones, at the viewport's bottom: only they were painted.
+        EXPECT_EQ(bar.value(), bar.maximum()) << "batch " << batch << ": not following";
+        const int firstNew = table.shownRowCount() - newRows;
+        const int top = firstNew * table.rowHeight() - bar.value();
+        const QRect newRowsArea(0, top, table.viewport()->width(), newRows * table.rowHeight());
+        EXPECT_TRUE(newRowsArea.contains(viewport.painted.boundingRect()))
+            << "batch " << batch << ": painted " << viewport.painted.boundingRect().top() << ".."
+            << viewport.painted.boundingRect().bottom() << ", new rows from " << top;
+        EXPECT_TRUE(viewport.painted.contains(QPoint(0, table.viewport()->height() - 1)))
+            << "batch " << batch << ": the last row not painted";
     }
     EXPECT_EQ(window.layouts, 0) << "the monitor laid itself out again";
 }

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <set>
 
 #include "ui/widgets/kept_text_delegate.h"
@@ -29,15 +31,19 @@ public:
     mutable int cells = 0;
 };
 
-// The paint and layout events of the widget it filters.
+// The paint and layout events of the widget it filters, and the region they painted.
 class PaintAndLayoutCounter : public QObject {
 public:
     int paints = 0;
     int layouts = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         if (event->type() == QEvent::LayoutRequest) ++layouts;
         return false;
     }

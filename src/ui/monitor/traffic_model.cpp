@@ -3,8 +3,8 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QDateTime>
 #include <algorithm>
+#include <utility>
 
 #include "link/exchange_line.h"
 
@@ -29,11 +29,9 @@ const QColor REFUSED_BACKGROUND(255, 240, 190);
 
 }  // namespace
 
-TrafficModel::Row::Row(const ExchangeRecord& r)
+TrafficModel::Row::Row(const ExchangeRecord& r, QString time)
     : record(r),
-      cells{QDateTime::fromMSecsSinceEpoch(r.msecsSinceEpoch)
-                .toString(QStringLiteral("HH:mm:ss.zzz")),
-            hexBytes(r.request), replyCell(r.reply), verdictText(r.verdict)} {}
+      cells{std::move(time), hexBytes(r.request), replyCell(r.reply), verdictText(r.verdict)} {}
 
 TrafficModel::TrafficModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -44,18 +42,32 @@ void TrafficModel::append(const std::vector<ExchangeRecord>& records) {
     if (overflow > 0) {
         beginRemoveRows(QModelIndex(), 0, overflow - 1);
         rows_.erase(rows_.begin(), rows_.begin() + overflow);
+        gone_ += overflow;
         endRemoveRows();
     }
     const int first = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), first, first + incoming - 1);
-    for (auto r = records.end() - incoming; r != records.end(); ++r) rows_.emplace_back(*r);
+    for (auto r = records.end() - incoming; r != records.end(); ++r)
+        rows_.emplace_back(*r, times_.timeOfDay(r->msecsSinceEpoch));
     endInsertRows();
 }
 
 void TrafficModel::clear() {
     beginResetModel();
     rows_.clear();
+    gone_ = 0;
     endResetModel();
+}
+
+bool TrafficModel::isFailed(int row) const {
+    return isFailure(record(row).verdict.kind);
+}
+
+QBrush TrafficModel::background(int row) const {
+    const VerdictKind kind = record(row).verdict.kind;
+    if (!isFailure(kind)) return Qt::NoBrush;
+    return QBrush(groupOf(kind) == VerdictGroup::Exception ? REFUSED_BACKGROUND
+                                                           : FAILED_BACKGROUND);
 }
 
 int TrafficModel::rowCount(const QModelIndex& parent) const {
@@ -77,10 +89,10 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
             return index.column() == ReplyColumn && r.reply.size() > SHOWN_REPLY_BYTES
                        ? hexBytes(r.reply)
                        : QVariant();
-        case Qt::BackgroundRole:
-            if (!isFailure(r.verdict.kind)) return {};
-            return QBrush(groupOf(r.verdict.kind) == VerdictGroup::Exception ? REFUSED_BACKGROUND
-                                                                             : FAILED_BACKGROUND);
+        case Qt::BackgroundRole: {
+            const QBrush brush = background(index.row());
+            return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
+        }
         case FailureRole:
             return isFailure(r.verdict.kind);
     }

@@ -2,18 +2,22 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QString>
 #include <array>
 #include <deque>
 #include <vector>
 
 #include "link/exchange_record.h"
+#include "link/local_time_text.h"
 
 namespace zarvo {
 
 // The last CAPACITY exchanges as a table: time, request, reply, verdict. New records come in
 // batches; beyond CAPACITY the oldest rows go. Rows of failed exchanges have a background.
 // Each row's texts are made once, when it comes in: the view asks for them at every paint.
+// Every row has a number that stays with it while it is kept: the rows gone at the front
+// before it since the last clear, plus its row.
 class TrafficModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,6 +33,14 @@ public:
     const ExchangeRecord& record(int row) const {
         return rows_[static_cast<std::size_t>(row)].record;
     }
+    const QString& cellText(int row, int column) const {
+        return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+    }
+    bool isFailed(int row) const;
+    // The row's background: none (Qt::NoBrush), or the colour of its failure.
+    QBrush background(int row) const;
+    // The number of row 0.
+    qint64 firstNumber() const { return gone_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,11 +50,13 @@ public:
 
 private:
     struct Row {
-        explicit Row(const ExchangeRecord& record);
+        Row(const ExchangeRecord& record, QString time);
         ExchangeRecord record;
         std::array<QString, COLUMN_COUNT> cells;
     };
     std::deque<Row> rows_;
+    qint64 gone_ = 0;
+    LocalTimeText times_;
 };
 
 }  // namespace zarvo

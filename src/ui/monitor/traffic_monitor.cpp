@@ -14,8 +14,6 @@
 #include "link/exchange_line.h"
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/close_keys.h"
-#include "ui/widgets/kept_text_delegate.h"
-#include "ui/widgets/record_table.h"
 
 namespace zarvo {
 
@@ -35,12 +33,7 @@ TrafficMonitor::TrafficMonitor(Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Монитор обмена"));
     resize(1000, 480);
 
-    shown_.setSourceModel(&model_);
-    shown_.setFilterRole(TrafficModel::FailureRole);
     table_.setObjectName("MONITOR_TABLE");
-    table_.setModel(&shown_);
-    setUpRecordTable(table_);
-    table_.setItemDelegate(new KeptTextDelegate(&table_));
     const QFontMetrics metrics = table_.fontMetrics();
     const int padding = 4 * (table_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const auto widthOf = [&](const char* text) {
@@ -95,11 +88,9 @@ void TrafficMonitor::flush() {
         return;
     }
     flushes_.done();
-    const QScrollBar* bar = table_.verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
     model_.append(std::vector<ExchangeRecord>(pending_.begin(), pending_.end()));
     pending_.clear();
-    if (atEnd) table_.scrollToBottom();
+    table_.rowsCameIn();
 }
 
 void TrafficMonitor::showEvent(QShowEvent* event) {
@@ -125,18 +116,18 @@ void TrafficMonitor::setPaused(bool paused) {
 
 void TrafficMonitor::setOnlyErrors(bool onlyErrors) {
     if (onlyErrors_->isChecked() != onlyErrors) onlyErrors_->setChecked(onlyErrors);
-    shown_.setFilterFixedString(onlyErrors ? QStringLiteral("true") : QString());
+    table_.setOnlyFailures(onlyErrors);
 }
 
 void TrafficMonitor::clear() {
     pending_.clear();
     model_.clear();
+    table_.reset();
 }
 
 QStringList TrafficMonitor::shownLines(bool selectedOnly) const {
     QStringList lines;
-    for (int row : shownSourceRows(table_, shown_, selectedOnly))
-        lines << exchangeLine(model_.record(row));
+    for (int row : table_.shownModelRows(selectedOnly)) lines << exchangeLine(model_.record(row));
     return lines;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
@@ -11,7 +10,7 @@
 #include "link/exchange_record.h"
 #include "ui/monitor/refresh_throttle.h"
 #include "ui/monitor/traffic_model.h"
-#include "ui/monitor/traffic_table.h"
+#include "ui/monitor/traffic_view.h"
 
 namespace zarvo {
 
@@ -19,10 +18,10 @@ class Dialogs;
 
 // "Монитор обмена": a window of its own, beside the main window, with one row per exchange.
 // Records are gathered (the last CAPACITY of them) and put into the table at most once per
-// FLUSH_MS, in the wake-up of an exchange (RefreshThrottle): a new row costs the table's
-// layout, the rows' painting and the scroll bar's, and the line brings one per interval. While
-// the monitor is hidden or paused the records only wait: no row is formatted, laid out or
-// painted until it is shown or resumed. While the last row is in sight, the table follows the
+// FLUSH_MS, in the wake-up of an exchange (RefreshThrottle): a batch costs a move of the rows on
+// the screen, the new rows' painting and the scroll bar's, and the line brings one per interval.
+// While the monitor is hidden or paused the records only wait: no row is formatted, laid out
+// or painted until it is shown or resumed. While the last row is in sight, the table follows the
 // new ones. "Только ошибки" shows the failed exchanges only; copy and save give the rows shown
 // (copy: the selected ones) as lines of the trace file.
 class TrafficMonitor : public QWidget {
@@ -47,7 +46,7 @@ public:
     bool saveTo(const QString& path, QString& error) const;
 
     const TrafficModel& model() const { return model_; }
-    QTableView& table() { return table_; }
+    TrafficView& table() { return table_; }
     int pendingCount() const { return static_cast<int>(pending_.size()); }
     // For tests: the clock the batches are timed by.
     void setClock(RefreshThrottle::Clock clock) { flushes_.setClock(std::move(clock)); }
@@ -62,8 +61,7 @@ private:
 
     Dialogs& dialogs_;
     TrafficModel model_;
-    QSortFilterProxyModel shown_;
-    TrafficTable table_;
+    TrafficView table_{model_};
     QPushButton* pause_;
     QCheckBox* onlyErrors_;
     std::deque<ExchangeRecord> pending_;

@@ -10,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zarvo {
 
@@ -164,22 +165,28 @@ void BandedScrollBar::paintEvent(QPaintEvent* event) {
     // a scaled screen shows no seam between them.
     const qreal ratio = devicePixelRatioF();
     const QImage& under = underTheHandle(option, ratio);
-    option.subControls = OVER_THE_GROOVE;
     // The style's outline and shadow reach a pixel or two past a part's rectangle.
     constexpr int EDGE = 4;
-    QRegion over;
-    for (QStyle::SubControl part :
-         {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
-        over += style()
-                    ->subControlRect(QStyle::CC_ScrollBar, &option, part, this)
-                    .adjusted(-EDGE, -EDGE, EDGE, EDGE);
+    constexpr QStyle::SubControl PARTS[] = {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddLine,
+                                            QStyle::SC_ScrollBarSubLine};
+    QRect reach[std::size(PARTS)];
+    for (std::size_t i = 0; i < std::size(PARTS); ++i)
+        reach[i] = style()
+                       ->subControlRect(QStyle::CC_ScrollBar, &option, PARTS[i], this)
+                       .adjusted(-EDGE, -EDGE, EDGE, EDGE);
     const int lines = bandLines(ratio);
     QImage band(QSize(width(), lines) * ratio, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);
     const QRect area = event->rect();
     QPainter painter(this);
     for (int top = area.top() / lines * lines; top <= area.bottom(); top += lines) {
-        if (!over.intersects(QRect(0, top, width(), lines))) {
+        // Each band has the style draw only the parts that reach into it: the arrows cost
+        // the style more than the handle, and a moving handle is seldom beside them.
+        const QRect lineBand(0, top, width(), lines);
+        option.subControls = QStyle::SC_None;
+        for (std::size_t i = 0; i < std::size(PARTS); ++i)
+            if (reach[i].intersects(lineBand)) option.subControls |= PARTS[i];
+        if (option.subControls == QStyle::SC_None) {
             painter.drawImage(QPoint(0, top), under, QRect(QPoint(0, top) * ratio, band.size()));
             continue;
         }
