@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
@@ -14,8 +15,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStaticText>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 
@@ -25,6 +28,7 @@
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/glyph_text.h"
 #include "ui/widgets/number_label.h"
+#include "ui/widgets/record_table.h"
 
 namespace zarvo {
 namespace {
@@ -418,6 +422,34 @@ INSTANTIATE_TEST_SUITE_P(Fonts, GlyphTextLooks,
                                            GlyphCase{"large", 17, false, QPointF(3, 2)},
                                            GlyphCase{"bold", 0, true, QPointF(4, 2.25)}),
                          test::CaseName());
+
+// The record tables' delegate draws the grid where the view draws its own, over selected,
+// coloured and plain rows alike.
+TEST(RecordTableGrid, IsWhereTheViewDrawsItsOwn) {
+    QStandardItemModel model(5, 3);
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 3; ++column) model.setItem(row, column, new QStandardItem);
+    model.item(3, 1)->setBackground(QColor(255, 205, 205));
+    QTableView own;
+    QTableView plain;
+    setUpRecordTable(own);
+    for (QTableView* table : {&own, &plain}) {
+        table->setModel(&model);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setColumnWidth(0, 57);
+        table->resize(300, 220);
+        table->show();
+        table->selectRow(1);
+        table->clearFocus();
+    }
+    ASSERT_FALSE(plain.showGrid() == own.showGrid()) << "the view's own grid is off";
+    QApplication::processEvents();
+    const QImage drawn = own.viewport()->grab().toImage();
+    const QImage expected = plain.viewport()->grab().toImage();
+    EXPECT_EQ(drawn, expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Panels, SharedPictures,
                          ::testing::Values(PanelBackground{"plain", false},

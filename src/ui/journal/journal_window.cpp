@@ -17,7 +17,6 @@
 #include "ui/operator/dialogs.h"
 #include "ui/widgets/banded_scroll_bar.h"
 #include "ui/widgets/close_keys.h"
-#include "ui/widgets/kept_text_delegate.h"
 #include "ui/widgets/record_table.h"
 
 namespace zarvo {
@@ -34,7 +33,6 @@ JournalWindow::JournalWindow(const Journal& journal, Dialogs& dialogs, QWidget* 
     table_.setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
     table_.setModel(&shown_);
     setUpRecordTable(table_);
-    table_.setItemDelegate(new KeptTextDelegate(&table_));
     // Rows of one height: the table places them by arithmetic, not by asking each.
     table_.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_.setEditTriggers(QAbstractItemView::NoEditTriggers);

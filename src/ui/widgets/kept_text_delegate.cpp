@@ -7,11 +7,24 @@
 
 namespace zarvo {
 
-void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& cell,
                              const QModelIndex& index) const {
-    const QWidget* widget = option.widget;
+    const QWidget* widget = cell.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    // The cell without its grid lines, where the view would have put its content.
+    QStyleOptionViewItem option = cell;
+    option.rect.adjust(0, 0, -1, -1);
+    paintContent(painter, option, index, *style);
+    const QColor grid = QColor::fromRgba(
+        static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &cell, widget)));
+    painter->fillRect(QRect(cell.rect.right(), cell.rect.top(), 1, cell.rect.height()), grid);
+    painter->fillRect(QRect(cell.rect.left(), cell.rect.bottom(), cell.rect.width() - 1, 1), grid);
+}
+
+void KeptTextDelegate::paintContent(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index, const QStyle& style) const {
+    const QWidget* widget = option.widget;
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
     const QString shown = index.data().toString();
     if (option.textElideMode != Qt::ElideRight || shown.contains(QLatin1Char('\n'))) {
@@ -41,7 +54,7 @@ void KeptTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         focus.rect = option.rect;
         focus.backgroundColor =
             option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        style.drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
 }
 

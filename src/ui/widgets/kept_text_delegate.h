@@ -8,7 +8,10 @@
 namespace zarvo {
 
 // Paints a record table's cells with their texts kept between paints (KeptTexts), the
-// background and selection as the style paints them for a one-line cell.
+// background and selection as the style paints them for a one-line cell, and the table's grid
+// lines at the cell's right and bottom edge, where the view draws its own: the view draws them
+// with the painter's lines, which cost more than the texts of a batch of rows (the view's own
+// grid is turned off by setUpRecordTable).
 class KeptTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -18,6 +21,10 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    // The cell inside its grid lines.
+    void paintContent(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QStyle& style) const;
+
     mutable KeptTexts texts_;
 };
 

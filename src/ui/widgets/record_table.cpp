@@ -7,12 +7,17 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "ui/widgets/kept_text_delegate.h"
+
 namespace zarvo {
 
 void setUpRecordTable(QTableView& table) {
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::ExtendedSelection);
     table.setWordWrap(false);
+    // The delegate draws the grid.
+    table.setShowGrid(false);
+    table.setItemDelegate(new KeptTextDelegate(&table));
     table.verticalHeader()->hide();
     table.horizontalHeader()->setStretchLastSection(true);
 }
