@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "support/case_name.h"
@@ -27,6 +29,7 @@
 #include "ui/widgets/cached_button.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/glyph_text.h"
+#include "ui/widgets/kept_texts.h"
 #include "ui/widgets/number_label.h"
 #include "ui/widgets/record_table.h"
 
@@ -421,6 +424,85 @@ INSTANTIATE_TEST_SUITE_P(Fonts, GlyphTextLooks,
                                            GlyphCase{"a fraction down", 0, false, QPointF(4, 3.5)},
                                            GlyphCase{"large", 17, false, QPointF(3, 2)},
                                            GlyphCase{"bold", 0, true, QPointF(4, 2.25)}),
+                         test::CaseName());
+
+struct PictureCase {
+    const char* name;
+    qreal scale;  // the device's pixels per logical one
+    QPoint area;  // the cell's top left
+    int areaHeight;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The largest difference of a channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+class KeptTextsLook : public ::testing::TestWithParam<PictureCase> {};
+
+// A text drawn from its kept picture looks as the painter draws it there, in each colour it
+// is drawn in, and still when more texts come than the pictures may take.
+TEST_P(KeptTextsLook, AsTheTextDrawnInPlace) {
+    const PictureCase& c = GetParam();
+    const QFont font = QApplication::font();
+    KeptTexts texts;
+    const QSize size(420, 40);
+    const auto picture = [&] {
+        QImage image(size * c.scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.scale);
+        image.fill(QColor(255, 240, 190));
+        return image;
+    };
+    const QRect area(c.area, QSize(400, c.areaHeight));
+    for (const QColor& ink : {QColor(Qt::black), QColor(Qt::white), QColor(180, 0, 0)}) {
+        // Wide texts, so that a few of them fill the pictures' room.
+        const int count = static_cast<int>(KeptTexts::PICTURE_BYTES / (400 * 20 * 4)) + 3;
+        for (int i = 0; i < count; ++i) {
+            const QString text = QStringLiteral("чтение 0–115: принят, ответ №%1 ").arg(i) +
+                                 QStringLiteral("ГЛОР-МР ").repeated(3);
+            QImage kept = picture();
+            QImage direct = picture();
+            {
+                QPainter painter(&kept);
+                painter.setPen(ink);
+                ASSERT_TRUE(texts.draw(painter, area, text, font));
+            }
+            {
+                QPainter painter(&direct);
+                painter.setPen(ink);
+                painter.setFont(font);
+                QStaticText laid(QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width()));
+                laid.setTextFormat(Qt::PlainText);
+                laid.prepare(QTransform(), font);
+                painter.drawStaticText(
+                    QPointF(area.left(), area.top() + (area.height() - laid.size().height()) / 2.0),
+                    laid);
+            }
+            ASSERT_NE(direct, picture()) << "nothing drawn";
+            // The same blend in two steps may round a channel by one.
+            ASSERT_LE(largestDifference(kept, direct), 2)
+                << "text " << i << " in " << ink.name().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeptTextsLook,
+                         ::testing::Values(PictureCase{"plain", 1.0, QPoint(4, 3), 20},
+                                           PictureCase{"half_a_pixel_down", 1.0, QPoint(4, 3), 21},
+                                           PictureCase{"scaled_150", 1.5, QPoint(3, 3), 21},
+                                           PictureCase{"scaled_200", 2.0, QPoint(5, 2), 20}),
                          test::CaseName());
 
 // The record tables' delegate draws the grid where the view draws its own, over selected,

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <QTransform>
+#include <cmath>
 
 namespace zarvo {
 
@@ -24,6 +26,10 @@ const QStaticText& KeptTexts::laidOut(const QString& text, const QFont& font, in
     if (font != font_ || texts_.size() >= KEPT_TEXTS || elided_.size() >= KEPT_TEXTS) {
         texts_.clear();
         elided_.clear();
+        if (font != font_) {
+            pictures_.clear();
+            pictureBytes_ = 0;
+        }
         font_ = font;
     }
     auto kept = texts_.find(text);
@@ -47,6 +53,44 @@ const GlyphText* KeptTexts::glyphsFor(const QFont& font) {
     return glyphs_.isPreparedFor(font) ? &glyphs_ : nullptr;
 }
 
+bool KeptTexts::drawPicture(QPainter& painter, const QPointF& topLeft, const QStaticText& laid) {
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1.0)
+        return false;
+    // The picture's top left on whole device pixels, a margin for the glyphs' overhang
+    // before the text's own top left.
+    constexpr int MARGIN = 3;
+    const qreal scale = device.m11();
+    const QPointF at = device.map(topLeft);
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const PictureKey key{laid.text(), painter.pen().color().rgba(), scale, at - whole};
+    auto kept = pictures_.find(key);
+    if (kept == pictures_.end()) {
+        const QSize size(static_cast<int>(std::ceil(laid.size().width() * scale)) + 2 * MARGIN,
+                         static_cast<int>(std::ceil(laid.size().height() * scale)) + 2 * MARGIN);
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        if (pictureBytes_ + bytes > PICTURE_BYTES) {
+            pictures_.clear();
+            pictureBytes_ = 0;
+        }
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        {
+            QPainter text(&picture);
+            text.setPen(painter.pen());
+            text.setFont(painter.font());
+            text.drawStaticText((QPointF(MARGIN, MARGIN) + key.fraction) / scale, laid);
+        }
+        pictureBytes_ += bytes;
+        kept = pictures_.insert(key, picture);
+    }
+    painter.drawImage(device.inverted().map(whole - QPointF(MARGIN, MARGIN)), *kept);
+    return true;
+}
+
 bool KeptTexts::draw(QPainter& painter, const QRect& area, const QString& text, const QFont& font) {
     const GlyphText* glyphs = GlyphText::isPlain(text) ? glyphsFor(font) : nullptr;
     if (glyphs && glyphs->width(text) > area.width()) glyphs = nullptr;
@@ -57,7 +101,7 @@ bool KeptTexts::draw(QPainter& painter, const QRect& area, const QString& text, 
     const QPointF topLeft(area.left(), area.top() + (area.height() - height) / 2.0);
     if (glyphs) {
         glyphs->draw(painter, topLeft, text);
-    } else {
+    } else if (!drawPicture(painter, topLeft, *laid)) {
         painter.drawStaticText(topLeft, *laid);
     }
     return true;
