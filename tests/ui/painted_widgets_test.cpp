@@ -470,7 +470,7 @@ TEST_P(KeptTextsLook, AsTheTextDrawnInPlace) {
         // Wide texts, so that a few of them fill the pictures' room.
         const int count = static_cast<int>(KeptTexts::PICTURE_BYTES / (400 * 20 * 4)) + 3;
         for (int i = 0; i < count; ++i) {
-            const QString text = QStringLiteral("чтение 0–115: принят, ответ №%1 ").arg(i) +
+            const QString text = QStringLiteral("Йё чтение 0–115: принят, ответ №%1 ").arg(i) +
                                  QStringLiteral("ГЛОР-МР ").repeated(3);
             QImage kept = picture();
             QImage direct = picture();

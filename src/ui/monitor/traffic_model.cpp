@@ -93,8 +93,6 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
             const QBrush brush = background(index.row());
             return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
         }
-        case FailureRole:
-            return isFailure(r.verdict.kind);
     }
     return {};
 }

@@ -23,8 +23,6 @@ class TrafficModel : public QAbstractTableModel {
 public:
     static constexpr int CAPACITY = 10000;
     enum Column { TimeColumn, RequestColumn, ReplyColumn, VerdictColumn, COLUMN_COUNT };
-    // Qt::UserRole: true for a failed exchange.
-    static constexpr int FailureRole = Qt::UserRole;
 
     explicit TrafficModel(QObject* parent = nullptr);
 

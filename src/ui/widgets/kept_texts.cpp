@@ -57,7 +57,7 @@ bool KeptTexts::drawPicture(QPainter& painter, const QPointF& topLeft, const QSt
     const QTransform& device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.opacity() != 1.0)
+        painter.opacity() != 1.0 || painter.pen().brush().style() != Qt::SolidPattern)
         return false;
     // The picture's top left on whole device pixels, a margin for the glyphs' overhang
     // before the text's own top left.

@@ -44,7 +44,8 @@ private:
     const GlyphText* glyphsFor(const QFont& font);
 
     // Draws `laid` at `topLeft` from its picture; false when the painter is not one a picture
-    // can stand in for (turned, or drawing other than over what is there).
+    // can stand in for (turned, drawing other than over what is there, or with a pen of more
+    // than one colour).
     bool drawPicture(QPainter& painter, const QPointF& topLeft, const QStaticText& laid);
 
     struct PictureKey {
