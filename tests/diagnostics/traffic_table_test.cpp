@@ -15,17 +15,14 @@
 #include <ostream>
 
 #include "support/case_name.h"
-#include "support/fake_dialogs.h"
 #include "support/paint_counters.h"
+#include "support/shown_monitor.h"
 #include "ui/monitor/traffic_monitor.h"
 
 namespace zarvo {
 namespace {
 
-// The delayed layout, the repaint it asks for and the backing store's flush, all done.
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 // Every fifth exchange unanswered, every seventh refused, so that coloured rows move too.
 ExchangeRecord recordNumber(int n) {
@@ -65,19 +62,9 @@ int differingPixels(const QImage& a, const QImage& b) {
 }
 
 // The monitor shown, and rows put in as batches.
-class ShownMonitor {
+class ShownTable : protected test::ShownMonitor {
 protected:
-    ShownMonitor() {
-        monitor.resize(900, 400);
-        monitor.show();
-        settle();
-    }
-
-    void putIn(int count) {
-        for (int i = 0; i < count; ++i) monitor.add(recordNumber(next++));
-        monitor.flush();
-        settle();
-    }
+    ShownTable() : ShownMonitor(QSize(900, 400), recordNumber) {}
 
     // The viewport as the window's backing store holds it, and as a paint of all of it gives.
     QImage onScreen() {
@@ -91,13 +78,9 @@ protected:
     QImage paintedWhole() {
         return monitor.table().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-
-    test::FakeDialogs dialogs;
-    TrafficMonitor monitor{dialogs};
-    int next = 0;
 };
 
-class TrafficTableTest : public ::testing::TestWithParam<Scene>, protected ShownMonitor {};
+class TrafficTableTest : public ::testing::TestWithParam<Scene>, protected ShownTable {};
 
 TEST_P(TrafficTableTest, ScreenShowsTheRowsAfterEveryBatch) {
     putIn(GetParam().rowsBefore);
@@ -143,7 +126,7 @@ void PrintTo(const Filling& filling, std::ostream* out) {
     *out << filling.name;
 }
 
-class TrafficBatchesTest : public ::testing::TestWithParam<Filling>, protected ShownMonitor {};
+class TrafficBatchesTest : public ::testing::TestWithParam<Filling>, protected ShownTable {};
 
 TEST_P(TrafficBatchesTest, EachBatchPaintsOnlyItsNewRowsOnceWithoutALayout) {
     putIn(GetParam().rowsBefore);

@@ -17,15 +17,12 @@
 
 #include "link/exchange_line.h"
 #include "support/case_name.h"
-#include "support/fake_dialogs.h"
-#include "ui/monitor/traffic_monitor.h"
+#include "support/shown_monitor.h"
 
 namespace zarvo {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 // Each record's time tells it apart; every third exchange unanswered.
 ExchangeRecord recordNumber(int n) {
@@ -42,18 +39,10 @@ ExchangeRecord recordNumber(int n) {
     return record;
 }
 
-class ShownTraffic {
+class ShownTraffic : protected test::ShownMonitor {
 protected:
-    ShownTraffic() {
-        monitor.resize(900, 500);
-        monitor.show();
-        settle();
-    }
-    void putIn(int count) {
-        for (int i = 0; i < count; ++i) monitor.add(recordNumber(next++));
-        monitor.flush();
-        settle();
-    }
+    ShownTraffic() : ShownMonitor(QSize(900, 500), recordNumber) {}
+
     QWidget* viewport() { return monitor.table().viewport(); }
     QPoint rowCentre(int shownRow) {
         TrafficView& table = monitor.table();
@@ -76,10 +65,6 @@ protected:
         }
         return numbers;
     }
-
-    test::FakeDialogs dialogs;
-    TrafficMonitor monitor{dialogs};
-    int next = 0;
 };
 
 struct Gesture {
