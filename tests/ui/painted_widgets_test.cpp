@@ -13,11 +13,14 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStaticText>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -208,12 +211,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"horizontal", Qt::Horizontal, 420, 450, true, nothing}),
     test::CaseName());
 
+// A style that marks the middle of the scroll bar's handle: a handle of another length has
+// its mark elsewhere, so the pixels beside the end that moved are not the same.
+class MarkedHandleStyle : public QProxyStyle {
+public:
+    MarkedHandleStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control != CC_ScrollBar || !(option->subControls & SC_ScrollBarSlider)) return;
+        const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        painter->fillRect(QRect(handle.center(), QSize(2, 2)), Qt::red);
+    }
+};
+
+struct GrowingCase {
+    const char* name;
+    Qt::Orientation orientation;
+    bool atTheTop;      // the view stays at the first row while the table grows, else at the last
+    bool markedHandle;  // the style draws the handle otherwise along its length
+};
+
+class BandedScrollBarRepaints : public ::testing::TestWithParam<GrowingCase> {};
+
+QRect handleOf(const QScrollBar& bar) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.upsideDown = false;
+    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                       &bar);
+}
+
 // A bar that follows a growing table: the picture on the screen, made of the parts each change
 // repainted, is the plain bar's at every step; a step that leaves the handle where it was
-// paints nothing, one that moves it paints less than the whole bar.
-TEST(BandedScrollBarRepaints, OnlyWhatTheHandleChangesAndTheScreenShowsThePlainBar) {
-    QScrollBar plain(Qt::Vertical);
-    BandedScrollBar banded(Qt::Vertical);
+// paints nothing; one that moves an end paints around that end alone where the style draws the
+// handle the same along its length, and the whole handle where it does not.
+TEST_P(BandedScrollBarRepaints, OnlyWhatTheHandleChangesAndTheScreenShowsThePlainBar) {
+    const GrowingCase& c = GetParam();
+    MarkedHandleStyle marked;
+    QScrollBar plain(c.orientation);
+    BandedScrollBar banded(c.orientation);
     struct PaintCounter : QObject {
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() != QEvent::Paint) return false;
@@ -224,11 +268,17 @@ TEST(BandedScrollBarRepaints, OnlyWhatTheHandleChangesAndTheScreenShowsThePlainB
         int paints = 0;
         QRect painted;
     } counter;
+    const bool vertical = c.orientation == Qt::Vertical;
     for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) {
+        if (c.markedHandle) bar->setStyle(&marked);
         bar->setPageStep(20);
         bar->setRange(0, 10);
-        bar->setValue(10);
-        bar->setFixedSize(bar->sizeHint().width(), 420);
+        bar->setValue(c.atTheTop ? 0 : 10);
+        if (vertical) {
+            bar->setFixedSize(bar->sizeHint().width(), 420);
+        } else {
+            bar->setFixedSize(420, bar->sizeHint().height());
+        }
         bar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
     }
@@ -240,32 +290,50 @@ TEST(BandedScrollBarRepaints, OnlyWhatTheHandleChangesAndTheScreenShowsThePlainB
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
+    const auto along = [vertical](const QRect& r) { return vertical ? r.height() : r.width(); };
     int moved = 0;
     int stayed = 0;
     for (int rows = 12; rows < 3000; rows = rows * 5 / 4 + 1) {
         const int paintsBefore = counter.paints;
+        const QRect before = handleOf(plain);
         for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) {
             bar->setRange(0, rows);
-            bar->setValue(rows);
+            bar->setValue(c.atTheTop ? 0 : rows);
         }
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         ASSERT_EQ(onScreen(banded), onScreen(plain)) << rows << " rows";
         if (counter.paints == paintsBefore) {
             ++stayed;
+            continue;
+        }
+        ++moved;
+        EXPECT_EQ(counter.paints - paintsBefore, 1);
+        const int shrunk = along(before) - along(handleOf(plain));
+        if (c.markedHandle) {
+            EXPECT_GE(along(counter.painted), along(before)) << rows << " rows";
         } else {
-            ++moved;
-            EXPECT_EQ(counter.paints - paintsBefore, 1);
-            EXPECT_LT(counter.painted.height(), banded.height()) << rows << " rows";
+            // The end that moved, with the style's outline on either side of it.
+            EXPECT_LE(along(counter.painted), shrunk + 2 * 4 + 1) << rows << " rows";
         }
     }
     EXPECT_GT(moved, 3);
     EXPECT_GT(stayed, 0) << "a handle at its least length moved no more";
 
-    // Leaving the bottom: the whole bar, and still the plain bar's picture.
-    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)}) bar->setValue(0);
+    // Leaving the end: the whole bar, and still the plain bar's picture.
+    for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&banded)})
+        bar->setValue(c.atTheTop ? bar->maximum() : 0);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(onScreen(banded), onScreen(plain));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Growing, BandedScrollBarRepaints,
+    ::testing::Values(GrowingCase{"at the bottom", Qt::Vertical, false, false},
+                      GrowingCase{"at the top", Qt::Vertical, true, false},
+                      GrowingCase{"horizontal, at the end", Qt::Horizontal, false, false},
+                      GrowingCase{"marked handle, at the bottom", Qt::Vertical, false, true},
+                      GrowingCase{"marked handle, at the top", Qt::Vertical, true, true}),
+    test::CaseName());
 
 // On a scaled screen the bands begin at whole device pixels (no seam) and stay within the lines
 // the painter keeps to its own thread.

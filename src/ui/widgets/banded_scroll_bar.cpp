@@ -9,7 +9,9 @@
 #include <QRegion>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace zarvo {
@@ -106,23 +108,120 @@ void BandedScrollBar::repaintChange() {
     if (now.atMinimum != shown_.atMinimum || now.atMaximum != shown_.atMaximum) {
         update();
     } else {
-        // The style's outline and shadow reach a pixel or two past the handle's rectangle.
-        constexpr int EDGE = 4;
-        update(now.handle.united(shown_.handle).adjusted(-EDGE, -EDGE, EDGE, EDGE));
+        update(changedArea(shown_, now));
     }
     shown_ = now;
 }
 
+BandedScrollBar::Span BandedScrollBar::alongTheBar(const QRect& rect) const {
+    return orientation() == Qt::Vertical ? Span{rect.top(), rect.bottom()}
+                                         : Span{rect.left(), rect.right()};
+}
+
+QRect BandedScrollBar::acrossTheBar(Span span) const {
+    return orientation() == Qt::Vertical
+               ? QRect(0, span.first, width(), span.last - span.first + 1)
+               : QRect(span.first, 0, span.last - span.first + 1, height());
+}
+
+std::optional<BandedScrollBar::Span> BandedScrollBar::movedEnd(const QRect& before,
+                                                               const QRect& after) const {
+    const Span a = alongTheBar(before);
+    const Span b = alongTheBar(after);
+    const bool sameAcross = orientation() == Qt::Vertical
+                                ? before.left() == after.left() && before.right() == after.right()
+                                : before.top() == after.top() && before.bottom() == after.bottom();
+    if (!sameAcross || before.isEmpty() || after.isEmpty()) return std::nullopt;
+    if (a.last == b.last && a.first != b.first)
+        return Span{std::min(a.first, b.first) - EDGE, std::max(a.first, b.first) + EDGE};
+    if (a.first == b.first && a.last != b.last)
+        return Span{std::min(a.last, b.last) - EDGE, std::max(a.last, b.last) + EDGE};
+    return std::nullopt;
+}
+
+QRect BandedScrollBar::changedArea(const Look& before, const Look& after) {
+    // A handle that keeps one end where it was (a table that grows while the view stays at
+    // its top or its bottom) changes only around its other end, where the style draws it the
+    // same along its length.
+    const std::optional<Span> moved = movedEnd(before.handle, after.handle);
+    if (moved && keepsItsMiddle(paintOption(), devicePixelRatioF())) return acrossTheBar(*moved);
+    return after.handle.united(before.handle).adjusted(-EDGE, -EDGE, EDGE, EDGE);
+}
+
+bool BandedScrollBar::keepsItsMiddle(const QStyleOptionSlider& option, qreal ratio) {
+    const GrooveState state = grooveStateOf(option, ratio);
+    if (middleChecked_ && state == middleState_) return middleKept_;
+    middleChecked_ = true;
+    middleState_ = state;
+    middleKept_ = false;
+    const bool atMaximum = option.sliderValue == option.maximum;
+    if (atMaximum == (option.sliderValue == option.minimum)) return false;
+    // The bar drawn with handles of three lengths, each with the end the bar is at in the same
+    // place: long, short and as short as the style makes it. Between each two, only the pixels
+    // around the ends that moved may differ.
+    const int page = std::max(1, option.pageStep);
+    const int maxima[] = {page / 3, page * 3, page * std::min(1000, INT_MAX / 2 / page)};
+    QImage pictures[std::size(maxima)];
+    QRect handles[std::size(maxima)];
+    for (std::size_t i = 0; i < std::size(maxima); ++i) {
+        QStyleOptionSlider drawn = option;
+        drawn.minimum = 0;
+        drawn.maximum = std::max(1, maxima[i]);
+        drawn.sliderValue = drawn.sliderPosition = atMaximum ? drawn.maximum : 0;
+        handles[i] =
+            style()->subControlRect(QStyle::CC_ScrollBar, &drawn, QStyle::SC_ScrollBarSlider, this);
+        pictures[i] = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        pictures[i].setDevicePixelRatio(ratio);
+        QPainter painter(&pictures[i]);
+        paintBar(painter, drawn, rect(), ratio);
+    }
+    for (std::size_t i = 0; i + 1 < std::size(maxima); ++i) {
+        const std::optional<Span> moved = movedEnd(handles[i], handles[i + 1]);
+        if (!moved || !sameBeside(pictures[i], pictures[i + 1], *moved, ratio)) return false;
+    }
+    middleKept_ = true;
+    return true;
+}
+
+bool BandedScrollBar::sameBeside(const QImage& a, const QImage& b, Span span, qreal ratio) const {
+    // In device pixels, a line more on either side than the span covers.
+    const int first = static_cast<int>(std::floor(span.first * ratio)) - 1;
+    const int last = static_cast<int>(std::ceil((span.last + 1) * ratio));
+    const int bytes = 4;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        if (orientation() == Qt::Vertical) {
+            if (y >= first && y <= last) continue;
+            if (std::memcmp(lineA, lineB, static_cast<std::size_t>(a.width() * bytes)) != 0)
+                return false;
+        } else {
+            const int before = std::clamp(first, 0, a.width());
+            const int after = std::clamp(last + 1, 0, a.width());
+            if (std::memcmp(lineA, lineB, static_cast<std::size_t>(before * bytes)) != 0 ||
+                std::memcmp(lineA + after * bytes, lineB + after * bytes,
+                            static_cast<std::size_t>((a.width() - after) * bytes)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+BandedScrollBar::GrooveState BandedScrollBar::grooveStateOf(const QStyleOptionSlider& option,
+                                                            qreal ratio) const {
+    return {option.rect.size(),
+            ratio,
+            static_cast<int>(option.state),
+            static_cast<int>(option.activeSubControls),
+            option.direction,
+            option.sliderValue == option.minimum,
+            option.sliderValue == option.maximum,
+            palette().cacheKey(),
+            style()};
+}
+
 const QImage& BandedScrollBar::underTheHandle(const QStyleOptionSlider& option, qreal ratio) {
-    const GrooveState state{option.rect.size(),
-                            ratio,
-                            static_cast<int>(option.state),
-                            static_cast<int>(option.activeSubControls),
-                            option.direction,
-                            option.sliderValue == option.minimum,
-                            option.sliderValue == option.maximum,
-                            palette().cacheKey(),
-                            style()};
+    const GrooveState state = grooveStateOf(option, ratio);
     if (state == grooveState_ && !under_.isNull()) return under_;
     grooveState_ = state;
     // Drawn in bands as the bar itself is (see the class comment), into one picture.
@@ -147,9 +246,7 @@ const QImage& BandedScrollBar::underTheHandle(const QStyleOptionSlider& option, 
     return under_;
 }
 
-void BandedScrollBar::paintEvent(QPaintEvent* event) {
-    shown_ = look();
-    lookKnown_ = true;
+QStyleOptionSlider BandedScrollBar::paintOption() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
@@ -159,14 +256,23 @@ void BandedScrollBar::paintEvent(QPaintEvent* event) {
     } else {
         option.activeSubControls = hovered_;
     }
+    return option;
+}
+
+void BandedScrollBar::paintEvent(QPaintEvent* event) {
+    shown_ = look();
+    lookKnown_ = true;
+    QPainter painter(this);
+    paintBar(painter, paintOption(), event->rect(), devicePixelRatioF());
+}
+
+void BandedScrollBar::paintBar(QPainter& painter, QStyleOptionSlider option, const QRect& area,
+                               qreal ratio) {
     // Each band is the kept picture of the groove with the handle and the arrows drawn over
     // it, in a picture of its own lines, so that no fill, nor the style's own clipping, reaches
     // past them; then the picture is copied in. The bands begin at whole device pixels, so that
     // a scaled screen shows no seam between them.
-    const qreal ratio = devicePixelRatioF();
     const QImage& under = underTheHandle(option, ratio);
-    // The style's outline and shadow reach a pixel or two past a part's rectangle.
-    constexpr int EDGE = 4;
     constexpr QStyle::SubControl PARTS[] = {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddLine,
                                             QStyle::SC_ScrollBarSubLine};
     QRect reach[std::size(PARTS)];
@@ -177,8 +283,6 @@ void BandedScrollBar::paintEvent(QPaintEvent* event) {
     const int lines = bandLines(ratio);
     QImage band(QSize(width(), lines) * ratio, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);
-    const QRect area = event->rect();
-    QPainter painter(this);
     for (int top = area.top() / lines * lines; top <= area.bottom(); top += lines) {
         // Each band has the style draw only the parts that reach into it: the arrows cost
         // the style more than the handle, and a moving handle is seldom beside them.
