@@ -186,17 +186,26 @@ void TrafficView::paintEvent(QPaintEvent* event) {
     const int offset = verticalScrollBar()->value();
     const int first = std::max(0, (area.top() + offset) / rowHeight_);
     const int last = std::min(shownRowCount() - 1, (area.bottom() + offset) / rowHeight_);
+    // What every row is painted with, asked of the palette and the style once per paint.
+    RowLook look;
+    look.group = !isEnabled()       ? QPalette::Disabled
+                 : isActiveWindow() ? QPalette::Active
+                                    : QPalette::Inactive;
+    look.margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    QStyleOption option;
+    option.initFrom(this);
+    look.grid = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     for (int row = first; row <= last; ++row)
-        paintRow(painter, row, row * rowHeight_ - offset, area);
+        paintRow(painter, look, row, row * rowHeight_ - offset, area);
 }
 
-void TrafficView::paintRow(QPainter& painter, int shownRow, int top, const QRect& area) {
+void TrafficView::paintRow(QPainter& painter, const RowLook& look, int shownRow, int top,
+                           const QRect& area) {
     const qint64 number = shown_[static_cast<std::size_t>(shownRow)];
     const int modelRow = modelRowOf(shownRow);
     const bool selected = selected_.count(number) > 0;
-    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
-                                       : isActiveWindow() ? QPalette::Active
-                                                          : QPalette::Inactive;
+    const QPalette::ColorGroup group = look.group;
     const QRect line(header_->sectionViewportPosition(0), top, header_->length(), rowHeight_);
     if (selected) {
         painter.fillRect(line, palette().brush(group, QPalette::Highlight));
@@ -204,20 +213,14 @@ void TrafficView::paintRow(QPainter& painter, int shownRow, int top, const QRect
         const QBrush background = rows_.background(modelRow);
         if (background.style() != Qt::NoBrush) painter.fillRect(line, background);
     }
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    QStyleOption option;
-    option.initFrom(this);
-    const QColor grid = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     for (int column = 0; column < TrafficModel::COLUMN_COUNT; ++column) {
         const QRect cell(header_->sectionViewportPosition(column), top,
                          header_->sectionSize(column), rowHeight_);
         if (!cell.intersects(area)) continue;
         // The grid takes the cell's last column and line of pixels.
-        const QRect text = cell.adjusted(margin, 0, -margin - 1, -1);
+        const QRect text = cell.adjusted(look.margin, 0, -look.margin - 1, -1);
         const QString& shown = rows_.cellText(modelRow, column);
-        painter.setPen(
-            palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         if (!texts_.draw(painter, text, shown, font())) {
             painter.save();
             painter.setClipRect(text);
@@ -225,9 +228,9 @@ void TrafficView::paintRow(QPainter& painter, int shownRow, int top, const QRect
             painter.restore();
         }
         // Lines of the grid as one-pixel fills: the painter's lines cost several times more.
-        painter.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), grid);
+        painter.fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), look.grid);
     }
-    painter.fillRect(QRect(line.left(), line.bottom(), line.width(), 1), grid);
+    painter.fillRect(QRect(line.left(), line.bottom(), line.width(), 1), look.grid);
     if (number == current_ && hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

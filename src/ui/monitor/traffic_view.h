@@ -69,7 +69,12 @@ private:
     void rebuild();
     void placeHeader();
     void updateScrollBars();
-    void paintRow(QPainter& painter, int shownRow, int top, const QRect& area);
+    struct RowLook {
+        QPalette::ColorGroup group = QPalette::Active;
+        int margin = 0;  // between a cell's edge and its text
+        QColor grid;
+    };
+    void paintRow(QPainter& painter, const RowLook& look, int shownRow, int top, const QRect& area);
     // Selects from the anchor to `shownRow`, adding to what is selected with `keep`.
     void selectTo(int shownRow, bool keep);
     void setCurrent(int shownRow);
