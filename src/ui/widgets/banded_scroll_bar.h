@@ -21,9 +21,9 @@ namespace zarvo {
 // handle keeps its other end in place (a table that fills while the view stays at its top or
 // bottom) and the style draws the handle the same along its length, which the bar tries once
 // per state; else the handle's old and new place; the whole bar when it reaches or leaves an
-// end. The groove is drawn once per state and size
-// and kept: a table that fills moves the handle at each batch, and the style then draws only
-// the handle (and the arrows, where a band has them) over the kept picture.
+// end. The groove is drawn once per state and size and kept: a table that fills moves the
+// handle at each batch, and the style then draws only the handle (and the arrows, where a band
+// has them) over the kept picture.
 class BandedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
