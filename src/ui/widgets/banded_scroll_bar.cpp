@@ -187,20 +187,20 @@ bool BandedScrollBar::sameBeside(const QImage& a, const QImage& b, Span span, qr
     // In device pixels, a line more on either side than the span covers.
     const int first = static_cast<int>(std::floor(span.first * ratio)) - 1;
     const int last = static_cast<int>(std::ceil((span.last + 1) * ratio));
-    const int bytes = 4;
+    constexpr std::size_t PIXEL_BYTES = 4;
+    const auto bytes = [](int pixels) { return static_cast<std::size_t>(pixels) * PIXEL_BYTES; };
     for (int y = 0; y < a.height(); ++y) {
         const uchar* lineA = a.constScanLine(y);
         const uchar* lineB = b.constScanLine(y);
         if (orientation() == Qt::Vertical) {
             if (y >= first && y <= last) continue;
-            if (std::memcmp(lineA, lineB, static_cast<std::size_t>(a.width() * bytes)) != 0)
-                return false;
+            if (std::memcmp(lineA, lineB, bytes(a.width())) != 0) return false;
         } else {
             const int before = std::clamp(first, 0, a.width());
             const int after = std::clamp(last + 1, 0, a.width());
-            if (std::memcmp(lineA, lineB, static_cast<std::size_t>(before * bytes)) != 0 ||
-                std::memcmp(lineA + after * bytes, lineB + after * bytes,
-                            static_cast<std::size_t>((a.width() - after) * bytes)) != 0)
+            if (std::memcmp(lineA, lineB, bytes(before)) != 0 ||
+                std::memcmp(lineA + bytes(after), lineB + bytes(after), bytes(a.width() - after)) !=
+                    0)
                 return false;
         }
     }
