@@ -165,7 +165,7 @@ TEST_F(QuietDiagnosticsTest, OpenMonitorTakesRowsAtMostOnceASecondInTheTurnOfAnE
     EXPECT_EQ(monitor.pendingCount(), 0) << "the next exchange after it brings both";
 }
 
-TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
+TEST_F(QuietDiagnosticsTest, HealthyLinesTallyRepaintsItsOwnLabelsEveryFiveSeconds) {
     QLabel* requests = label("COUNT_REQUESTS");
     QLabel* damaged = label("COUNT_DAMAGED");
     QLabel* line = label("LINE_SETTINGS");
@@ -176,7 +176,8 @@ TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
     EXPECT_EQ(events.layouts(&bar), 0) << "the status bar laid out again";
     const int refreshes = events.paints(requests) - startPaints;
     EXPECT_GE(refreshes, 1);
-    EXPECT_LE(refreshes, POLLS * 500 / LinkStatusBar::REFRESH_MS) << "more than once a second";
+    EXPECT_LE(refreshes, POLLS * 500 / LinkStatusBar::TALLY_REFRESH_MS)
+        << "more than once in five seconds";
     const QRect caption(0, 0,
                         requests->fontMetrics().horizontalAdvance(QStringLiteral("Запросов:")),
                         requests->height());
@@ -190,7 +191,7 @@ TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
     // The last count of an exchange that stops waits for the late refresh.
     const QString shown = requests->text();
     poll();
-    EXPECT_EQ(requests->text(), shown) << "within a second of the last refresh";
+    EXPECT_EQ(requests->text(), shown) << "within five seconds of the last refresh";
     EXPECT_TRUE(bar.isRefreshPending());
     bar.refresh();  // the late refresh's timer
     settle();
@@ -201,6 +202,48 @@ TEST_F(QuietDiagnosticsTest, CountersRepaintTheirOwnLabelsAtMostOnceASecond) {
     settle();
     EXPECT_EQ(events.paints(requests), shownPaints) << "nothing changed, nothing repainted";
     EXPECT_EQ(events.layouts(&bound.window) + events.layouts(&bar), 0);
+}
+
+TEST_F(QuietDiagnosticsTest, FailuresAndNewCountsShowWithinASecondWithTheTally) {
+    QLabel* requests = label("COUNT_REQUESTS");
+    QLabel* noReply = label("COUNT_NO_REPLY");
+    const auto shows = [&](QLabel* shown, const char* caption, int count) {
+        return shown->text() == QString::fromUtf8(caption) + QStringLiteral(": %1").arg(count);
+    };
+    poll();
+    poll();  // a second since the last refresh, and the tally waits
+    ASSERT_FALSE(shows(requests, "Запросов", bar.counts().requests));
+
+    // A step evaluates the reply to the request before it: the first failure is the second's.
+    rig.controller.connected = false;
+    while (bar.counts().noReply == 0) poll();
+    EXPECT_TRUE(shows(noReply, "Нет ответа", 1)) << "in the turn of the failed exchange";
+    EXPECT_TRUE(shows(requests, "Запросов", bar.counts().requests)) << "the tally beside it";
+    EXPECT_FALSE(bar.isRefreshPending());
+
+    // A line that fails at every poll shows its failures once a second, no more often.
+    const int startPaints = events.paints(noReply);
+    constexpr int POLLS = 20;  // 10 s
+    for (int i = 0; i < POLLS; ++i) poll();
+    const int refreshes = events.paints(noReply) - startPaints;
+    EXPECT_LE(refreshes, POLLS * 500 / LinkStatusBar::EVENT_REFRESH_MS)
+        << "more than once a second";
+    EXPECT_GE(refreshes, POLLS * 500 / LinkStatusBar::EVENT_REFRESH_MS - 1) << "a failure waited";
+
+    // Counts started again by another port show at once, a second after the last refresh.
+    nowMs += 1000;
+    session.choosePort(QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_TRUE(shows(requests, "Запросов", 0));
+    EXPECT_TRUE(shows(noReply, "Нет ответа", 0));
+
+    // A confirmed write is news too.
+    rig.controller.connected = true;
+    rig.steps(3);
+    nowMs += 1000;
+    rig.view.edit(lowByteOf(20), 15);
+    const int confirmed = bar.counts().confirmed;
+    while (bar.counts().confirmed == confirmed) poll();
+    EXPECT_TRUE(shows(label("COUNT_CONFIRMED"), "Записано", confirmed + 1));
 }
 
 TEST_F(QuietDiagnosticsTest, CounterFieldsHoldSevenDigitsAndWidenForMore) {

@@ -138,11 +138,28 @@ LinkStatusBar::Values LinkStatusBar::values() const {
             counts_.noReply,  counts_.damaged,  counts_.exceptions};
 }
 
+void LinkStatusBar::setClock(const RefreshThrottle::Clock& clock) {
+    events_.setClock(clock);
+    tally_.setClock(clock);
+}
+
+bool LinkStatusBar::onlyTheTallyGrew(const Values& now) const {
+    for (int i = 0; i < COUNTER_COUNT; ++i) {
+        const bool tally = i == Requests || i == Accepted;
+        if (tally ? now[i] < shown_[i] : now[i] != shown_[i]) return false;
+    }
+    return true;
+}
+
 void LinkStatusBar::countsChanged() {
-    if (values() == shown_) {
-        refresh_.cancel();
+    const Values now = values();
+    if (now == shown_) {
+        events_.cancel();
+        tally_.cancel();
+    } else if (onlyTheTallyGrew(now)) {
+        tally_.changed();
     } else {
-        refresh_.changed();
+        events_.changed();
     }
 }
 
@@ -165,6 +182,9 @@ void LinkStatusBar::setTraceNote(const QString& text) {
 }
 
 void LinkStatusBar::showCounts() {
+    // Either refresh shows everything, and both periods start again.
+    events_.done();
+    tally_.done();
     const Values now = values();
     for (int i = 0; i < COUNTER_COUNT; ++i) {
         if (now[i] == shown_[i]) continue;

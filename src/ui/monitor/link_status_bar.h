@@ -17,16 +17,22 @@ class NumberLabel;
 // The status bar under the panel strip: the exchange's counters, the port with its line
 // settings, and the button that opens "Монитор обмена".
 //
-// The counters are shown at most once per REFRESH_MS, in the wake-up of an exchange, and only
-// when a value changed (RefreshThrottle), in fields of a fixed size that holds a count of
-// COUNT_DIGITS digits in the widest digit of the font: a new text repaints its label and
-// nothing else (a label whose size may change makes the whole window lay itself out again).
-// A count that outgrows its field widens it, once per digit. A new count repaints the digits
-// that changed, not the caption (NumberLabel::showText).
+// The counters are shown in the wake-up of an exchange, and only when a value changed
+// (RefreshThrottle). The tally of a healthy line (requests and accepted reads, which grow at
+// every poll) is shown at most once per TALLY_REFRESH_MS; anything else (a failure, a confirmed
+// write, the counts started again) at most once per EVENT_REFRESH_MS, with the tally beside it.
+// Each refresh costs the window a repaint, and on a steady line that repaint cost the window
+// more than its exchange did: the tally every second doubled the idle window's time.
+//
+// The fields have a fixed size that holds a count of COUNT_DIGITS digits in the widest digit of
+// the font: a new text repaints its label and nothing else (a label whose size may change makes
+// the whole window lay itself out again). A count that outgrows its field widens it, once per
+// digit. A new count repaints the digits that changed, not the caption (NumberLabel::showText).
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    static constexpr int REFRESH_MS = 1000;
+    static constexpr int EVENT_REFRESH_MS = 1000;
+    static constexpr int TALLY_REFRESH_MS = 5000;
     // 9 999 999 exchanges: eight weeks at two a second.
     static constexpr int COUNT_DIGITS = 7;
 
@@ -49,17 +55,19 @@ public:
     Lamp* linkLamp() const { return linkLamp_; }
     QString slaveAddressText() const { return address_->text(); }
 
-    // For tests: the clock the refreshes are timed by, whether a change waits for the late
+    // For tests: the clock the refreshes are timed by, whether a change waits for a late
     // refresh, and the late refresh (shows the counts now).
-    void setClock(RefreshThrottle::Clock clock) { refresh_.setClock(std::move(clock)); }
-    bool isRefreshPending() const { return refresh_.isPending(); }
-    void refresh() { refresh_.run(); }
+    void setClock(const RefreshThrottle::Clock& clock);
+    bool isRefreshPending() const { return events_.isPending() || tally_.isPending(); }
+    void refresh() { showCounts(); }
 
 private:
     enum Counter { Requests, Accepted, Confirmed, NoReply, Damaged, Exceptions, COUNTER_COUNT };
     using Values = std::array<int, COUNTER_COUNT>;
     Values values() const;
     void countsChanged();
+    // Nothing but the tally has grown since the counts were last shown.
+    bool onlyTheTallyGrew(const Values& now) const;
     void showCounts();
     // The counter's label gets the size of its caption with a count of `digits` digits.
     void fitCounter(int counter, int digits);
@@ -68,7 +76,8 @@ private:
     std::array<NumberLabel*, COUNTER_COUNT> labels_{};
     std::array<int, COUNTER_COUNT> digits_{};  // the counts each label has room for
     Values shown_{};
-    RefreshThrottle refresh_{REFRESH_MS, [this] { showCounts(); }};
+    RefreshThrottle events_{EVENT_REFRESH_MS, [this] { showCounts(); }};
+    RefreshThrottle tally_{TALLY_REFRESH_MS, [this] { showCounts(); }};
     QLabel* line_;
     QLabel* traceNote_;
     QPushButton* monitor_;
