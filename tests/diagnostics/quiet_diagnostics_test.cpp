@@ -214,9 +214,11 @@ TEST_F(QuietDiagnosticsTest, FailuresAndNewCountsShowWithinASecondWithTheTally) 
     poll();  // a second since the last refresh, and the tally waits
     ASSERT_FALSE(shows(requests, "Запросов", bar.counts().requests));
 
-    // A step evaluates the reply to the request before it: the first failure is the second's.
+    // A step evaluates the reply to the request before it: the first failure comes a step
+    // after the line goes quiet.
     rig.controller.connected = false;
-    while (bar.counts().noReply == 0) poll();
+    for (int i = 0; i < 3 && bar.counts().noReply == 0; ++i) poll();
+    ASSERT_EQ(bar.counts().noReply, 1);
     EXPECT_TRUE(shows(noReply, "Нет ответа", 1)) << "in the turn of the failed exchange";
     EXPECT_TRUE(shows(requests, "Запросов", bar.counts().requests)) << "the tally beside it";
     EXPECT_FALSE(bar.isRefreshPending());
@@ -242,7 +244,8 @@ TEST_F(QuietDiagnosticsTest, FailuresAndNewCountsShowWithinASecondWithTheTally) 
     nowMs += 1000;
     rig.view.edit(lowByteOf(20), 15);
     const int confirmed = bar.counts().confirmed;
-    while (bar.counts().confirmed == confirmed) poll();
+    for (int i = 0; i < 4 && bar.counts().confirmed == confirmed; ++i) poll();
+    ASSERT_EQ(bar.counts().confirmed, confirmed + 1);
     EXPECT_TRUE(shows(label("COUNT_CONFIRMED"), "Записано", confirmed + 1));
 }
 

@@ -22,7 +22,7 @@ class NumberLabel;
 // every poll) is shown at most once per TALLY_REFRESH_MS; anything else (a failure, a confirmed
 // write, the counts started again) at most once per EVENT_REFRESH_MS, with the tally beside it.
 // Each refresh costs the window a repaint, and on a steady line that repaint cost the window
-// more than its exchange did: the tally every second doubled the idle window's time.
+// more than its exchange did: the tally every second nearly doubled the idle window's time.
 //
 // The fields have a fixed size that holds a count of COUNT_DIGITS digits in the widest digit of
 // the font: a new text repaints its label and nothing else (a label whose size may change makes
