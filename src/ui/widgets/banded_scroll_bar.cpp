@@ -150,8 +150,7 @@ QRect BandedScrollBar::changedArea(const Look& before, const Look& after) {
 
 bool BandedScrollBar::keepsItsMiddle(const QStyleOptionSlider& option, qreal ratio) {
     const GrooveState state = grooveStateOf(option, ratio);
-    if (middleChecked_ && state == middleState_) return middleKept_;
-    middleChecked_ = true;
+    if (middleState_ && state == *middleState_) return middleKept_;
     middleState_ = state;
     middleKept_ = false;
     const bool atMaximum = option.sliderValue == option.maximum;

@@ -105,10 +105,9 @@ private:
     bool changeQueued_ = false;
     QImage under_;
     GrooveState grooveState_;
-    // The last answer of keepsItsMiddle(), and the state it was tried in.
-    bool middleChecked_ = false;
+    // The last answer of keepsItsMiddle(), and the state it was tried in (none yet).
     bool middleKept_ = false;
-    GrooveState middleState_;
+    std::optional<GrooveState> middleState_;
 };
 
 }  // namespace zarvo
